@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ember {
+
+// A local calendar date and time, with no time zone attached.
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool operator==(const LocalDateTime&) const = default;
+
+    // Seconds since 1970-01-01 00:00:00 of the same calendar.
+    std::int64_t ToSeconds() const;
+    static LocalDateTime FromSeconds(std::int64_t seconds);
+    LocalDateTime AddSeconds(std::int64_t seconds) const { return FromSeconds(ToSeconds() + seconds); }
+    // "YYYY-MM-DDTHH:MM:SS"; nullopt when the text is not such a date and time.
+    static std::optional<LocalDateTime> Parse(std::string_view text);
+    std::string ToIso() const;
+};
+
+// The local date and time. The system one by default; tests and the driver replace it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDateTime Now() const = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    LocalDateTime Now() const override;
+};
+
+// A set date and time that moves on with a supplied seconds counter (the World's real time).
+class SetClock final : public Clock {
+public:
+    SetClock(LocalDateTime start, const double* secondsCounter)
+        : _start(start), _counter(secondsCounter), _counterAtStart(*secondsCounter) {}
+    LocalDateTime Now() const override {
+        return _start.AddSeconds(static_cast<std::int64_t>(*_counter - _counterAtStart));
+    }
+
+private:
+    LocalDateTime _start;
+    const double* _counter;
+    double _counterAtStart;
+};
+
+}  // namespace ember

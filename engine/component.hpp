@@ -1,0 +1,75 @@
+#pragma once
+#include <string_view>
+
+#include "engine/inspect.hpp"
+#include "engine/object.hpp"
+#include "engine/routine.hpp"
+
+namespace ember {
+
+// Declares the type name the inspector and the driver use. Put it first in the class body.
+#define EMBER_COMPONENT(Type)                                                \
+public:                                                                      \
+    static constexpr std::string_view kTypeName = #Type;                     \
+    std::string_view TypeName() const override { return kTypeName; }        \
+                                                                             \
+private:
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    virtual std::string_view TypeName() const = 0;
+    // Fields and operations for the inspector; the default shows nothing but "enabled".
+    virtual void Describe(Inspector& inspector);
+
+    GameObject& gameObject() const { return *_owner; }
+    Transform& transform() const { return _owner->transform; }
+    World& world() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an active object, and its OnEnable has run.
+    bool isActiveAndEnabled() const { return _enabledNow; }
+
+    // Runs the routine at once up to its first wait. A routine belongs to this component: it
+    // stops when the object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    // Calls method once after that many scaled seconds. Not a routine: StopAllRoutines keeps
+    // it; destroying the component cancels it.
+    template <class T>
+    void Invoke(void (T::*method)(), float seconds) {
+        ScheduleInvoke([this, method] { (static_cast<T*>(this)->*method)(); }, seconds);
+    }
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFixedStep(float fixedDelta) { (void)fixedDelta; }
+    virtual void OnFrame(float delta) { (void)delta; }
+    // After the frame's routines: animators advance here.
+    virtual void OnAnimate(float delta, float unscaledDelta) {
+        (void)delta;
+        (void)unscaledDelta;
+    }
+    virtual void OnCollisionBegin(GameObject& other) { (void)other; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    void ScheduleInvoke(std::function<void()> call, float seconds);
+
+    GameObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _enabledNow = false;
+    bool _created = false;
+    bool _started = false;
+    bool _dead = false;  // destroyed in the sweep; memory freed right after
+};
+
+}  // namespace ember

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace ember {
+
+// Seedable per World, so a headless run with the same seed plays the same game.
+class Random {
+public:
+    explicit Random(std::uint32_t seed = 1) : _engine(seed) {}
+    void Seed(std::uint32_t seed) { _engine.seed(seed); }
+
+    // [a, b); gives a when a == b. With b < a the draw is from (b, a].
+    int Range(int a, int b);
+    // [a, b], both ends possible.
+    float Range(float a, float b);
+    float Value() { return Range(0.0f, 1.0f); }
+
+private:
+    std::mt19937 _engine;
+};
+
+}  // namespace ember

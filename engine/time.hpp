@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+namespace ember {
+
+// The frame's clocks. "Scaled" time stops at timeScale 0; unscaled time is real play time.
+struct Time {
+    float timeScale = 1.0f;
+    float delta = 0.0f;
+    float unscaledDelta = 0.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    float fixedDelta = 0.02f;
+    // A long hitch (a debugger, a dragged window) is played as this much time at most.
+    float maxDelta = 1.0f / 3.0f;
+    std::uint64_t frameCount = 0;
+
+    // Advances the clocks for one frame (step 3 of the frame).
+    void Advance(float realDelta) {
+        unscaledDelta = realDelta < maxDelta ? realDelta : maxDelta;
+        if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+        delta = unscaledDelta * timeScale;
+        time += delta;
+        unscaledTime += unscaledDelta;
+        ++frameCount;
+    }
+};
+
+}  // namespace ember

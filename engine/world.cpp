@@ -1,0 +1,455 @@
+#include "engine/world.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/input.hpp"
+
+namespace ember {
+
+namespace {
+thread_local World* t_current = nullptr;
+std::atomic<std::uint32_t> g_nextWorldId{1};
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (GameObject* child : root.children()) CollectSubtree(*child, out);
+}
+}  // namespace
+
+Object* ResolveRef(std::uint32_t world, std::uint32_t slot, std::uint32_t generation) {
+    World* current = t_current;
+    if (!current || current->_id != world || slot >= current->_slots.size()) return nullptr;
+    const World::Slot& entry = current->_slots[slot];
+    return entry.generation == generation ? entry.object : nullptr;
+}
+
+namespace detail {
+RoutineWait MakeWait(RoutineWait::Kind kind, double seconds) {
+    World* world = World::Current();
+    RoutineWait wait;
+    wait.kind = kind;
+    if (!world) return wait;
+    wait.issuedFrame = world->time.frameCount;
+    if (kind == RoutineWait::Kind::ScaledSeconds) wait.until = world->time.time + seconds;
+    if (kind == RoutineWait::Kind::RealSeconds) wait.until = world->time.unscaledTime + seconds;
+    return wait;
+}
+}  // namespace detail
+
+World::World()
+    : _id(g_nextWorldId++), _prefs(std::make_unique<MemoryPrefs>()),
+      _clock(std::make_unique<SystemClock>()) {
+    t_current = this;
+    SetCurrentLog(&log);
+}
+
+World::~World() {
+    for (GameObject* root : _roots) root->_destroyMarked = true;
+    _hasMarked = true;
+    Sweep();
+    for (RoutineEntry& entry : _routines) FinishRoutine(entry);
+    _prefs->Commit();
+    if (t_current == this) t_current = nullptr;
+    SetCurrentLog(nullptr);
+}
+
+World* World::Current() { return t_current; }
+
+void World::SetPrefs(std::unique_ptr<Prefs> prefs) {
+    if (_prefs) _prefs->Commit();
+    _prefs = std::move(prefs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void World::Tick(float realDelta) {
+    RunPosted();
+    DispatchInput();
+    time.Advance(realDelta);
+    RunStarts();
+    RunFixedSteps();
+    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
+        Component* c = _components[i];
+        if (c->_enabledNow && c->_started) c->OnFrame(time.delta);
+    }
+    RunRoutines();
+    RunDelayedCalls();
+    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
+        Component* c = _components[i];
+        if (c->_enabledNow) c->OnAnimate(time.delta, time.unscaledDelta);
+    }
+    // (The front-end draws between here and the end of the frame.)
+    for (auto it = _delayedDestroys.begin(); it != _delayedDestroys.end();) {
+        if (time.time < it->due) {
+            ++it;
+            continue;
+        }
+        if (GameObject* target = it->target.Get()) Destroy(*target);
+        it = _delayedDestroys.erase(it);
+    }
+    Sweep();
+    LoadPendingScene();
+    _prefs->Commit();
+}
+
+void World::RunPosted() {
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard lock(_postedMutex);
+        calls.swap(_posted);
+    }
+    for (auto& call : calls) call();
+}
+
+void World::Post(std::function<void()> call) {
+    std::lock_guard lock(_postedMutex);
+    _posted.push_back(std::move(call));
+}
+
+void World::QueueTap(Vec2 canvasPoint) { _taps.push_back(canvasPoint); }
+
+void World::DispatchInput() {
+    if (_taps.empty()) return;
+    std::vector<Vec2> taps;
+    taps.swap(_taps);
+    for (Vec2 tap : taps) DispatchTap(*this, tap);
+}
+
+void World::RunStarts() {
+    if (_pendingStart.empty()) return;
+    // Two vectors swapped back and forth, so that waiting components cost no allocation.
+    _startScratch.swap(_pendingStart);
+    for (Component* c : _startScratch) {
+        if (c->_dead || c->_started) continue;
+        if (!c->_enabledNow) {
+            _pendingStart.push_back(c);  // starts once it is first enabled
+            continue;
+        }
+        c->_started = true;
+        c->OnStart();
+    }
+    _startScratch.clear();
+}
+
+void World::RunFixedSteps() {
+    _fixedAccumulator += time.delta;
+    // A little slack so that 0.02 s worth of float-rounded frames still makes a step.
+    constexpr double kSlack = 1e-7;
+    while (time.timeScale > 0.0f && _fixedAccumulator + kSlack >= time.fixedDelta) {
+        _fixedAccumulator -= time.fixedDelta;
+        for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
+            Component* c = _components[i];
+            if (c->_enabledNow && c->_started) c->OnFixedStep(time.fixedDelta);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines and delayed calls
+
+bool World::WaitComplete(const RoutineWait& wait) const {
+    if (time.frameCount <= wait.issuedFrame) return false;
+    switch (wait.kind) {
+        case RoutineWait::Kind::NextFrame: return true;
+        case RoutineWait::Kind::ScaledSeconds: return time.delta > 0.0f && time.time >= wait.until;
+        case RoutineWait::Kind::RealSeconds: return time.unscaledTime >= wait.until;
+    }
+    return false;
+}
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.Release();
+    if (!handle) return {};
+    if (!owner._owner->activeInHierarchy() || owner._dead) {
+        handle.destroy();  // a routine of an inactive object never runs
+        return {};
+    }
+    const std::uint64_t id = _nextRoutineId++;
+    _routines.push_back({id, handle, &owner});
+    std::size_t index = _routines.size() - 1;
+    _routines[index].running = true;
+    handle.resume();
+    // The routine may have started others, so find it again.
+    for (index = _routines.size(); index-- > 0;)
+        if (_routines[index].id == id) break;
+    RoutineEntry& entry = _routines[index];
+    entry.running = false;
+    if (entry.finished || handle.done()) FinishRoutine(entry);
+    return {id};
+}
+
+void World::FinishRoutine(RoutineEntry& entry) {
+    entry.finished = true;
+    if (entry.handle && !entry.running) {
+        entry.handle.destroy();
+        entry.handle = {};
+    }
+}
+
+void World::StopRoutine(Component& owner, RoutineHandle handle) {
+    if (!handle) return;
+    for (RoutineEntry& entry : _routines)
+        if (entry.id == handle.id && entry.owner == &owner) {
+            FinishRoutine(entry);  // a running routine is ended when it next suspends
+            return;
+        }
+}
+
+void World::StopRoutinesOf(Component& owner) {
+    for (RoutineEntry& entry : _routines)
+        if (entry.owner == &owner && !entry.finished) FinishRoutine(entry);
+}
+
+void World::RunRoutines() {
+    for (std::size_t i = 0, n = _routines.size(); i < n; ++i) {
+        if (_routines[i].finished) continue;
+        Routine::Handle handle = _routines[i].handle;
+        if (!WaitComplete(handle.promise().wait)) continue;
+        _routines[i].running = true;
+        handle.resume();
+        RoutineEntry& entry = _routines[i];
+        entry.running = false;
+        if (entry.finished || handle.done()) FinishRoutine(entry);
+    }
+    std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.finished && !entry.running; });
+}
+
+void World::RunDelayedCalls() {
+    for (std::size_t i = 0, n = _delayed.size(); i < n; ++i) {
+        DelayedCall& call = _delayed[i];
+        if (call.done || time.frameCount <= call.issuedFrame || time.time < call.due) continue;
+        call.done = true;
+        auto run = std::move(call.call);  // the call may schedule more and move the list
+        run();
+    }
+    std::erase_if(_delayed, [](const DelayedCall& call) { return call.done; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and their lifecycle
+
+void World::Register(Object& object) {
+    std::uint32_t slot;
+    if (!_freeSlots.empty()) {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(_slots.size());
+        _slots.push_back({});
+    }
+    _slots[slot].object = &object;
+    object._refWorld = _id;
+    object._refSlot = slot;
+    object._refGeneration = _slots[slot].generation;
+}
+
+void World::Unregister(Object& object) {
+    Slot& slot = _slots[object._refSlot];
+    slot.object = nullptr;
+    ++slot.generation;
+    _freeSlots.push_back(object._refSlot);
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *_objects.back();
+    Register(object);
+    if (parent) {
+        object._parent = parent;
+        parent->_children.push_back(&object);
+    } else {
+        _roots.push_back(&object);
+    }
+    if (_buildDepth > 0) _built.push_back(&object);
+    else object._awake = true;
+    return object;
+}
+
+void World::SetParent(GameObject& object, GameObject* parent) {
+    auto& siblings = object._parent ? object._parent->_children : _roots;
+    std::erase(siblings, &object);
+    object._parent = parent;
+    (parent ? parent->_children : _roots).push_back(&object);
+}
+
+World::BuildScope::BuildScope(World& world) : _world(world) { ++_world._buildDepth; }
+
+World::BuildScope::~BuildScope() {
+    if (--_world._buildDepth > 0) return;
+    std::vector<GameObject*> built;
+    built.swap(_world._built);
+    for (GameObject* object : built) object->_awake = true;
+    // A tree root is a new object whose parent was there before the scope began.
+    for (GameObject* object : built) {
+        const bool parentIsNew = object->_parent &&
+                                 std::find(built.begin(), built.end(), object->_parent) != built.end();
+        if (!parentIsNew) _world.RefreshActivation(*object);
+    }
+}
+
+GameObject& World::Instantiate(const Template& tpl, Vec3 position, GameObject* parent) {
+    BuildScope scope(*this);
+    GameObject& root = CreateObject(tpl.name, parent);
+    root.tag = tpl.tag;
+    root.transform.SetPosition(position);
+    if (tpl.build) tpl.build(root);
+    return root;
+}
+
+void World::Attached(Component& component) {
+    Register(component);
+    _components.push_back(&component);
+    _pendingStart.push_back(&component);
+    if (component._owner->_awake) RefreshComponent(component);
+}
+
+void World::RefreshActivation(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* object : subtree) {
+        // Hooks may add components, so walk by index.
+        for (std::size_t i = 0; i < object->_components.size(); ++i)
+            RefreshComponent(*object->_components[i]);
+    }
+}
+
+void World::RefreshComponent(Component& c) {
+    GameObject& object = *c._owner;
+    if (c._dead || !object._awake) return;
+    const bool objectActive = !_sweeping && object.activeInHierarchy() && !c._dead;
+    if (objectActive && !c._created) {
+        c._created = true;
+        c.OnCreate();
+    }
+    const bool wanted = !c._dead && object.activeInHierarchy() && c._enabled &&
+                        !(object._destroyMarked && _sweeping);
+    if (wanted && !c._enabledNow) {
+        c._enabledNow = true;
+        c.OnEnable();
+    } else if (!wanted && c._enabledNow) {
+        c._enabledNow = false;
+        c.OnDisable();
+    }
+    if (!object.activeInHierarchy()) StopRoutinesOf(c);
+}
+
+void World::Destroy(GameObject& object, float seconds) {
+    if (seconds > 0.0f) {
+        _delayedDestroys.push_back({Ref<GameObject>(object), time.time + seconds});
+        return;
+    }
+    object._destroyMarked = true;
+    _hasMarked = true;
+}
+
+void World::KeepAcrossLoads(GameObject& object) {
+    if (object._parent) SetParent(object, nullptr);
+    object._keptAcrossLoads = true;
+}
+
+void World::Sweep() {
+    while (_hasMarked) {
+        _hasMarked = false;
+        std::vector<GameObject*> doomed;
+        for (GameObject* object : TreeOrder()) {
+            const bool marked = object->_destroyMarked ||
+                                (object->_parent && object->_parent->_destroyMarked);
+            if (marked) {
+                object->_destroyMarked = true;  // so that its children follow
+                doomed.push_back(object);
+            }
+        }
+        if (doomed.empty()) break;
+        _sweeping = true;
+        for (GameObject* object : doomed)
+            for (std::size_t i = 0; i < object->_components.size(); ++i) {
+                Component& c = *object->_components[i];
+                if (c._enabledNow) {
+                    c._enabledNow = false;
+                    c.OnDisable();
+                }
+            }
+        for (GameObject* object : doomed)
+            for (std::size_t i = 0; i < object->_components.size(); ++i) {
+                Component& c = *object->_components[i];
+                if (c._created) c.OnDestroy();
+            }
+        _sweeping = false;
+        for (GameObject* object : doomed) {
+            object->_swept = true;
+            for (auto& c : object->_components) {
+                StopRoutinesOf(*c);
+                for (DelayedCall& call : _delayed)
+                    if (call.owner == c.get()) call.done = true;
+                c->_dead = true;
+                Unregister(*c);
+            }
+            Unregister(*object);
+        }
+        std::erase_if(_components, [](Component* c) { return c->_dead; });
+        std::erase_if(_pendingStart, [](Component* c) { return c->_dead; });
+        // A routine that is running right now keeps its frame until it suspends; none can be
+        // running during the sweep, so the frames of the doomed go now.
+        std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.finished && !entry.running; });
+        for (GameObject* object : doomed) {
+            if (object->_parent && !object->_parent->_swept)
+                std::erase(object->_parent->_children, object);
+            if (!object->_parent) std::erase(_roots, object);
+        }
+        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& object) {
+            return object->_swept;
+        });
+    }
+}
+
+void World::LoadPendingScene() {
+    if (!scenes._pending) return;
+    const int index = *scenes._pending;
+    scenes._pending.reset();
+    _prefs->Commit();
+    for (GameObject* root : _roots)
+        if (!root->_keptAcrossLoads) Destroy(*root);
+    Sweep();
+    const SceneDefinition& scene = scenes._buildList[static_cast<std::size_t>(index)];
+    scenes._activeIndex = index;
+    scenes._activeName = scene.name;
+    BuildScope scope(*this);
+    scene.build(*this);
+}
+
+std::vector<GameObject*> World::TreeOrder() const {
+    std::vector<GameObject*> order;
+    order.reserve(_objects.size());
+    for (GameObject* root : _roots) CollectSubtree(*root, order);
+    return order;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (GameObject* object : TreeOrder())
+        if (object->tag == tag && object->activeInHierarchy()) return object;
+    return nullptr;
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    for (GameObject* object : TreeOrder())
+        if (object->Path() == path) return object;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool SceneManager::LoadScene(std::string_view name) {
+    for (std::size_t i = 0; i < _buildList.size(); ++i)
+        if (_buildList[i].name == name) return LoadScene(static_cast<int>(i));
+    return false;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildList.size())) return false;
+    _pending = buildIndex;
+    return true;
+}
+
+}  // namespace ember

@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "engine/clock.hpp"
+#include "engine/component.hpp"
+#include "engine/log.hpp"
+#include "engine/object.hpp"
+#include "engine/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/routine.hpp"
+#include "engine/scene.hpp"
+#include "engine/time.hpp"
+
+namespace ember {
+
+// Everything of one running game. One World per thread at a time: it makes itself the
+// thread's current World when constructed.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    std::uint32_t id() const { return _id; }
+
+    Time time;
+    Random random;
+    Log log;
+    SceneManager scenes;
+
+    Prefs& prefs() { return *_prefs; }
+    void SetPrefs(std::unique_ptr<Prefs> prefs);
+    const Clock& clock() const { return *_clock; }
+    void SetClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
+
+    // One frame, in the fixed order of the engine contract.
+    void Tick(float realDelta);
+
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds a fresh copy of the template at a world position, then runs its hooks.
+    GameObject& Instantiate(const Template& tpl, Vec3 position, GameObject* parent = nullptr);
+    // Marks for the end-of-frame sweep (now, or after that many scaled seconds).
+    void Destroy(GameObject& object, float seconds = 0.0f);
+    void KeepAcrossLoads(GameObject& object);
+
+    const std::vector<GameObject*>& roots() const { return _roots; }
+    // Every object, roots in creation order, each followed by its descendants depth first.
+    std::vector<GameObject*> TreeOrder() const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    GameObject* FindByPath(std::string_view path) const;
+    template <class T>
+    T* FindComponent() const {
+        for (GameObject* object : TreeOrder())
+            if (object->activeInHierarchy())
+                if (T* found = object->GetComponent<T>()) return found;
+        return nullptr;
+    }
+
+    // Safe from any thread: runs on the main thread at the start of the next frame.
+    void Post(std::function<void()> call);
+    // A pointer tap at canvas coordinates, delivered at step 2 of the next frame.
+    void QueueTap(Vec2 canvasPoint);
+    // The platform paused the game or sent it to the background: make the prefs durable.
+    void PlatformPause() { _prefs->Commit(); }
+
+    // While a scope lives, new objects get no hooks; when the outermost one ends, each new tree
+    // gets OnCreate/OnEnable in tree order.
+    class BuildScope {
+    public:
+        explicit BuildScope(World& world);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        World& _world;
+    };
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend Object* ResolveRef(std::uint32_t, std::uint32_t, std::uint32_t);
+
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct RoutineEntry {
+        std::uint64_t id;
+        Routine::Handle handle;
+        Component* owner;
+        bool running = false;
+        bool finished = false;
+    };
+    struct DelayedCall {
+        Component* owner;
+        std::function<void()> call;
+        double due;
+        std::uint64_t issuedFrame;
+        bool done = false;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> target;
+        double due;
+    };
+
+    void Register(Object& object);
+    void Unregister(Object& object);
+    void Attached(Component& component);
+    void Awaken(GameObject& root);
+    // Brings every component under root to the state its object and flag ask for.
+    void RefreshActivation(GameObject& root);
+    void RefreshComponent(Component& component);
+    void SetParent(GameObject& object, GameObject* parent);
+
+    void RunPosted();
+    void DispatchInput();
+    void RunStarts();
+    void RunFixedSteps();
+    void RunRoutines();
+    void RunDelayedCalls();
+    void Sweep();
+    void LoadPendingScene();
+    bool WaitComplete(const RoutineWait& wait) const;
+
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(Component& owner, RoutineHandle handle);
+    void StopRoutinesOf(Component& owner);
+    void FinishRoutine(RoutineEntry& entry);
+
+    std::uint32_t _id;
+    std::unique_ptr<Prefs> _prefs;
+    std::unique_ptr<Clock> _clock;
+
+    std::vector<Slot> _slots;
+    std::vector<std::uint32_t> _freeSlots;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<GameObject*> _roots;
+    std::vector<Component*> _components;  // creation order
+    std::vector<Component*> _pendingStart;
+    std::vector<Component*> _startScratch;
+
+    int _buildDepth = 0;
+    std::vector<GameObject*> _built;
+    bool _sweeping = false;
+    bool _hasMarked = false;
+
+    std::vector<RoutineEntry> _routines;
+    std::uint64_t _nextRoutineId = 1;
+    std::vector<DelayedCall> _delayed;
+    std::vector<DelayedDestroy> _delayedDestroys;
+    double _fixedAccumulator = 0.0;
+
+    std::mutex _postedMutex;
+    std::vector<std::function<void()>> _posted;
+    std::vector<Vec2> _taps;
+};
+
+}  // namespace ember
