@@ -1,0 +1,103 @@
+// Prefs write latency against the raw SQLite it is built on. A frame of a run typically sets a
+// few counters and commits; SqlitePrefs should cost little more than doing that by hand.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/log.hpp"
+#include "engine/sqlite_prefs.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A database file of its own per benchmark, removed with its WAL afterwards.
+class TempDatabase {
+public:
+    explicit TempDatabase(const char* name)
+        : _path(fs::temp_directory_path() /
+                ("emberpath-bench-" + std::to_string(getpid()) + "-" + name + ".db")) {
+        Remove();
+    }
+    ~TempDatabase() { Remove(); }
+    const fs::path& Path() const { return _path; }
+
+private:
+    void Remove() {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(_path.string() + suffix, ec);
+    }
+    fs::path _path;
+};
+
+void SqlitePrefsThreeIntsAndCommit(benchmark::State& state) {
+    TempDatabase file("prefs");
+    auto prefs = ember::SqlitePrefs::Open(file.Path());
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        prefs->SetInt("run.metres", frame);
+        prefs->SetInt("run.coins", frame * 2);
+        prefs->SetInt("run.kills", frame * 3);
+        prefs->Commit();
+    }
+}
+BENCHMARK(SqlitePrefsThreeIntsAndCommit);
+
+// What a careful hand-written store would do: the same schema, pragmas and prepared statements.
+void RawSqliteThreeUpserts(benchmark::State& state) {
+    TempDatabase file("raw");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.Path().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v3(db, "BEGIN", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr);
+    sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit, nullptr);
+    sqlite3_prepare_v3(db,
+                       "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                       -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    auto put = [&](const char* key, int value) {
+        sqlite3_bind_text(upsert, 1, key, -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, value);
+        sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+    };
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        sqlite3_step(begin);
+        sqlite3_reset(begin);
+        put("run.metres", frame);
+        put("run.coins", frame * 2);
+        put("run.kills", frame * 3);
+        if (sqlite3_step(commit) != SQLITE_DONE) state.SkipWithError("commit failed");
+        sqlite3_reset(commit);
+    }
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+}
+BENCHMARK(RawSqliteThreeUpserts);
+
+// A get reads the in-memory map: no SQL, so this is a map lookup in a store of realistic size.
+void SqlitePrefsGetInt(benchmark::State& state) {
+    TempDatabase file("get");
+    auto prefs = ember::SqlitePrefs::Open(file.Path());
+    for (int i = 0; i < 200; ++i) prefs->SetInt("key." + std::to_string(i), i);
+    prefs->SetInt("run.metres", 42);
+    prefs->Commit();
+    for (auto _ : state) benchmark::DoNotOptimize(prefs->GetInt("run.metres"));
+}
+BENCHMARK(SqlitePrefsGetInt);
+
+}  // namespace

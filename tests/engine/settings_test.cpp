@@ -1,0 +1,158 @@
+#include "engine/settings.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <optional>
+
+#include "engine/log.hpp"
+
+namespace ember {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Distinctive enough that any leak into the log is found by a plain substring search.
+constexpr const char* kFilePlacement = "placement-from-file-91xq";
+constexpr const char* kFileKey = "kavrin-from-file-7f3a";
+constexpr const char* kEnvPlacement = "placement-from-env-c4d2";
+constexpr const char* kEnvKey = "kavrin-from-env-e85b";
+constexpr const char* kNumberSecret = "987654321";
+
+struct Case {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no file; "/": a folder in its place
+    std::map<std::string, std::string> env;
+    std::string placement;
+    std::string key;
+    const char* warning;  // nullptr: no warning expected
+};
+
+const std::string kGoodFile = std::string(R"({"rewardedAdPlacementId": ")") + kFilePlacement +
+                              R"(", "kavrinApiKey": ")" + kFileKey + R"(", "other": 1})";
+const std::map<std::string, std::string> kBothEnv = {{"EMBERPATH_AD_PLACEMENT_ID", kEnvPlacement},
+                                                     {"EMBERPATH_KAVRIN_API_KEY", kEnvKey}};
+
+const Case kCases[] = {
+    {"no file, no environment", std::nullopt, {}, "", "", nullptr},
+    {"no file, environment", std::nullopt, kBothEnv, kEnvPlacement, kEnvKey, nullptr},
+    {"file only", kGoodFile, {}, kFilePlacement, kFileKey, nullptr},
+    {"environment wins over the file",
+     kGoodFile,
+     {{"EMBERPATH_KAVRIN_API_KEY", kEnvKey}},
+     kFilePlacement,
+     kEnvKey,
+     nullptr},
+    {"an empty variable does not blank the file's value",
+     kGoodFile,
+     {{"EMBERPATH_AD_PLACEMENT_ID", ""}},
+     kFilePlacement,
+     kFileKey,
+     nullptr},
+    // The parser's own message would quote the unterminated string, secret included.
+    {"unterminated JSON",
+     std::string(R"({"kavrinApiKey": ")") + kFileKey,
+     {},
+     "",
+     "",
+     "not valid JSON"},
+    {"broken file, environment still applies", std::string("{,"), kBothEnv, kEnvPlacement, kEnvKey,
+     "not valid JSON"},
+    {"not an object", std::string("[\"") + kFileKey + "\"]", {}, "", "", "not an object"},
+    {"a value of the wrong type drops only that value",
+     std::string(R"({"kavrinApiKey": )") + kNumberSecret + R"(, "rewardedAdPlacementId": ")" +
+         kFilePlacement + R"("})",
+     {},
+     kFilePlacement,
+     "",
+     "\"kavrinApiKey\" is a number"},
+    {"a folder in place of the file", std::string("/"), {}, "", "", "not a readable file"},
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "emberpath-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _dir = pattern;
+        _log.SetEcho(false);
+        SetCurrentLog(&_log);
+    }
+    void TearDown() override {
+        SetCurrentLog(nullptr);
+        std::error_code ec;
+        fs::remove_all(_dir, ec);
+    }
+    fs::path _dir;
+    Log _log;
+};
+
+TEST_F(SettingsTest, ReadsFileAndEnvironmentAndNeverLogsTheValues) {
+    int index = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = _dir / std::to_string(index++) / "settings.json";
+        fs::create_directories(file.parent_path());
+        if (c.file == "/")
+            fs::create_directory(file);
+        else if (c.file)
+            std::ofstream(file) << *c.file;
+
+        const Settings settings = Settings::LoadFrom(file, c.env);
+        EXPECT_EQ(settings.rewardedAdPlacementId, c.placement);
+        EXPECT_EQ(settings.kavrinApiKey, c.key);
+
+        std::vector<LogLine> lines = _log.TakeNew();
+        std::vector<std::string> warnings;
+        for (const LogLine& line : lines) {
+            if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+            for (const char* secret :
+                 {kFilePlacement, kFileKey, kEnvPlacement, kEnvKey, kNumberSecret})
+                EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+        }
+        if (c.warning) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        }
+        if (!c.file) {
+            EXPECT_TRUE(_log.Contains("no settings file at " + file.string()));
+        }
+    }
+}
+
+TEST(SettingsPathTest, FollowsTheXdgConfigFolder) {
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+        const char* value = getenv(name);
+        saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    const struct {
+        std::optional<std::string> xdg;
+        std::string expected;
+    } cases[] = {
+        {"/cfg", "/cfg/emberpath/settings.json"},
+        {"", "/home/ash/.config/emberpath/settings.json"},
+        {std::nullopt, "/home/ash/.config/emberpath/settings.json"},
+    };
+    for (const auto& c : cases) {
+        if (c.xdg)
+            setenv("XDG_CONFIG_HOME", c.xdg->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        setenv("HOME", "/home/ash", 1);
+        EXPECT_EQ(Settings::DefaultPath(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
+    }
+    for (const auto& [name, value] : saved) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace ember
