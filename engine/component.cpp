@@ -2,6 +2,9 @@
 
 #include "engine/world.hpp"
 
+#include <map>
+#include <mutex>
+
 namespace ember {
 
 World& Component::world() const { return _owner->world(); }
@@ -25,6 +28,40 @@ void Component::StopAllRoutines() { world().StopRoutinesOf(*this); }
 void Component::ScheduleInvoke(std::function<void()> call, float seconds) {
     World& w = world();
     w._delayed.push_back({this, std::move(call), w.time.time + seconds, w.time.frameCount});
+}
+
+namespace {
+std::map<std::string, StaticRegistry::Reader, std::less<>>& Statics() {
+    static std::map<std::string, StaticRegistry::Reader, std::less<>> statics;
+    return statics;
+}
+std::mutex& StaticsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+}  // namespace
+
+void StaticRegistry::Register(std::string name, Reader reader) {
+    std::lock_guard lock(StaticsMutex());
+    Statics()[std::move(name)] = std::move(reader);
+}
+
+std::optional<nlohmann::json> StaticRegistry::Read(std::string_view name) {
+    Reader reader;
+    {
+        std::lock_guard lock(StaticsMutex());
+        auto it = Statics().find(name);
+        if (it == Statics().end()) return std::nullopt;
+        reader = it->second;
+    }
+    return reader();
+}
+
+std::vector<std::string> StaticRegistry::Names() {
+    std::lock_guard lock(StaticsMutex());
+    std::vector<std::string> names;
+    for (const auto& [name, reader] : Statics()) names.push_back(name);
+    return names;
 }
 
 nlohmann::json InspectValue(const GameObject* object) {

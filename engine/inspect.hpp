@@ -1,5 +1,8 @@
 #pragma once
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -25,5 +28,15 @@ nlohmann::json InspectValue(const Ref<T>& ref) {
     if constexpr (std::is_same_v<T, GameObject>) return InspectValue(target);
     else return InspectValue(&target->gameObject());
 }
+
+// Static members, shown as "Class.Member". Registered once at start-up; each read sees the
+// calling thread's value.
+class StaticRegistry {
+public:
+    using Reader = std::function<nlohmann::json()>;
+    static void Register(std::string name, Reader reader);
+    static std::optional<nlohmann::json> Read(std::string_view name);
+    static std::vector<std::string> Names();
+};
 
 }  // namespace ember

@@ -14,6 +14,7 @@
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
 #include "engine/scene.hpp"
+#include "engine/services/attribution.hpp"
 #include "engine/time.hpp"
 
 namespace ember {
@@ -34,6 +35,12 @@ public:
     Random random;
     Log log;
     SceneManager scenes;
+
+    // The platform services; a missing one is skipped by its callers.
+    struct Services {
+        std::shared_ptr<AttributionService> kavrin;
+        std::shared_ptr<AttributionService> zentrovia;
+    } services;
 
     Prefs& prefs() { return *_prefs; }
     void SetPrefs(std::unique_ptr<Prefs> prefs);

@@ -1,0 +1,75 @@
+#include "game/analytics/KavrinManager.hpp"
+
+#include <charconv>
+#include <map>
+
+#include "engine/world.hpp"
+#include "game/core/SavedKeys.hpp"
+
+namespace emberpath {
+
+thread_local ember::Ref<KavrinManager> KavrinManager::_instance;
+
+void KavrinManager::OnCreate() {
+    if (_instance) {
+        world().Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+    world().KeepAcrossLoads(gameObject());
+}
+
+void KavrinManager::OnStart() { CheckCurrentDate(); }
+
+void KavrinManager::CheckCurrentDate() {
+    ember::Prefs& prefs = world().prefs();
+    if (!prefs.HasKey(keys::KavrinDate))
+        prefs.SetString(keys::KavrinDate, CreateDateTimeString(world().clock().Now()));
+}
+
+std::string KavrinManager::CreateDateTimeString(const ember::LocalDateTime& dt) {
+    return std::to_string(dt.year) + "-" + std::to_string(dt.month) + "-" + std::to_string(dt.day);
+}
+
+ember::LocalDateTime KavrinManager::ParseString(std::string_view text) {
+    int parts[3] = {0, 0, 0};
+    std::size_t begin = 0;
+    for (int i = 0; i < 3 && begin <= text.size(); ++i) {
+        std::size_t end = text.find('-', begin);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view piece = text.substr(begin, end - begin);
+        int value = 0;
+        const auto [ptr, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        parts[i] = (error == std::errc() && ptr == piece.data() + piece.size()) ? value : 0;
+        begin = end + 1;
+    }
+    return {parts[0], parts[1], parts[2], 0, 0, 0};
+}
+
+bool KavrinManager::CanSendEvent() const {
+    ember::Prefs& prefs = world().prefs();
+    if (prefs.GetInt(keys::WatchedAds, 0) < KAVRIN_WATCHED_ADS) return false;
+    const ember::LocalDateTime now = world().clock().Now();
+    ember::LocalDateTime start{now.year, now.month, now.day, 0, 0, 0};
+    if (prefs.HasKey(keys::KavrinDate)) start = ParseString(prefs.GetString(keys::KavrinDate));
+    const std::int64_t end = start.ToSeconds() + std::int64_t{KAVRIN_TRACK_DAYS} * 86400;
+    return !(end < now.ToSeconds());
+}
+
+void KavrinManager::SendCustomEvent(std::string_view eventName) {
+    if (!CanSendEvent()) return;
+    ember::World& w = world();
+    if (w.services.zentrovia)
+        w.services.zentrovia->SendEvent(eventName, {{"EventName", std::string(eventName)}});
+    if (w.services.kavrin) w.services.kavrin->SendEvent(eventName, {});
+    ember::log::Warning("Sending " + std::string(eventName) + " event");
+}
+
+void KavrinManager::Describe(ember::Inspector& inspector) {
+    Component::Describe(inspector);
+    inspector.Field("KAVRIN_TRACK_DAYS", KAVRIN_TRACK_DAYS);
+    inspector.Field("KAVRIN_WATCHED_ADS", KAVRIN_WATCHED_ADS);
+    inspector.Operation("CheckCurrentDate", [this] { CheckCurrentDate(); });
+}
+
+}  // namespace emberpath

@@ -1,0 +1,7 @@
+#include "game/core/PlayerBehavior.hpp"
+
+namespace emberpath {
+
+thread_local ember::Ref<PlayerBehavior> PlayerBehavior::instance;
+
+}  // namespace emberpath
