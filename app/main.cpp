@@ -1,1 +1,43 @@
-int main() { return 0; }
+#include <csignal>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/headless.hpp"
+#include "app/options.hpp"
+#include "scenes/data.hpp"
+#include "tools/driver/driver.hpp"
+
+int main(int argc, char** argv) {
+    using namespace emberpath;
+    app::Options options;
+    try {
+        options = app::ParseOptions({argv + 1, argv + argc});
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "emberpath: " << error.what() << "\n" << app::Usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::Usage();
+        return 0;
+    }
+
+    std::unique_ptr<ember::World> world;
+    try {
+        world = scenes::CreateGameWorld(options.launch);
+    } catch (const scenes::DataError& error) {
+        std::cerr << "emberpath: broken data: " << error.what() << "\n";
+        return 1;
+    }
+
+    if (options.driver) {
+        world->log.SetEcho(false);  // the log is read through the driver's "log" request
+        tools::Driver driver(*world);
+        driver.Run(std::cin, std::cout);
+        return 0;
+    }
+    if (!options.headless)
+        std::cerr << "emberpath: this build has no window yet; playing headless "
+                     "(see ./play --help for the options)\n";
+    app::RunHeadless(*world, std::cout, options.seconds, !options.fast);
+    return 0;
+}

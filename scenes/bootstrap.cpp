@@ -1,0 +1,23 @@
+#include "scenes/bootstrap.hpp"
+
+#include "engine/sqlite_prefs.hpp"
+#include "scenes/data.hpp"
+#include "scenes/game_scenes.hpp"
+
+namespace emberpath::scenes {
+
+std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
+    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    auto data = std::make_shared<const GameData>(LoadGameData(dataDir));
+
+    auto world = std::make_unique<ember::World>();
+    if (!options.memoryPrefs)
+        world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
+    world->random.Seed(options.seed);
+    RegisterGameStatics();
+    InstallScenes(*world, data);
+    world->scenes.LoadScene(0);
+    return world;
+}
+
+}  // namespace emberpath::scenes

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/world.hpp"
+
+namespace emberpath::scenes {
+
+struct LaunchOptions {
+    std::optional<std::filesystem::path> prefsFile;  // default: the user's data folder
+    bool memoryPrefs = false;
+    std::uint32_t seed = 1;
+    std::filesystem::path dataDir;  // default: DefaultDataDir()
+};
+
+// A World with the store, the seed and the three scenes, loading the preloader. Throws
+// DataError when data/ is broken.
+std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options);
+
+}  // namespace emberpath::scenes

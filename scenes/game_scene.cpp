@@ -1,0 +1,97 @@
+#include "engine/audio.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/ui/MusicPlayer.hpp"
+#include "scenes/controllers.hpp"
+#include "scenes/game_scenes.hpp"
+#include "scenes/palette.hpp"
+#include "scenes/transition.hpp"
+#include "scenes/ui_builder.hpp"
+
+namespace emberpath::scenes {
+
+using namespace ember;
+
+namespace {
+
+// The number that rises over whoever took the hit; destroyed by the run controller.
+std::shared_ptr<const Template> DamagePopupTemplate() {
+    return std::make_shared<Template>(Template{"DamagePopup", "", [](GameObject& root) {
+        World& world = root.world();
+        GameObject& canvas = MakeCanvas(world, "Canvas", &root, 10);
+        MakeLabel(world, "Amount", canvas, {{0.5f, 0.5f}, {}, {300, 90}}, "", 64, palette::Ember).bold = true;
+    }});
+}
+
+// Calls a method of the run controller from a button, if the controller is still there.
+std::function<void()> Call(GameManager& manager, void (GameManager::*method)()) {
+    return [ref = Ref<GameManager>(manager), method] {
+        if (GameManager* target = ref.Get()) (target->*method)();
+    };
+}
+
+void BuildMusic(World& world, GameObject& root) {
+    GameObject& object = world.CreateObject("Music", &root);
+    auto& source = object.AddComponent<AudioSource>();
+    source.loop = true;
+    source.outputGroup = "Music";
+    auto& music = object.AddComponent<MusicPlayer>();
+    music.defaultBackgroundMusic = std::make_shared<AudioClip>(AudioClip{"theme_default", 0.0f});
+    music.bossBackgroundMusic = std::make_shared<AudioClip>(AudioClip{"theme_boss", 0.0f});
+}
+
+void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, const GameData& data) {
+    GameObject& panel = MakeFullRect(world, "PausePanel", canvas);
+    panel.AddComponent<Image>().color = palette::Shade;
+    MakeLabel(world, "Title", panel, {{0.5f, 0.66f}, {}, {900, 160}}, data.texts.paused, 110, palette::Ash).bold =
+        true;
+    MakeButton(world, "ContinueButton", panel, {{0.5f, 0.52f}, {}, {560, 150}}, data.texts.resume,
+               Call(manager, &GameManager::ContinueGame));
+    MakeButton(world, "RetryButton", panel, {{0.5f, 0.42f}, {}, {560, 150}}, data.texts.retry,
+               Call(manager, &GameManager::Retry), palette::ButtonDark);
+    MakeButton(world, "MenuButton", panel, {{0.5f, 0.32f}, {}, {560, 150}}, data.texts.menu,
+               Call(manager, &GameManager::GoToMenu), palette::ButtonDark);
+    panel.SetActive(false);
+    manager.pausePanel = &panel;
+}
+
+}  // namespace
+
+void BuildGameScene(World& world, const GameData& data) {
+    GameObject& root = world.CreateObject("Game");
+    BuildMusic(world, root);
+
+    auto& manager = world.CreateObject("GameManager", &root).AddComponent<GameManager>();
+    manager.distanceUpdateDelay = data.distanceUpdateDelay;
+    manager.goToMenuDelay = data.goToMenuDelay;
+    manager.dmgCanvas = DamagePopupTemplate();
+
+    GameObject& canvas = MakeCanvas(world, "Canvas", &root);
+    MakeImage(world, "Sky", canvas, {{0.5f, 0.5f}, {}, {1080, 1920}}, palette::Dusk).raycastTarget = false;
+
+    GameObject& hud = MakeFullRect(world, "HUD", canvas);
+    manager.gameplayAnimator = &hud.AddComponent<Animator>(GameplayDisplayController());
+
+    Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -110}, {700, 100}}, "Stage #1", 72,
+                            palette::Ash);
+    stage.bold = true;
+    manager.currentStageText = &stage;
+
+    Text& distance = MakeLabel(world, "DistanceText", hud, {{0.5f, 1.0f}, {0, -200}, {700, 90}}, "0m", 60,
+                               palette::Ember);
+    distance.gameObject().AddComponent<Animator>(LabelFadeController());
+    manager.distanceText = &distance;
+
+    manager.playerCoinsText = &MakeLabel(world, "CoinsText", hud, {{0.0f, 1.0f}, {190, -90}, {300, 80}}, "0",
+                                         52, palette::Ember, TextAlignment::Left);
+    manager.playerMagicStonesText = &MakeLabel(world, "StonesText", hud, {{0.0f, 1.0f}, {190, -170}, {300, 80}},
+                                               "0", 52, palette::Ash, TextAlignment::Left);
+
+    Button& pause = MakeButton(world, "PauseButton", hud, {{1.0f, 1.0f}, {-100, -100}, {130, 130}}, "II",
+                               Call(manager, &GameManager::PauseGame), palette::ButtonDark);
+    manager.pauseButton = &pause.gameObject();
+
+    BuildPausePanel(world, canvas, manager, data);
+    manager.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);
+}
+
+}  // namespace emberpath::scenes

@@ -1,0 +1,31 @@
+#include "scenes/game_scenes.hpp"
+
+#include "game/analytics/KavrinManager.hpp"
+#include "game/core/EventManager.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/PlayerBehavior.hpp"
+#include "game/ui/MusicPlayer.hpp"
+
+namespace emberpath::scenes {
+
+void InstallScenes(ember::World& world, std::shared_ptr<const GameData> data) {
+    world.scenes.SetBuildList({
+        {"Preloader", [data](ember::World& w) { BuildPreloaderScene(w, *data); }},
+        {"Menu", [data](ember::World& w) { BuildMenuScene(w, *data); }},
+        {"Game", [data](ember::World& w) { BuildGameScene(w, *data); }},
+    });
+}
+
+void RegisterGameStatics() {
+    using ember::StaticRegistry;
+    StaticRegistry::Register("EventManager.IsGameOver", [] { return nlohmann::json(EventManager::IsGameOver()); });
+    StaticRegistry::Register("GameManager.instance", [] { return ember::InspectValue(GameManager::instance); });
+    StaticRegistry::Register("PlayerBehavior.instance", [] { return ember::InspectValue(PlayerBehavior::instance); });
+    StaticRegistry::Register("MusicPlayer.instance", [] { return ember::InspectValue(MusicPlayer::instance); });
+    StaticRegistry::Register("KavrinManager.Instance", [] {
+        KavrinManager* sender = KavrinManager::Instance();
+        return sender ? ember::InspectValue(&sender->gameObject()) : nlohmann::json(nullptr);
+    });
+}
+
+}  // namespace emberpath::scenes

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "engine/animator.hpp"
+#include "engine/component.hpp"
+
+namespace emberpath::scenes {
+
+// The menu's start-up and play control until the full menu lands: the menu always starts with
+// time running, and play fades to black before loading "Game".
+class PlainMenu : public ember::Component {
+    EMBER_COMPONENT(PlainMenu)
+public:
+    ember::Ref<ember::Animator> transitionAnimator;
+    float transitionSeconds = 0.5f;  // real seconds
+
+    void Play();
+    void Describe(ember::Inspector& inspector) override;
+
+protected:
+    void OnStart() override;
+
+private:
+    ember::Routine LoadGame();
+    bool _loading = false;
+};
+
+}  // namespace emberpath::scenes
