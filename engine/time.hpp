@@ -15,14 +15,15 @@ struct Time {
     float maxDelta = 1.0f / 3.0f;
     std::uint64_t frameCount = 0;
 
-    // Advances the clocks for one frame (step 3 of the frame).
+    // Advances the clocks for one frame (step 3 of the frame). The frame number moves on
+    // earlier, at the very start of the frame, so that waits begun by posted calls and input
+    // already belong to the new frame.
     void Advance(float realDelta) {
         unscaledDelta = realDelta < maxDelta ? realDelta : maxDelta;
         if (unscaledDelta < 0.0f) unscaledDelta = 0.0f;
         delta = unscaledDelta * timeScale;
         time += delta;
         unscaledTime += unscaledDelta;
-        ++frameCount;
     }
 };
 

@@ -45,13 +45,18 @@ World::World()
 }
 
 World::~World() {
+    // The hooks that run while the World shuts down must see it as the current one.
+    World* previous = t_current;
+    t_current = this;
+    SetCurrentLog(&log);
     for (GameObject* root : _roots) root->_destroyMarked = true;
     _hasMarked = true;
     Sweep();
     for (RoutineEntry& entry : _routines) FinishRoutine(entry);
     _prefs->Commit();
-    if (t_current == this) t_current = nullptr;
-    SetCurrentLog(nullptr);
+    if (previous == this) previous = nullptr;
+    t_current = previous;
+    SetCurrentLog(previous ? &previous->log : nullptr);
 }
 
 World* World::Current() { return t_current; }
@@ -65,6 +70,7 @@ void World::SetPrefs(std::unique_ptr<Prefs> prefs) {
 // The frame
 
 void World::Tick(float realDelta) {
+    ++time.frameCount;
     RunPosted();
     DispatchInput();
     time.Advance(realDelta);
@@ -78,7 +84,7 @@ void World::Tick(float realDelta) {
     RunDelayedCalls();
     for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
         Component* c = _components[i];
-        if (c->_enabledNow) c->OnAnimate(time.delta, time.unscaledDelta);
+        if (c->_enabledNow && c->_started) c->OnAnimate(time.delta, time.unscaledDelta);
     }
     // (The front-end draws between here and the end of the frame.)
     for (auto it = _delayedDestroys.begin(); it != _delayedDestroys.end();) {
