@@ -36,7 +36,7 @@ void ReadFile(const fs::path& file, Settings& settings, std::string (&sources)[k
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (status.type() == fs::file_type::not_found) {
-        log::Info("no settings file at " + name + "; settings come from the environment only");
+        log::Warning("no settings file at " + name + "; settings come from the environment only");
         return;
     }
     if (ec || !fs::is_regular_file(status)) {

@@ -15,6 +15,7 @@
 #include "engine/routine.hpp"
 #include "engine/scene.hpp"
 #include "engine/services/attribution.hpp"
+#include "engine/settings.hpp"
 #include "engine/time.hpp"
 
 namespace ember {
@@ -35,6 +36,9 @@ public:
     Random random;
     Log log;
     SceneManager scenes;
+
+    // The configuration values from outside (never logged).
+    Settings settings;
 
     // The platform services; a missing one is skipped by its callers.
     struct Services {

@@ -13,6 +13,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     auto world = std::make_unique<ember::World>();
     if (!options.memoryPrefs)
         world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
+    world->settings = ember::Settings::Load();
     world->random.Seed(options.seed);
     RegisterGameStatics();
     InstallScenes(*world, data);

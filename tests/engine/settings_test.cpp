@@ -35,8 +35,8 @@ const std::map<std::string, std::string> kBothEnv = {{"EMBERPATH_AD_PLACEMENT_ID
                                                      {"EMBERPATH_KAVRIN_API_KEY", kEnvKey}};
 
 const Case kCases[] = {
-    {"no file, no environment", std::nullopt, {}, "", "", nullptr},
-    {"no file, environment", std::nullopt, kBothEnv, kEnvPlacement, kEnvKey, nullptr},
+    {"no file, no environment", std::nullopt, {}, "", "", "no settings file"},
+    {"no file, environment", std::nullopt, kBothEnv, kEnvPlacement, kEnvKey, "no settings file"},
     {"file only", kGoodFile, {}, kFilePlacement, kFileKey, nullptr},
     {"environment wins over the file",
      kGoodFile,
@@ -117,9 +117,6 @@ TEST_F(SettingsTest, ReadsFileAndEnvironmentAndNeverLogsTheValues) {
             EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
         } else {
             EXPECT_TRUE(warnings.empty()) << warnings.front();
-        }
-        if (!c.file) {
-            EXPECT_TRUE(_log.Contains("no settings file at " + file.string()));
         }
     }
 }
