@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<ember::World> world;
+    // In driver mode the log is read through the "log" request instead.
+    options.launch.echoLog = !options.driver;
     try {
         world = scenes::CreateGameWorld(options.launch);
     } catch (const scenes::DataError& error) {
@@ -30,7 +32,6 @@ int main(int argc, char** argv) {
     }
 
     if (options.driver) {
-        world->log.SetEcho(false);  // the log is read through the driver's "log" request
         tools::Driver driver(*world);
         driver.Run(std::cin, std::cout);
         return 0;

@@ -53,6 +53,9 @@ public:
 
     // One frame, in the fixed order of the engine contract.
     void Tick(float realDelta);
+    // Carries out a requested scene load now instead of at the end of the next frame: for the
+    // host, to have the first scene standing before the first frame.
+    void LoadRequestedSceneNow() { LoadPendingScene(); }
 
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
     // Builds a fresh copy of the template at a world position, then runs its hooks.

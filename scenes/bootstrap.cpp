@@ -11,6 +11,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     auto data = std::make_shared<const GameData>(LoadGameData(dataDir));
 
     auto world = std::make_unique<ember::World>();
+    world->log.SetEcho(options.echoLog);
     if (!options.memoryPrefs)
         world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
     world->settings = ember::Settings::Load();
@@ -18,6 +19,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     RegisterGameStatics();
     InstallScenes(*world, data);
     world->scenes.LoadScene(0);
+    world->LoadRequestedSceneNow();
     return world;
 }
 

@@ -13,6 +13,7 @@ struct LaunchOptions {
     bool memoryPrefs = false;
     std::uint32_t seed = 1;
     std::filesystem::path dataDir;  // default: DefaultDataDir()
+    bool echoLog = true;            // log lines also go to standard error
 };
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws

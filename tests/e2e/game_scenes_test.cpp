@@ -1,0 +1,165 @@
+// The real scenes, headless, played through the automation driver as a QA script would.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/core/EventManager.hpp"
+#include "scenes/bootstrap.hpp"
+#include "scenes/data.hpp"
+#include "engine/ui.hpp"
+#include "tools/driver/driver.hpp"
+
+namespace emberpath {
+namespace {
+
+using nlohmann::json;
+
+class GameScenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scenes::LaunchOptions options;
+        options.memoryPrefs = true;
+        options.echoLog = false;
+        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
+        world = scenes::CreateGameWorld(options);
+        driver = std::make_unique<tools::Driver>(*world);
+    }
+    void TearDown() override {
+        driver.reset();
+        world.reset();
+        EXPECT_TRUE(EventManager::OccupiedSlots().empty()) << "subscriptions left on the bus";
+    }
+
+    json Send(const std::string& line) {
+        json answer = driver->HandleLine(line);
+        EXPECT_TRUE(answer.value("ok", false)) << line << " -> " << answer.dump();
+        return answer;
+    }
+    json Get(const std::string& what) { return Send(what)["value"]; }
+    std::string SceneName() { return Send(R"({"cmd":"scene"})")["name"]; }
+    int Distance() { return Get(R"({"cmd":"get","component":"GameManager","field":"_distanceCompleted"})"); }
+    void Advance(double seconds) { Send(R"({"cmd":"advance","seconds":)" + std::to_string(seconds) + "}"); }
+
+    // From the preloader to the first frame of the run, as a player gets there.
+    void EnterGame() {
+        Advance(2.5);
+        ASSERT_EQ(SceneName(), "Menu");
+        Send(R"({"cmd":"tap","text":"Play"})");
+        Advance(1.0);
+        ASSERT_EQ(SceneName(), "Game");
+    }
+
+    std::unique_ptr<ember::World> world;
+    std::unique_ptr<tools::Driver> driver;
+};
+
+TEST_F(GameScenes, PreloaderLeadsToTheMenuAndPlayToTheRun) {
+    EXPECT_EQ(SceneName(), "Preloader");
+    Advance(1.0);
+    EXPECT_EQ(SceneName(), "Preloader");
+    EnterGame();
+    EXPECT_EQ(Get(R"({"cmd":"get","component":"Text","path":"Game/Canvas/HUD/StageText","field":"text"})"),
+              "Stage #1");
+    const int before = Distance();
+    Advance(1.0);
+    EXPECT_EQ(Distance(), before + 5);  // one metre per 0.2 s
+    EXPECT_EQ(Get(R"({"cmd":"get","component":"Text","path":"Game/Canvas/HUD/DistanceText","field":"text"})"),
+              std::to_string(before + 5) + "m");
+    EXPECT_EQ(Get(R"({"cmd":"get","static":"EventManager.IsGameOver"})"), false);
+}
+
+TEST_F(GameScenes, PauseFreezesTheRunUntilContinue) {
+    EnterGame();
+    Send(R"({"cmd":"tap","path":"Game/Canvas/HUD/PauseButton"})");
+    EXPECT_EQ(Get(R"({"cmd":"get","static":"Time.timeScale"})"), 0.0);
+    EXPECT_EQ(Get(R"({"cmd":"get","component":"GameObject","path":"Game/Canvas/PausePanel","field":"active"})"),
+              true);
+    const int before = Distance();
+    Advance(3.0);
+    EXPECT_EQ(Distance(), before);
+    // The pause button is hidden under the panel: a player's tap there does nothing.
+    EXPECT_FALSE(driver->HandleLine(R"({"cmd":"tap","path":"Game/Canvas/HUD/PauseButton"})")["ok"]);
+    Send(R"({"cmd":"tap","text":"Continue"})");
+    Advance(1.0);
+    EXPECT_EQ(Distance(), before + 5);
+}
+
+TEST_F(GameScenes, RetryStartsTheRunAgain) {
+    EnterGame();
+    Advance(2.0);
+    Send(R"({"cmd":"tap","path":"Game/Canvas/HUD/PauseButton"})");
+    Send(R"({"cmd":"tap","text":"Retry"})");
+    Send(R"({"cmd":"tap","text":"Continue"})");  // the retry keeps the time scale: resume by hand
+    Advance(0.1);
+    EXPECT_EQ(SceneName(), "Game");
+    EXPECT_LE(Distance(), 1);
+}
+
+TEST_F(GameScenes, MenuButtonLeavesWhilePausedAndTheMenuRestartsTime) {
+    EnterGame();
+    Send(R"({"cmd":"tap","path":"Game/Canvas/HUD/PauseButton"})");
+    Send(R"({"cmd":"tap","text":"Menu"})");
+    Advance(0.5);
+    EXPECT_EQ(SceneName(), "Game");
+    Advance(1.0);
+    EXPECT_EQ(SceneName(), "Menu");
+    Advance(0.1);
+    EXPECT_EQ(Get(R"({"cmd":"get","static":"Time.timeScale"})"), 1.0);
+    // Leaving without a game over writes no record.
+    EXPECT_TRUE(Send(R"({"cmd":"prefs.get","key":"DistanceRecord"})")["value"].is_null());
+}
+
+TEST_F(GameScenes, GameOverStoresTheRunsRecords) {
+    EnterGame();
+    Advance(2.0);
+    EventManager::SendOnGameOver();
+    const int distance = Distance();
+    Advance(1.0);
+    EXPECT_EQ(Distance(), distance);
+    EXPECT_EQ(Send(R"({"cmd":"prefs.get","key":"PrevDistance"})")["value"], distance);
+    EXPECT_EQ(Send(R"({"cmd":"prefs.get","key":"DistanceRecord"})")["value"], distance);
+    EXPECT_TRUE(Send(R"({"cmd":"prefs.get","key":"StageRecord"})")["value"].is_null());
+}
+
+TEST_F(GameScenes, SameSeedPlaysTheSameGame) {
+    auto trace = [](ember::World& w) {
+        std::vector<std::string> lines;
+        for (int frame = 0; frame < 60 * 8; ++frame) {
+            w.Tick(1.0f / 60.0f);
+            if (ember::GameObject* play = w.FindByPath("Menu/Canvas/PlayButton")) ember::TapControl(*play);
+            if (frame % 30 == 0)
+                lines.push_back(w.scenes.activeSceneName() + " " + std::to_string(w.random.Range(0, 1000)));
+        }
+        for (const auto& [key, value] : w.prefs().Entries()) lines.push_back(key);
+        return lines;
+    };
+    const auto first = trace(*world);
+    world.reset();
+    SetUp();
+    EXPECT_EQ(trace(*world), first);
+}
+
+TEST(GameData, BrokenFileNamesTheFileTheFieldAndTheExpectation) {
+    const std::string dir = ::testing::TempDir() + "emberpath-broken-data";
+    std::filesystem::create_directories(dir);
+    std::ifstream good(EMBERPATH_SOURCE_DIR "/data/game.json");
+    json data = json::parse(good);
+    data["run"]["distanceUpdateDelay"] = "fast";
+    std::ofstream(dir + "/game.json") << data.dump();
+    scenes::LaunchOptions options;
+    options.memoryPrefs = true;
+    options.echoLog = false;
+    options.dataDir = dir;
+    try {
+        scenes::CreateGameWorld(options);
+        FAIL() << "broken data was accepted";
+    } catch (const scenes::DataError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("game.json"), std::string::npos) << message;
+        EXPECT_NE(message.find("run.distanceUpdateDelay"), std::string::npos) << message;
+        EXPECT_NE(message.find("expected a number"), std::string::npos) << message;
+    }
+}
+
+}  // namespace
+}  // namespace emberpath
