@@ -10,8 +10,8 @@ namespace {
 std::unique_ptr<ember::World> GameSceneWorld() {
     emberpath::scenes::LaunchOptions options;
     options.memoryPrefs = true;
+    options.echoLog = false;
     auto world = emberpath::scenes::CreateGameWorld(options);
-    world->log.SetEcho(false);
     for (int frame = 0; frame < 60 * 30 && world->scenes.activeSceneName() != "Game"; ++frame) {
         world->Tick(1.0f / 60.0f);
         if (ember::GameObject* play = world->FindByPath("Menu/Canvas/PlayButton")) ember::TapControl(*play);
