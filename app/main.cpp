@@ -4,6 +4,7 @@
 
 #include "app/headless.hpp"
 #include "app/options.hpp"
+#include "engine/sqlite_prefs.hpp"
 #include "scenes/data.hpp"
 #include "tools/driver/driver.hpp"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<ember::World> world;
     // In driver mode the log is read through the "log" request instead.
     options.launch.echoLog = !options.driver;
+    options.launch.logFile = ember::SqlitePrefs::DefaultPath().parent_path() / "emberpath.log";
     try {
         world = scenes::CreateGameWorld(options.launch);
     } catch (const scenes::DataError& error) {

@@ -15,6 +15,8 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetFile(const std::filesystem::path& path) {
     _file.close();
+    std::error_code ignored;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
     _file.open(path, std::ios::app);
     if (!_file.is_open()) Warning("cannot open log file " + path.string());
 }

@@ -12,6 +12,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
 
     auto world = std::make_unique<ember::World>();
     world->log.SetEcho(options.echoLog);
+    if (options.logFile) world->log.SetFile(*options.logFile);
     if (!options.memoryPrefs)
         world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
     world->settings = ember::Settings::Load();

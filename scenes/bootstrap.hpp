@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::uint32_t seed = 1;
     std::filesystem::path dataDir;  // default: DefaultDataDir()
     bool echoLog = true;            // log lines also go to standard error
+    std::optional<std::filesystem::path> logFile;  // and are appended to this file
 };
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws

@@ -68,8 +68,8 @@ void EventManager::SendOnEncounterEnd() { OnCombatEnd.Raise(); }
 void EventManager::SendOnShopLeaveButtonPress() { OnUpgradeManagerLeaveButtonPress.Raise(); }
 void EventManager::SendOnStageCompletedAdWindowOut() { OnStageCompletedWindowOut.Raise(); }
 
-std::vector<const char*> EventManager::OccupiedSlots() {
-    std::vector<const char*> occupied;
+std::vector<std::string_view> EventManager::OccupiedSlots() {
+    std::vector<std::string_view> occupied;
     if (!OnGameContinuedAfterPopup.Empty()) occupied.push_back("OnGameContinuedAfterPopup");
     if (!OnStageCompletedWindowOut.Empty()) occupied.push_back("OnStageCompletedWindowOut");
     if (!OnPlayerMetEnemy.Empty()) occupied.push_back("OnPlayerMetEnemy");

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "engine/event.hpp"
@@ -64,7 +65,7 @@ public:
     static void StartPlay();
 
     // Names of the slots that still hold entries; empty when every listener cleaned up.
-    static std::vector<const char*> OccupiedSlots();
+    static std::vector<std::string_view> OccupiedSlots();
 
 private:
     static thread_local bool _isGameOver;

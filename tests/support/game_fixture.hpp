@@ -16,7 +16,7 @@ protected:
     void TearDown() override {
         ember::testing::WorldTest::TearDown();
         std::string leaked;
-        for (const char* slot : EventManager::OccupiedSlots()) leaked += std::string(slot) + " ";
+        for (std::string_view slot : EventManager::OccupiedSlots()) leaked += std::string(slot) + " ";
         EXPECT_EQ(leaked, "") << "subscriptions left on the bus";
     }
 };

@@ -65,7 +65,7 @@ TEST_F(EventBus, SendOperationsRaiseTheirOwnSlot) {
     EM::OnMobDeployed.Subscribe(&ear, &Ear::Deployed);
     EM::SendOnMobDeployed();
     EXPECT_EQ(ear.heard, (std::vector<std::string>{"deployed"}));
-    EXPECT_EQ(EM::OccupiedSlots(), (std::vector<const char*>{"OnMobDeployed"}));
+    EXPECT_EQ(EM::OccupiedSlots(), (std::vector<std::string_view>{"OnMobDeployed"}));
     EM::OnMobDeployed.Unsubscribe(&ear, &Ear::Deployed);
 }
 
