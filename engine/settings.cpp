@@ -1,7 +1,5 @@
 #include "engine/settings.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <system_error>
 
 #include "engine/log.hpp"
+#include "engine/user_folders.hpp"
 
 namespace ember {
 
@@ -81,16 +80,6 @@ void ReadFile(const fs::path& file, Settings& settings, std::string (&sources)[k
     }
 }
 
-fs::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return ".";
-}
-
 }  // namespace
 
 Settings Settings::LoadFrom(const std::filesystem::path& file,
@@ -124,12 +113,7 @@ Settings Settings::Load() {
 }
 
 std::filesystem::path Settings::DefaultPath() {
-    fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        config = xdg;
-    else
-        config = HomeFolder() / ".config";
-    return config / "emberpath" / "settings.json";
+    return UserFolder("XDG_CONFIG_HOME", ".config") / "settings.json";
 }
 
 }  // namespace ember

@@ -1,8 +1,6 @@
 #include "engine/sqlite_prefs.hpp"
 
-#include <pwd.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +11,7 @@
 #include <utility>
 
 #include "engine/log.hpp"
+#include "engine/user_folders.hpp"
 
 namespace ember {
 
@@ -130,25 +129,10 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
-fs::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return ".";
-}
-
 }  // namespace
 
 std::filesystem::path SqlitePrefs::DefaultPath() {
-    fs::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        data = xdg;
-    else
-        data = HomeFolder() / ".local" / "share";
-    return data / "emberpath" / "prefs.db";
+    return UserFolder("XDG_DATA_HOME", ".local/share") / "prefs.db";
 }
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file) {
