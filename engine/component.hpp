@@ -62,6 +62,7 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    friend class Physics2D;  // delivers OnCollisionBegin
     void ScheduleInvoke(std::function<void()> call, float seconds);
 
     GameObject* _owner = nullptr;

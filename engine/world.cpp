@@ -149,6 +149,7 @@ void World::RunFixedSteps() {
             Component* c = _components[i];
             if (c->_enabledNow && c->_started) c->OnFixedStep(time.fixedDelta);
         }
+        _physics.Step();
     }
 }
 

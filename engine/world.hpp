@@ -10,6 +10,7 @@
 #include "engine/component.hpp"
 #include "engine/log.hpp"
 #include "engine/object.hpp"
+#include "engine/physics2d.hpp"
 #include "engine/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
@@ -46,6 +47,7 @@ public:
         std::shared_ptr<AttributionService> zentrovia;
     } services;
 
+    Physics2D& physics() { return _physics; }
     Prefs& prefs() { return *_prefs; }
     void SetPrefs(std::unique_ptr<Prefs> prefs);
     const Clock& clock() const { return *_clock; }
@@ -171,6 +173,7 @@ private:
     std::vector<DelayedCall> _delayed;
     std::vector<DelayedDestroy> _delayedDestroys;
     double _fixedAccumulator = 0.0;
+    Physics2D _physics;
 
     std::mutex _postedMutex;
     std::vector<std::function<void()>> _posted;
