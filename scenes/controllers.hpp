@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <memory>
 
 #include "engine/animator.hpp"
@@ -16,5 +17,23 @@ ControllerPtr TransitionController(float seconds);
 ControllerPtr LabelFadeController();
 // The heads-up display: a short pulse for each trigger that gameplay sets on it.
 ControllerPtr GameplayDisplayController();
+
+}  // namespace emberpath::scenes
+
+namespace emberpath::scenes {
+
+// The hero: running by default; idle, swinging, hit, stunned and fallen in a fight. The attack
+// clip fires "TakeDamageToEnemy" at its strike frame. Triggers that arrive in the state they
+// would lead to are consumed there, so none is left pending to fire later by surprise.
+ControllerPtr HeroController(float attackSeconds, float strikeAt);
+// An enemy: walking by default; idle, swinging, hit and dead. The attack clip fires
+// "TakeDamageToPlayer" at its strike frame.
+ControllerPtr EnemyController(float attackSeconds, float strikeAt);
+// Effects drawn over the hero: "Ressurection", "Stun", "DebuffProtection".
+ControllerPtr HeroEffectsController();
+// A window that pops in on "Launch", in real time.
+ControllerPtr PopupController();
+// One-shot highlights: each trigger plays a short pulse and returns to rest.
+ControllerPtr PulseController(std::initializer_list<const char*> triggers);
 
 }  // namespace emberpath::scenes

@@ -1,6 +1,7 @@
 #include "scenes/data.hpp"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace emberpath::scenes {
@@ -21,18 +22,62 @@ DataFile DataFile::FromText(std::string fileName, std::string_view text) {
     return DataFile(std::move(fileName), std::move(root));
 }
 
-const nlohmann::json& DataFile::Field(std::string_view fieldPath) const {
+const nlohmann::json* DataFile::Find(std::string_view fieldPath) const {
     const nlohmann::json* node = &_root;
     std::size_t begin = 0;
     while (begin <= fieldPath.size()) {
         std::size_t end = fieldPath.find('.', begin);
         if (end == std::string_view::npos) end = fieldPath.size();
-        const std::string key(fieldPath.substr(begin, end - begin));
-        if (!node->is_object() || !node->contains(key)) Fail(fieldPath, "a value", nullptr);
+        std::string_view segment = fieldPath.substr(begin, end - begin);
+        std::optional<std::size_t> index;
+        if (const auto open = segment.find('['); open != std::string_view::npos && segment.back() == ']') {
+            index = std::stoul(std::string(segment.substr(open + 1, segment.size() - open - 2)));
+            segment = segment.substr(0, open);
+        }
+        const std::string key(segment);
+        if (!node->is_object() || !node->contains(key)) return nullptr;
         node = &(*node)[key];
+        if (index) {
+            if (!node->is_array() || *index >= node->size()) return nullptr;
+            node = &(*node)[*index];
+        }
         begin = end + 1;
     }
+    return node;
+}
+
+const nlohmann::json& DataFile::Field(std::string_view fieldPath) const {
+    const nlohmann::json* node = Find(fieldPath);
+    if (!node) Fail(fieldPath, "a value", nullptr);
     return *node;
+}
+
+bool DataFile::Has(std::string_view fieldPath) const { return Find(fieldPath) != nullptr; }
+
+bool DataFile::Flag(std::string_view fieldPath) const {
+    const nlohmann::json& value = Field(fieldPath);
+    if (!value.is_boolean()) Fail(fieldPath, "true or false", &value);
+    return value.get<bool>();
+}
+
+std::size_t DataFile::Choice(std::string_view fieldPath, std::initializer_list<std::string_view> words) const {
+    const nlohmann::json& value = Field(fieldPath);
+    std::string expected = "one of";
+    for (std::string_view word : words) expected += " \"" + std::string(word) + "\"";
+    if (!value.is_string()) Fail(fieldPath, expected, &value);
+    std::size_t index = 0;
+    for (std::string_view word : words) {
+        if (value.get<std::string>() == word) return index;
+        ++index;
+    }
+    Fail(fieldPath, expected, &value);
+}
+
+std::size_t DataFile::ListSize(std::string_view fieldPath, std::size_t min) const {
+    const nlohmann::json& value = Field(fieldPath);
+    const std::string expected = "a list of at least " + std::to_string(min) + " entries";
+    if (!value.is_array() || value.size() < min) Fail(fieldPath, expected, &value);
+    return value.size();
 }
 
 void DataFile::Fail(std::string_view fieldPath, const std::string& expected,

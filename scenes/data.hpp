@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -21,15 +22,23 @@ public:
     static DataFile Load(const std::filesystem::path& dataDir, const std::string& fileName);
     static DataFile FromText(std::string fileName, std::string_view text);
 
-    // fieldPath is dotted: "run.distanceUpdateDelay". Numbers must lie in [min, max].
+    // fieldPath is dotted, with list entries by index: "run.distanceUpdateDelay",
+    // "enemies[2].health". Numbers must lie in [min, max].
     float Number(std::string_view fieldPath, float min, float max) const;
     int Integer(std::string_view fieldPath, int min, int max) const;
     std::string Text(std::string_view fieldPath) const;
+    bool Flag(std::string_view fieldPath) const;
+    // One of the given words; answers its index.
+    std::size_t Choice(std::string_view fieldPath, std::initializer_list<std::string_view> words) const;
+    // The number of entries of a list (at least min).
+    std::size_t ListSize(std::string_view fieldPath, std::size_t min = 0) const;
+    bool Has(std::string_view fieldPath) const;
     const std::string& name() const { return _name; }
 
 private:
     DataFile(std::string name, nlohmann::json root) : _name(std::move(name)), _root(std::move(root)) {}
     const nlohmann::json& Field(std::string_view fieldPath) const;
+    const nlohmann::json* Find(std::string_view fieldPath) const;
     [[noreturn]] void Fail(std::string_view fieldPath, const std::string& expected,
                            const nlohmann::json* found) const;
 

@@ -1,18 +1,75 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/color.hpp"
+#include "game/core/GameTypes.hpp"
 
 namespace emberpath::scenes {
 
-// The tuning values and texts of data/game.json.
+// An attack animation: its length and where in it (0..1) the blow lands.
+struct StrikeTiming {
+    float seconds = 0.5f;
+    float strikeAt = 0.5f;
+};
+
+struct HeroData {
+    float attackDelay = 1.0f;
+    float startStamina = 100.0f;
+    float staminaUseRate = 0.5f;
+    float ressurectionDamageBoost = 2.0f;
+    int ressurectionDamageBoostTime = 10;
+    StrikeTiming attack;
+    float x = -2.6f, y = -3.2f;
+    float width = 1.4f, height = 1.8f;
+};
+
+struct EffectData {
+    int activationChance = 0;  // a stun: the only debuff so far
+    ember::Color color = ember::Color::white;
+};
+
+struct EnemyData {
+    std::string name;
+    std::string sprite;
+    EnemyType type = EnemyType::CommonMob;
+    int health = 100, armor = 0, damage = 10;
+    float attackDelay = 1.5f;
+    float moveSpeed = 3.0f;
+    int magicStoneReward = 0;
+    float magicStoneChance = 0.0f;
+    StrikeTiming attack;
+    RelicType relic = RelicType::None;
+    std::string relicIcon, relicDescription;
+    std::optional<EffectData> effect;
+};
+
+struct WorldData {
+    float cameraSize = 9.6f;  // half the view height, world units
+    float groundY = -4.0f;
+    float scrollSpeed = 2.4f;
+    float loopStartX = 10.8f, loopEndX = -10.8f;
+    float spawnX = 7.0f;
+    float removerX = -8.0f;
+};
+
+// The tuning values and texts of data/.
 struct GameData {
     float distanceUpdateDelay = 0.2f;  // scaled seconds per metre
     float goToMenuDelay = 1.0f;        // real seconds between the transition and the menu
     float preloaderSeconds = 2.0f;
     float transitionSeconds = 0.6f;
     struct Texts {
-        std::string title, play, paused, resume, retry, menu;
+        std::string title, play, paused, resume, retry, menu, relicClose;
     } texts;
+    HeroData hero;
+    std::vector<EnemyData> mobs;
+    std::vector<EnemyData> bosses;
+    WorldData world;
+
+    const EnemyData* FindEnemy(std::string_view name) const;
 };
 
 // Throws DataError naming the file, the field and what was expected.

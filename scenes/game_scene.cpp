@@ -1,4 +1,10 @@
 #include "engine/audio.hpp"
+#include "engine/physics2d.hpp"
+#include "engine/render.hpp"
+#include "game/core/DestroyMobTrigger.hpp"
+#include "game/ui/Parallax.hpp"
+#include "scenes/hero.hpp"
+#include "scenes/physics_layers.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/ui/MusicPlayer.hpp"
 #include "scenes/controllers.hpp"
@@ -54,9 +60,46 @@ void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, con
     manager.pausePanel = &panel;
 }
 
+// The play plane: camera, the scrolling ground, the hero and the remover on the left edge.
+PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, const GameData& data) {
+    const WorldData& plane = data.world;
+    GameObject& stage = world.CreateObject("World", &root);
+
+    GameObject& cameraObject = world.CreateObject("MainCamera", &stage);
+    cameraObject.tag = "MainCamera";
+    auto& camera = cameraObject.AddComponent<Camera>();
+    camera.orthographicSize = plane.cameraSize;
+    camera.backgroundColor = palette::Night;
+
+    GameObject& ground = world.CreateObject("Ground", &stage);
+    ground.transform.localPosition = {0.0f, plane.groundY, 0.0f};
+    auto& strip = ground.AddComponent<SpriteRenderer>();
+    strip.sprite = Sprite{"ground", std::nullopt};
+    strip.sortingOrder = 1;
+    GameObject& loopStart = world.CreateObject("LoopStart", &stage);
+    loopStart.transform.localPosition = {plane.loopStartX, plane.groundY, 0.0f};
+    GameObject& loopEnd = world.CreateObject("LoopEnd", &stage);
+    loopEnd.transform.localPosition = {plane.loopEndX, plane.groundY, 0.0f};
+    auto& parallax = ground.AddComponent<Parallax>();
+    parallax.scrollSpeed = plane.scrollSpeed;
+    parallax.startPoint = &loopStart;
+    parallax.endPoint = &loopEnd;
+
+    PlayerBehavior& hero = BuildHero(world, stage, data);
+
+    GameObject& remover = world.CreateObject("OffscreenRemover", &stage);
+    remover.transform.localPosition = {plane.removerX, 0.0f, 0.0f};
+    auto& edge = remover.AddComponent<BoxCollider2D>();
+    edge.size = {1.0f, 40.0f};
+    edge.layer = layers::Remover;
+    remover.AddComponent<DestroyMobTrigger>();
+    return hero;
+}
+
 }  // namespace
 
 void BuildGameScene(World& world, const GameData& data) {
+    layers::Configure(world.physics());
     GameObject& root = world.CreateObject("Game");
     BuildMusic(world, root);
 
@@ -65,8 +108,9 @@ void BuildGameScene(World& world, const GameData& data) {
     manager.goToMenuDelay = data.goToMenuDelay;
     manager.dmgCanvas = DamagePopupTemplate();
 
+    PlayerBehavior& hero = BuildPlayPlane(world, root, data);
+
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
-    MakeImage(world, "Sky", canvas, {{0.5f, 0.5f}, {}, {1080, 1920}}, palette::Dusk).raycastTarget = false;
 
     GameObject& hud = MakeFullRect(world, "HUD", canvas);
     manager.gameplayAnimator = &hud.AddComponent<Animator>(GameplayDisplayController());
@@ -90,6 +134,7 @@ void BuildGameScene(World& world, const GameData& data) {
                                Call(manager, &GameManager::PauseGame), palette::ButtonDark);
     manager.pauseButton = &pause.gameObject();
 
+    BuildHeroDisplay(world, hud, canvas, hero, data);
     BuildPausePanel(world, canvas, manager, data);
     manager.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);
 }

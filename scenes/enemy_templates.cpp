@@ -1,0 +1,86 @@
+#include "scenes/enemy_templates.hpp"
+
+#include "engine/physics2d.hpp"
+#include "engine/render.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "game/core/CallEnemyAttacksPlayer.hpp"
+#include "game/core/EnemyAnimatorController.hpp"
+#include "game/enemies/EnemyBehavior.hpp"
+#include "game/enemies/StunEffect.hpp"
+#include "game/upgrades/RelicsManager.hpp"
+#include "scenes/controllers.hpp"
+#include "scenes/physics_layers.hpp"
+
+namespace emberpath::scenes {
+
+using namespace ember;
+
+namespace {
+
+void Fill(GameObject& root, const EnemyData& data) {
+    World& world = root.world();
+    const bool boss = data.type == EnemyType::Boss;
+    const float size = boss ? 2.6f : 1.6f;
+
+    root.AddComponent<SpriteRenderer>().sprite = Sprite{data.sprite, std::nullopt};
+    auto& collider = root.AddComponent<BoxCollider2D>();
+    collider.size = {size * 0.7f, size};
+    collider.offset = {0.0f, size * 0.5f};
+    collider.layer = layers::Enemy;
+
+    auto& animator = root.AddComponent<Animator>(EnemyController(data.attack.seconds, data.attack.strikeAt));
+    root.AddComponent<EnemyAnimatorController>();
+    auto& strike = root.AddComponent<CallEnemyAttacksPlayer>();
+    animator.BindEvent("TakeDamageToPlayer", [ref = Ref<CallEnemyAttacksPlayer>(strike)] {
+        if (ref) ref->TakeDamageToPlayer();
+    });
+
+    auto& enemy = root.AddComponent<EnemyBehavior>();
+    enemy.currentHealth = data.health;
+    enemy.armor = data.armor;
+    enemy.damage = data.damage;
+    enemy.attackDelay = data.attackDelay;
+    enemy.moveSpeed = data.moveSpeed;
+    enemy.enemyType = data.type;
+    enemy.magicStoneReward = data.magicStoneReward;
+    enemy.magicStoneChance = data.magicStoneChance;
+    enemy.animController = &animator;
+
+    // The bar floats over the enemy's head; the front-end draws its fill in world space.
+    GameObject& bar = world.CreateObject("HealthBar", &root);
+    bar.transform.localPosition = {0.0f, size + 0.35f, 0.0f};
+    auto& fill = bar.AddComponent<Image>();
+    fill.color = Color::FromBytes(214, 54, 54);
+    fill.fillMethod = FillMethod::Horizontal;
+    enemy.healthFilledBar = &fill;
+    enemy.healthBarGO = &bar;
+
+    GameObject& damagePoint = world.CreateObject("DamagePoint", &root);
+    damagePoint.transform.localPosition = {0.0f, size + 0.8f, 0.0f};
+    enemy.dmgPosition = &damagePoint;
+
+    GameObject& effects = world.CreateObject("Effects", &root);
+    enemy.effectAnimator = &effects.AddComponent<Animator>(PulseController({"OnDamageDoubled"}));
+
+    if (boss) {
+        auto& relics = root.AddComponent<RelicsManager>();
+        relics.relicType = data.relic;
+        relics.relicIcon = Sprite{data.relicIcon, std::nullopt};
+        relics.relicDescription = data.relicDescription;
+        enemy.relicsManager = &relics;
+        auto& stun = root.AddComponent<StunEffect>();
+        stun.activationChance = data.effect->activationChance;
+        stun._effectColor = data.effect->color;
+        stun._mainEffectColor = data.effect->color;
+        enemy.fightingEffect = &stun;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const Template> EnemyTemplate(const EnemyData& enemy) {
+    return std::make_shared<Template>(Template{enemy.name, "Enemy", [enemy](GameObject& root) { Fill(root, enemy); }});
+}
+
+}  // namespace emberpath::scenes
