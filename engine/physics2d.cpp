@@ -94,10 +94,9 @@ bool Physics2D::InContact(const BoxCollider2D& a, const BoxCollider2D& b) const 
 
 void Physics2D::Join(BoxCollider2D& collider) {
     if (collider._order == 0) collider._order = _nextOrder++;
-    auto at = std::upper_bound(_colliders.begin(), _colliders.end(), &collider,
-                               [](const BoxCollider2D* a, const BoxCollider2D* b) {
-                                   return a->_order < b->_order;
-                               });
+    auto at = std::upper_bound(
+        _colliders.begin(), _colliders.end(), &collider,
+        [](const BoxCollider2D* a, const BoxCollider2D* b) { return a->_order < b->_order; });
     _colliders.insert(at, &collider);
 }
 
@@ -109,9 +108,10 @@ void Physics2D::Leave(BoxCollider2D& collider) {
 }
 
 void Physics2D::Step() {
+    // An object marked for destruction still overlaps until the sweep takes it out; it only
+    // hears nothing (see Deliver).
     _entries.clear();
-    for (BoxCollider2D* collider : _colliders)
-        if (!Doomed(collider->gameObject())) _entries.push_back({collider, collider->WorldBox()});
+    for (BoxCollider2D* collider : _colliders) _entries.push_back({collider, collider->WorldBox()});
 
     // _colliders is in order, so each pair comes out first < second and the pairs come out
     // sorted: the begins of a step have a fixed order and _contacts needs no sort.

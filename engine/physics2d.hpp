@@ -28,9 +28,10 @@ struct Box2D {
 // and keeps a positive size; at scale 1, the default, both are plain world units. Rotation is
 // ignored: the box stays axis-aligned.
 //
-// It takes part while it is enabled (SetEnabled) on an active object that is not marked for
-// destruction. Losing any of these drops its contacts, so when it takes part again while still
-// overlapping something, that contact begins anew.
+// It takes part while it is enabled (SetEnabled) on an active object. Losing either (and so
+// being destroyed) drops its contacts, so when it takes part again while still overlapping
+// something, that contact begins anew. A begin is not delivered once either object has been
+// marked for destruction, though one already being delivered still reaches both sides.
 class BoxCollider2D final : public Component {
     EMBER_COMPONENT(BoxCollider2D)
 public:
@@ -52,8 +53,15 @@ private:
     std::uint64_t _order = 0;  // when it first took part: pairs and their begins follow it
 };
 
-// The World's contact tracking. The layer matrix starts empty: no two layers meet, not even a
-// layer with itself, until the scene says so.
+// The World's contact tracking. In each fixed step, after the OnFixedStep calls, every pair of
+// colliders on two different objects whose layers meet and whose boxes overlap now but did not
+// at the last step begins. The begins of a step are all found first, then delivered one by
+// one: OnCollisionBegin(other) on each active and enabled component of the first object, then
+// of the second. Pairs, and so begins, go by the order in which their colliders first took
+// part, which keeps a run deterministic.
+//
+// The layer matrix starts empty: no two layers meet, not even a layer with itself, until the
+// scene says so.
 class Physics2D {
 public:
     Physics2D() = default;
@@ -74,7 +82,7 @@ private:
     friend class World;
     friend class BoxCollider2D;
 
-    // Keyed by the colliders' orders, first < second, which never change while both take part.
+    // Keyed by the colliders' orders (first < second): unique, and never reused.
     struct Pair {
         std::uint64_t firstOrder;
         std::uint64_t secondOrder;

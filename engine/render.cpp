@@ -21,17 +21,17 @@ Color Material::GetColor(std::string_view property) const {
 
 void Material::SetColor(std::string_view property, Color color) {
     auto it = _colors.find(property);
-    if (it == _colors.end()) _colors.emplace(std::string(property), color);
-    else it->second = color;
+    if (it == _colors.end())
+        _colors.emplace(std::string(property), color);
+    else
+        it->second = color;
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // ---------------------------------------------------------------------------------------------
 
-Color SpriteRenderer::tint() const {
-    return material ? Multiply(color, material->color()) : color;
-}
+Color SpriteRenderer::tint() const { return material ? Multiply(color, material->color()) : color; }
 
 void SpriteRenderer::Describe(Inspector& inspector) {
     Component::Describe(inspector);
@@ -78,16 +78,25 @@ void Camera::Describe(Inspector& inspector) {
 // ---------------------------------------------------------------------------------------------
 
 std::vector<SpriteRenderer*> SpritesInDrawOrder(const World& world) {
-    std::vector<SpriteRenderer*> sprites;
+    struct Entry {
+        SpriteRenderer* renderer;
+        std::size_t treeIndex;
+    };
+    std::vector<Entry> entries;
     for (GameObject* object : world.TreeOrder())
         for (const auto& component : object->components())
             if (auto* renderer = dynamic_cast<SpriteRenderer*>(component.get()))
                 if (renderer->isActiveAndEnabled() && !renderer->sprite.empty())
-                    sprites.push_back(renderer);
-    std::stable_sort(sprites.begin(), sprites.end(),
-                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
-                         return a->sortingOrder < b->sortingOrder;
-                     });
+                    entries.push_back({renderer, entries.size()});
+    // Ties broken by hand rather than by a stable sort, which needs a scratch buffer.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        return a.treeIndex < b.treeIndex;
+    });
+    std::vector<SpriteRenderer*> sprites;
+    sprites.reserve(entries.size());
+    for (const Entry& entry : entries) sprites.push_back(entry.renderer);
     return sprites;
 }
 

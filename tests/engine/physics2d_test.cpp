@@ -1,3 +1,5 @@
+#include "engine/physics2d.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics2d.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -91,9 +92,9 @@ TEST_F(Physics, AnOverlapBeginsOnceAndEveryEnabledComponentOfBothObjectsHearsIt)
 
 TEST_F(Physics, OnlyLayersThatMeetBegin) {
     Body("Hero", 0.0f, kHero);
-    Body("Gem", 0.0f, kPickup);     // the hero and pickups do not meet
-    Body("Ghost", 0.0f, kHero);     // nor does a layer with itself unless told
-    Body("Stray", 0.0f, 40);        // no such layer: meets nothing
+    Body("Gem", 0.0f, kPickup);                     // the hero and pickups do not meet
+    Body("Ghost", 0.0f, kHero);                     // nor does a layer with itself unless told
+    Body("Stray", 0.0f, 40);                        // no such layer: meets nothing
     GameObject& twin = Body("Twin", 5.0f, kEnemy);  // never touches itself
     twin.AddComponent<BoxCollider2D>().layer = kPickup;
     Steps(2);
@@ -232,26 +233,23 @@ TEST_F(Physics, ABeginIsDroppedWhenAnEarlierBeginTakesItsObjectOrColliderOut) {
         GameObject& pack = world->CreateObject("Pack");
         Body("Enemy", 0.0f, kEnemy, &pack);
         GameObject& gem = Body("Gem", 0.0f, kPickup);
+        const std::vector<Ref<GameObject>> scene{hero, pack, gem};  // the blow may free the pack
         Steps(1);
         EXPECT_EQ(Take(), c.heard);
-        world->Destroy(hero);
-        world->Destroy(pack);
-        world->Destroy(gem);
+        for (const Ref<GameObject>& left : scene)
+            if (GameObject* object = left.Get()) world->Destroy(*object);
         Steps(1);
         Take();
     }
 }
 
-TEST_F(Physics, AnObjectMarkedForDestructionTakesNoPartInTheStepsBeforeTheSweep) {
-    GameObject& hero = Body("Hero", 0.0f, kHero);
+TEST_F(Physics, AnObjectMarkedForDestructionHearsNoBeginBeforeTheSweep) {
+    Body("Hero", 0.0f, kHero);
     GameObject& enemy = Body("Enemy", 0.0f, kEnemy);
     world->Destroy(enemy);
     Steps(3);
     EXPECT_TRUE(Take().empty());
-    EXPECT_FALSE(world->physics().InContact(*hero.GetComponent<BoxCollider2D>(),
-                                            *enemy.GetComponent<BoxCollider2D>()));
-    Steps(1);  // the sweep ran at the end of the frame before
-    EXPECT_EQ(world->physics().colliders().size(), 1u);
+    EXPECT_EQ(world->physics().colliders().size(), 1u);  // swept at the end of the frame
 }
 
 TEST_F(Physics, NoStepsAndSoNoBeginsWhileTimeStandsStill) {

@@ -1,3 +1,5 @@
+#include "engine/render.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace ember {
@@ -67,10 +68,8 @@ TEST_F(Render, CameraViewportConversionsRoundTripAroundItsPosition) {
         Vec3 world;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, {4.0f, 8.0f, 0.0f}},
-        {{0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f}},
-        {{1.0f, 1.0f}, {8.5f, 16.0f, 0.0f}},
-        {{0.25f, 0.75f}, {1.75f, 12.0f, 0.0f}},
+        {{0.5f, 0.5f}, {4.0f, 8.0f, 0.0f}},    {{0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f}},
+        {{1.0f, 1.0f}, {8.5f, 16.0f, 0.0f}},   {{0.25f, 0.75f}, {1.75f, 12.0f, 0.0f}},
         {{1.5f, -0.5f}, {13.0f, -8.0f, 0.0f}},  // beyond the view maps on linearly
     };
     for (const Case& c : cases) {
