@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio.hpp"
 #include "engine/clock.hpp"
 #include "engine/component.hpp"
 #include "engine/log.hpp"
@@ -46,6 +47,9 @@ public:
         std::shared_ptr<AttributionService> kavrin;
         std::shared_ptr<AttributionService> zentrovia;
     } services;
+
+    // The audio mixer of this game; its groups and volumes outlast scene loads.
+    std::shared_ptr<AudioMixer> mixer = std::make_shared<AudioMixer>();
 
     Physics2D& physics() { return _physics; }
     Prefs& prefs() { return *_prefs; }
