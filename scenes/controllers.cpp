@@ -81,7 +81,8 @@ std::shared_ptr<AnimationClip> Lunge(const char* name, float seconds, float reac
         .Key(AnimatedProperty::OffsetX, seconds * strikeAt, reach)
         .Key(AnimatedProperty::OffsetX, seconds, 0.0f)
         .SpriteFrames(3.0f / seconds, {4, 5, 6})
-        .Event(strikeAt, strikeEvent);
+        .Event(strikeAt, strikeEvent)
+        .Event(strikeAt, "PlayClip1");
     return clip;
 }
 
@@ -92,7 +93,8 @@ std::shared_ptr<AnimationClip> Flinch(const char* name, float seconds, float pus
         .Key(AnimatedProperty::OffsetX, seconds, 0.0f)
         .TintKey(0.0f, 1.0f, 0.5f, 0.5f)
         .TintKey(seconds, 1.0f, 1.0f, 1.0f)
-        .SpriteFrames(1.0f / seconds, {7});
+        .SpriteFrames(1.0f / seconds, {7})
+        .Event(0.0f, "PlayClip2");
     return clip;
 }
 
@@ -100,7 +102,8 @@ std::shared_ptr<AnimationClip> Fall(const char* name, float seconds) {
     auto clip = std::make_shared<AnimationClip>(name, seconds);
     clip->Key(AnimatedProperty::Rotation, 0.0f, 0.0f)
         .Key(AnimatedProperty::Rotation, seconds, 90.0f)
-        .SpriteFrames(1.0f / seconds, {8});
+        .SpriteFrames(1.0f / seconds, {8})
+        .Event(0.0f, "PlayDeathClip");
     return clip;
 }
 }  // namespace

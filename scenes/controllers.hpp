@@ -22,6 +22,8 @@ ControllerPtr GameplayDisplayController();
 
 namespace emberpath::scenes {
 
+// The attack, hit and death clips of both also fire "PlayClip1", "PlayClip2" and "PlayDeathClip"
+// for the creature sounds.
 // The hero: running by default; idle, swinging, hit, stunned and fallen in a fight. The attack
 // clip fires "TakeDamageToEnemy" at its strike frame. Triggers that arrive in the state they
 // would lead to are consumed there, so none is left pending to fire later by surprise.

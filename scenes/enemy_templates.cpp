@@ -10,6 +10,7 @@
 #include "game/enemies/StunEffect.hpp"
 #include "game/upgrades/RelicsManager.hpp"
 #include "scenes/controllers.hpp"
+#include "scenes/creature_sounds.hpp"
 #include "scenes/physics_layers.hpp"
 
 namespace emberpath::scenes {
@@ -31,6 +32,7 @@ void Fill(GameObject& root, const EnemyData& data) {
 
     auto& animator = root.AddComponent<Animator>(EnemyController(data.attack.seconds, data.attack.strikeAt));
     root.AddComponent<EnemyAnimatorController>();
+    AddCreatureSounds(root, animator, data.sprite);
     auto& strike = root.AddComponent<CallEnemyAttacksPlayer>();
     animator.BindEvent("TakeDamageToPlayer", [ref = Ref<CallEnemyAttacksPlayer>(strike)] {
         if (ref) ref->TakeDamageToPlayer();

@@ -63,6 +63,71 @@ EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type)
     return enemy;
 }
 
+WorldData LoadWorld(const DataFile& file) {
+    WorldData world;
+    world.cameraSize = file.Number("camera.orthographicSize", 1.0f, 50.0f);
+    world.groundY = file.Number("ground.y", -50.0f, 50.0f);
+    world.spawnX = file.Number("spawnX", -100.0f, 100.0f);
+    world.removerX = file.Number("removerX", -100.0f, 100.0f);
+    const std::size_t layers = file.ListSize("layers", 1);
+    for (std::size_t i = 0; i < layers; ++i) {
+        const std::string at = "layers[" + std::to_string(i) + "]";
+        world.layers.push_back({file.Text(at + ".name"), file.Text(at + ".sprite"), file.Number(at + ".y", -50, 50),
+                                file.Number(at + ".width", 1.0f, 100.0f), file.Number(at + ".scrollSpeed", 0.05f, 50.0f),
+                                file.Integer(at + ".sortingOrder", -1000, 1000)});
+    }
+    world.progressY = file.Number("progress.y", -50.0f, 50.0f);
+    world.progressSpacing = file.Number("progress.spacing", 0.1f, 5.0f);
+    world.progressLerp = file.Number("progress.lerpStrength", 0.0f, 1.0f);
+    world.progressCompleted = LoadColor(file, "progress.completedColor");
+    return world;
+}
+
+StagesData LoadStages(const DataFile& file, const GameData& data) {
+    StagesData stages;
+    stages.spawnDelay = file.Number("spawner.spawnDelay", 0.1f, 30.0f);
+    stages.hpAndArmorUpgradeCoef = file.Number("spawner.hpAndArmorUpgradeCoef", 0.0f, 0.4f);
+    stages.damageUpgradeCoef = file.Number("spawner.damageUpgradeCoef", 0.0f, 0.35f);
+    stages.rewardUpgradeCoef = file.Number("spawner.rewardUpgradeCoef", 0.0f, 0.4f);
+    stages.merchantSprite = file.Text("merchant.sprite");
+    stages.merchantSpeed = file.Number("merchant.moveSpeed", 0.1f, 20.0f);
+    const std::size_t patterns = file.ListSize("patterns", 1);
+    for (std::size_t i = 0; i < patterns; ++i) {
+        const std::string at = "patterns[" + std::to_string(i) + "]";
+        PatternData pattern{file.Text(at + ".name"), {}};
+        const std::size_t entries = file.ListSize(at + ".pool", 5);
+        for (std::size_t e = 0; e < entries; ++e) {
+            const std::string entry = at + ".pool[" + std::to_string(e) + "]";
+            const std::string name = file.Text(entry);
+            const EnemyData* enemy = data.FindEnemy(name);
+            const bool last = e + 1 == entries;
+            // Entries 0 to 3 are drawn as common mobs; the last one is the stage's boss.
+            if (!enemy || (last ? enemy->type != EnemyType::Boss : enemy->type != EnemyType::CommonMob))
+                throw DataError(file.name() + ": field '" + entry + "': expected the name of a " +
+                                (last ? "boss" : "common mob") + " of enemies.json, found \"" + name + "\"");
+            pattern.pool.push_back(name);
+        }
+        stages.patterns.push_back(std::move(pattern));
+    }
+    return stages;
+}
+
+std::vector<ShopSlotData> LoadShop(const DataFile& file) {
+    std::vector<ShopSlotData> slots;
+    const std::size_t count = file.ListSize("slots", 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string at = "slots[" + std::to_string(i) + "]";
+        ShopSlotData slot;
+        slot.type = static_cast<UpgradeType>(file.Choice(at + ".upgradeType", {"Heatlh", "Stamina", "Damage", "Armor"}));
+        const bool percent = slot.type == UpgradeType::Heatlh || slot.type == UpgradeType::Stamina;
+        slot.value = file.Integer(at + ".upgradeValue", 1, percent ? 100 : 10000);
+        slot.price = file.Integer(at + ".itemPrice", 0, 1000000);
+        slot.icon = file.Text(at + ".icon");
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
 }  // namespace
 
 const EnemyData* GameData::FindEnemy(std::string_view name) const {
@@ -87,6 +152,12 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
         data.texts.retry = file.Text("texts.retry");
         data.texts.menu = file.Text("texts.menu");
         data.texts.relicClose = file.Text("texts.relicClose");
+        data.texts.shopTitle = file.Text("texts.shopTitle");
+        data.texts.buy = file.Text("texts.buy");
+        data.texts.leave = file.Text("texts.leave");
+        data.texts.stageCleared = file.Text("texts.stageCleared");
+        data.texts.music = file.Text("texts.music");
+        data.texts.sound = file.Text("texts.sound");
     }
     data.hero = LoadHero(DataFile::Load(dataDir, "hero.json"));
     {
@@ -108,16 +179,9 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
                 if (!names.insert(enemy.name).second)
                     throw DataError(file.name() + ": enemy name '" + enemy.name + "' appears twice; names must be unique");
     }
-    {
-        const DataFile file = DataFile::Load(dataDir, "world.json");
-        data.world.cameraSize = file.Number("camera.orthographicSize", 1.0f, 50.0f);
-        data.world.groundY = file.Number("ground.y", -50.0f, 50.0f);
-        data.world.scrollSpeed = file.Number("ground.scrollSpeed", 0.1f, 50.0f);
-        data.world.loopStartX = file.Number("ground.loopStartX", -100.0f, 100.0f);
-        data.world.loopEndX = file.Number("ground.loopEndX", -100.0f, 100.0f);
-        data.world.spawnX = file.Number("spawnX", -100.0f, 100.0f);
-        data.world.removerX = file.Number("removerX", -100.0f, 100.0f);
-    }
+    data.world = LoadWorld(DataFile::Load(dataDir, "world.json"));
+    data.stages = LoadStages(DataFile::Load(dataDir, "stages.json"), data);
+    data.shop = LoadShop(DataFile::Load(dataDir, "shop.json"));
     return data;
 }
 

@@ -46,13 +46,42 @@ struct EnemyData {
     std::optional<EffectData> effect;
 };
 
+// One scrolling background layer: two tiles of its width that take turns.
+struct LayerData {
+    std::string name, sprite;
+    float y = 0.0f, width = 10.8f, scrollSpeed = 1.0f;
+    int sortingOrder = 0;
+};
+
 struct WorldData {
     float cameraSize = 9.6f;  // half the view height, world units
     float groundY = -4.0f;
-    float scrollSpeed = 2.4f;
-    float loopStartX = 10.8f, loopEndX = -10.8f;
     float spawnX = 7.0f;
     float removerX = -8.0f;
+    // Back to front; the last is the ground, whose speed is also the walking speed.
+    std::vector<LayerData> layers;
+    float progressY = 8.4f, progressSpacing = 0.9f, progressLerp = 0.15f;
+    ember::Color progressCompleted = ember::Color::white;
+    float groundSpeed() const { return layers.empty() ? 0.0f : layers.back().scrollSpeed; }
+};
+
+struct PatternData {
+    std::string name;
+    std::vector<std::string> pool;  // four mobs first, the boss last
+};
+
+struct StagesData {
+    float spawnDelay = 3.0f;
+    float hpAndArmorUpgradeCoef = 0.0f, damageUpgradeCoef = 0.0f, rewardUpgradeCoef = 0.0f;
+    std::string merchantSprite;
+    float merchantSpeed = 3.0f;
+    std::vector<PatternData> patterns;
+};
+
+struct ShopSlotData {
+    UpgradeType type = UpgradeType::Heatlh;
+    int value = 0, price = 0;
+    std::string icon;
 };
 
 // The tuning values and texts of data/.
@@ -63,11 +92,14 @@ struct GameData {
     float transitionSeconds = 0.6f;
     struct Texts {
         std::string title, play, paused, resume, retry, menu, relicClose;
+        std::string shopTitle, buy, leave, stageCleared, music, sound;
     } texts;
     HeroData hero;
     std::vector<EnemyData> mobs;
     std::vector<EnemyData> bosses;
     WorldData world;
+    StagesData stages;
+    std::vector<ShopSlotData> shop;
 
     const EnemyData* FindEnemy(std::string_view name) const;
 };

@@ -2,9 +2,9 @@
 #include "engine/physics2d.hpp"
 #include "engine/render.hpp"
 #include "game/core/DestroyMobTrigger.hpp"
-#include "game/ui/Parallax.hpp"
 #include "scenes/hero.hpp"
 #include "scenes/physics_layers.hpp"
+#include "scenes/run_parts.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/ui/MusicPlayer.hpp"
 #include "scenes/controllers.hpp"
@@ -60,8 +60,9 @@ void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, con
     manager.pausePanel = &panel;
 }
 
-// The play plane: camera, the scrolling ground, the hero and the remover on the left edge.
-PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, const GameData& data) {
+// The play plane: camera, the scrolling background, the hero, the run's plan and the remover
+// on the left edge.
+PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner, const GameData& data) {
     const WorldData& plane = data.world;
     GameObject& stage = world.CreateObject("World", &root);
 
@@ -71,21 +72,10 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, const GameData& d
     camera.orthographicSize = plane.cameraSize;
     camera.backgroundColor = palette::Night;
 
-    GameObject& ground = world.CreateObject("Ground", &stage);
-    ground.transform.localPosition = {0.0f, plane.groundY, 0.0f};
-    auto& strip = ground.AddComponent<SpriteRenderer>();
-    strip.sprite = Sprite{"ground", std::nullopt};
-    strip.sortingOrder = 1;
-    GameObject& loopStart = world.CreateObject("LoopStart", &stage);
-    loopStart.transform.localPosition = {plane.loopStartX, plane.groundY, 0.0f};
-    GameObject& loopEnd = world.CreateObject("LoopEnd", &stage);
-    loopEnd.transform.localPosition = {plane.loopEndX, plane.groundY, 0.0f};
-    auto& parallax = ground.AddComponent<Parallax>();
-    parallax.scrollSpeed = plane.scrollSpeed;
-    parallax.startPoint = &loopStart;
-    parallax.endPoint = &loopEnd;
-
+    BuildBackground(world, stage, data);
     PlayerBehavior& hero = BuildHero(world, stage, data);
+    BuildRunPlan(world, stage, banner, data);
+    BuildProgressRow(world, stage, data);
 
     GameObject& remover = world.CreateObject("OffscreenRemover", &stage);
     remover.transform.localPosition = {plane.removerX, 0.0f, 0.0f};
@@ -100,6 +90,7 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, const GameData& d
 
 void BuildGameScene(World& world, const GameData& data) {
     layers::Configure(world.physics());
+    ConfigureMixer(world);
     GameObject& root = world.CreateObject("Game");
     BuildMusic(world, root);
 
@@ -108,9 +99,9 @@ void BuildGameScene(World& world, const GameData& data) {
     manager.goToMenuDelay = data.goToMenuDelay;
     manager.dmgCanvas = DamagePopupTemplate();
 
-    PlayerBehavior& hero = BuildPlayPlane(world, root, data);
-
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
+    Animator& banner = BuildStageBanner(world, canvas, data);
+    PlayerBehavior& hero = BuildPlayPlane(world, root, banner, data);
 
     GameObject& hud = MakeFullRect(world, "HUD", canvas);
     manager.gameplayAnimator = &hud.AddComponent<Animator>(GameplayDisplayController());
@@ -134,8 +125,11 @@ void BuildGameScene(World& world, const GameData& data) {
                                Call(manager, &GameManager::PauseGame), palette::ButtonDark);
     manager.pauseButton = &pause.gameObject();
 
+    BuildSoundToggles(world, hud, data);
     BuildHeroDisplay(world, hud, canvas, hero, data);
+    BuildShopPanel(world, canvas, manager, data);
     BuildPausePanel(world, canvas, manager, data);
+    AddClickSounds(world, root);
     manager.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);
 }
 

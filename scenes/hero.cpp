@@ -7,6 +7,7 @@
 #include "game/core/PlayerAnimatorController.hpp"
 #include "game/upgrades/ActiveRelics.hpp"
 #include "scenes/controllers.hpp"
+#include "scenes/creature_sounds.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/physics_layers.hpp"
 #include "scenes/ui_builder.hpp"
@@ -32,6 +33,7 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
 
     auto& animator = object.AddComponent<Animator>(HeroController(tuning.attack.seconds, tuning.attack.strikeAt));
     auto& relay = object.AddComponent<PlayerAnimatorController>();
+    AddCreatureSounds(object, animator, "hero");
     auto& strike = object.AddComponent<CallPlayerAttacksEnemy>();
     animator.BindEvent("TakeDamageToEnemy", [ref = Ref<CallPlayerAttacksEnemy>(strike)] {
         if (ref) ref->TakeDamageToEnemy();

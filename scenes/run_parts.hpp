@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/animator.hpp"
+#include "engine/world.hpp"
+#include "game/core/GameManager.hpp"
+#include "scenes/game_data.hpp"
+
+// The pieces of the "Game" scene that make a whole run.
+namespace emberpath::scenes {
+
+// Background layers that scroll and loop, back to front; the ground starts last, so its speed
+// is the one enemies and the merchant walk at.
+void BuildBackground(ember::World& world, ember::GameObject& stage, const GameData& data);
+
+// The stage banner: "StageCompleted" plays it, and its animation raises the stage's end.
+ember::Animator& BuildStageBanner(ember::World& world, ember::GameObject& canvas, const GameData& data);
+
+// The spawner on the right and the stage plan with its patterns and the merchant.
+void BuildRunPlan(ember::World& world, ember::GameObject& stage, ember::Animator& banner, const GameData& data);
+
+// Eleven icons over the play plane, one per deployment of a stage, and the pointer moving along.
+void BuildProgressRow(ember::World& world, ember::GameObject& stage, const GameData& data);
+
+// The merchant's shop panel; sets the run controller's shop animator.
+void BuildShopPanel(ember::World& world, ember::GameObject& canvas, GameManager& manager, const GameData& data);
+
+// The mixer's groups and their exposed parameters: "MusicVolume" and "EffectsVolume".
+void ConfigureMixer(ember::World& world);
+// On/off toggles for music and sound, kept on the display so that they apply from the start.
+void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameData& data);
+// A click sound for every button under the root.
+void AddClickSounds(ember::World& world, ember::GameObject& root);
+
+}  // namespace emberpath::scenes

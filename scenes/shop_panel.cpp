@@ -1,0 +1,144 @@
+#include "engine/audio.hpp"
+#include "engine/ui_animation.hpp"
+#include "game/ui/DeselectItemOnExit.hpp"
+#include "game/ui/SendOnShopOutAnimEnd.hpp"
+#include "game/upgrades/LocalUpgradeItem.hpp"
+#include "game/upgrades/LocalUpgrades.hpp"
+#include "scenes/palette.hpp"
+#include "scenes/run_parts.hpp"
+#include "scenes/ui_builder.hpp"
+
+namespace emberpath::scenes {
+
+using namespace ember;
+
+namespace {
+
+constexpr float kSlideUnits = 100.0f;  // canvas units per unit of pose offset
+constexpr float kHiddenOffset = -14.0f;
+
+std::shared_ptr<AnimationClip> Slide(const char* name, float seconds, float fromOffset, float toOffset, float fromAlpha,
+                                     float toAlpha, bool loop = false) {
+    auto clip = std::make_shared<AnimationClip>(name, seconds, loop);
+    clip->Key(AnimatedProperty::OffsetY, 0.0f, fromOffset)
+        .Key(AnimatedProperty::OffsetY, seconds, toOffset)
+        .Key(AnimatedProperty::Alpha, 0.0f, fromAlpha)
+        .Key(AnimatedProperty::Alpha, seconds, toAlpha);
+    return clip;
+}
+
+// Hidden below the screen until "ShopEnter"; "ShopLeave" slides it out, and the end of that
+// slide raises the exit from the safe zone.
+std::shared_ptr<const AnimatorController> ShopController() {
+    auto leave = Slide("Leave", 0.4f, 0.0f, kHiddenOffset, 1.0f, 0.0f);
+    leave->Event(1.0f, "ExitShop");
+    return AnimatorControllerBuilder()
+        .Trigger("ShopEnter")
+        .Trigger("ShopLeave")
+        .State("Hidden", Slide("Hidden", 0.1f, kHiddenOffset, kHiddenOffset, 0.0f, 0.0f, true))
+        .State("Enter", Slide("Enter", 0.4f, kHiddenOffset, 0.0f, 0.0f, 1.0f))
+        .State("Shown", Slide("Shown", 0.1f, 0.0f, 0.0f, 1.0f, 1.0f, true))
+        .State("Leave", leave)
+        .DefaultState("Hidden")
+        .Transition("Hidden", "Enter").WhenTrigger("ShopEnter")
+        .Transition("Enter", "Shown").ExitTime(1.0f)
+        .Transition("Shown", "Leave").WhenTrigger("ShopLeave")
+        .Transition("Leave", "Hidden").ExitTime(1.0f)
+        .Build();
+}
+
+const char* Caption(UpgradeType type) {
+    switch (type) {
+        case UpgradeType::Heatlh: return "heal";
+        case UpgradeType::Stamina: return "stamina";
+        case UpgradeType::Damage: return "damage";
+        case UpgradeType::Armor: return "armor";
+        default: return "";
+    }
+}
+
+void BuildSlot(World& world, GameObject& row, LocalUpgrades& shop, AudioSource& source, const ShopSlotData& data,
+               int index) {
+    const float x = -375.0f + 250.0f * static_cast<float>(index);
+    GameObject& object = MakeRect(world, "Slot" + std::to_string(index + 1), row, {{0.5f, 0.5f}, {x, 0}, {220, 260}});
+    object.AddComponent<Image>().color = palette::ButtonDark;
+    auto& slot = object.AddComponent<LocalUpgradeItem>();
+    object.AddComponent<Button>().AddListener(slot, &LocalUpgradeItem::SelectItem);
+    slot.upgradeType = data.type;
+    slot.upgradeValue = data.value;
+    slot.itemPrice = data.price;
+    slot.manager = &shop;
+    slot.localUpgradeSource = &source;
+    slot.buySound = std::make_shared<AudioClip>(AudioClip{std::string("buy_") + Caption(data.type), 0.5f});
+
+    Image& picture = MakeImage(world, "Picture", object, {{0.5f, 0.6f}, {}, {150, 150}}, Color::white);
+    picture.sprite = Sprite{data.icon, std::nullopt};
+    picture.raycastTarget = false;
+    slot.itemImage = &picture;
+    MakeLabel(world, "Price", object, {{0.5f, 0.12f}, {}, {200, 50}}, std::to_string(data.price), 36, palette::Ember);
+
+    GameObject& outline = MakeFullRect(world, "Outline", object);
+    auto& frame = outline.AddComponent<RawImage>();
+    frame.texture = "slot_outline";
+    frame.raycastTarget = false;
+    outline.AddComponent<CanvasGroup>().SetAlpha(0.0f);
+    slot.itemSelectionOutline = &frame;
+
+    GameObject& sold = MakeRect(world, "SoldIcon", object, {{0.5f, 0.5f}, {}, {200, 90}});
+    auto& stamp = sold.AddComponent<Image>();
+    stamp.sprite = Sprite{"sold_stamp", std::nullopt};
+    stamp.raycastTarget = false;
+    sold.SetActive(false);
+    slot.soldIcon = &sold;
+}
+
+}  // namespace
+
+void BuildShopPanel(World& world, GameObject& canvas, GameManager& manager, const GameData& data) {
+    GameObject& panel = MakeRect(world, "ShopPanel", canvas, {{0.5f, 0.42f}, {}, {1040, 1000}});
+    panel.AddComponent<Image>().color = palette::Dusk;
+    panel.AddComponent<CanvasGroup>();
+    auto& animator = panel.AddComponent<Animator>(ShopController());
+    panel.AddComponent<AnimatedRect>().unitsPerOffset = kSlideUnits;
+    auto& exit = panel.AddComponent<SendOnShopOutAnimEnd>();
+    animator.BindEvent("ExitShop", [ref = Ref<SendOnShopOutAnimEnd>(exit)] {
+        if (ref) ref->ExitShop();
+    });
+    manager.shopAnimator = &animator;
+
+    auto& source = panel.AddComponent<AudioSource>();
+    source.outputGroup = "Effects";
+    auto& deselect = panel.AddComponent<DeselectItemOnExit>();
+
+    MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -70}, {900, 90}}, data.texts.shopTitle, 60, palette::Ash).bold =
+        true;
+    Image& selection = MakeImage(world, "SelectionImage", panel, {{0.5f, 0.72f}, {}, {180, 180}}, Color::white);
+    selection.sprite = Sprite{"shop_nothing", std::nullopt};
+    selection.raycastTarget = false;
+    Text& description = MakeLabel(world, "ItemDescription", panel, {{0.5f, 0.58f}, {}, {900, 70}}, "", 48, palette::Ash);
+    Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.51f}, {}, {400, 60}}, "", 44, palette::Ember);
+
+    // Built before the slots: a slot takes the panel when it is created.
+    auto& shop = panel.AddComponent<LocalUpgrades>();
+    shop.selectionImage = &selection;
+    shop.itemDescription = &description;
+    shop.itemPrice = &price;
+
+    GameObject& row = MakeRect(world, "Slots", panel, {{0.5f, 0.34f}, {}, {1000, 260}});
+    for (std::size_t i = 0; i < data.shop.size(); ++i)
+        BuildSlot(world, row, shop, source, data.shop[i], static_cast<int>(i));
+
+    MakeButton(world, "BuyButton", panel, {{0.3f, 0.09f}, {}, {380, 130}}, data.texts.buy,
+               [ref = Ref<LocalUpgrades>(shop)] {
+                   if (ref) ref->UpgradeStats();
+               });
+    MakeButton(
+        world, "LeaveButton", panel, {{0.7f, 0.09f}, {}, {380, 130}}, data.texts.leave,
+        [deselectRef = Ref<DeselectItemOnExit>(deselect), managerRef = Ref<GameManager>(manager)] {
+            if (deselectRef) deselectRef->ResetSelection();
+            if (managerRef) managerRef->PlayShopLeaveAnim();
+        },
+        palette::ButtonDark);
+}
+
+}  // namespace emberpath::scenes

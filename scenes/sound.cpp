@@ -1,0 +1,68 @@
+#include "engine/audio.hpp"
+#include "game/ui/SFXClipUI.hpp"
+#include "game/ui/Settings.hpp"
+#include "scenes/palette.hpp"
+#include "scenes/run_parts.hpp"
+#include "scenes/ui_builder.hpp"
+
+namespace emberpath::scenes {
+
+void ConfigureMixer(ember::World& world) {
+    ember::AudioMixer& mixer = *world.mixer;
+    mixer.AddGroup("Music");
+    mixer.AddGroup("Effects");
+    mixer.ExposeParameter("MusicVolume", "Music");
+    mixer.ExposeParameter("EffectsVolume", "Effects");
+}
+
+void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameData& data) {
+    const struct {
+        const char* name;
+        const std::string& label;
+        const char* parameter;
+        const char* statusKey;
+        const char* sprite;
+        float x;
+    } toggles[] = {{"MusicToggle", data.texts.music, "MusicVolume", "MusicStatus", "music", -260.0f},
+                   {"SoundToggle", data.texts.sound, "EffectsVolume", "SoundStatus", "sound", -410.0f}};
+    for (const auto& entry : toggles) {
+        ember::GameObject& object =
+            MakeRect(world, entry.name, hud, {{1.0f, 1.0f}, {entry.x, -100}, {120, 120}});
+        auto& image = object.AddComponent<ember::Image>();
+        image.color = palette::ButtonDark;
+        auto& toggle = object.AddComponent<ember::Toggle>();
+        toggle.SetIsOnWithoutNotify(true);
+        auto& settings = object.AddComponent<Settings>();
+        settings.mixer = world.mixer;
+        settings.onActiveSprite = ember::Sprite{std::string(entry.sprite) + "_on", std::nullopt};
+        settings.onDisabledSprite = ember::Sprite{std::string(entry.sprite) + "_off", std::nullopt};
+        settings.parameterPref = entry.parameter;
+        settings.parameterStatusPref = entry.statusKey;
+        toggle.onValueChanged.AddListener([ref = ember::Ref<Settings>(settings)](bool) {
+            if (ref) ref->ToggleParameter();
+        });
+        MakeLabel(world, "Label", object, {{0.5f, 0.0f}, {0, -24}, {160, 40}}, entry.label, 26, palette::Ash);
+    }
+}
+
+void AddClickSounds(ember::World& world, ember::GameObject& root) {
+    ember::GameObject& object = world.CreateObject("ClickSound", &root);
+    auto& source = object.AddComponent<ember::AudioSource>();
+    source.clip = std::make_shared<ember::AudioClip>(ember::AudioClip{"click", 0.15f});
+    source.outputGroup = "Effects";
+    auto& click = object.AddComponent<SFXClipUI>();
+    click.source = &source;
+    for (ember::GameObject* node : world.TreeOrder()) {
+        if (node != &root && node->Path().rfind(root.Path() + "/", 0) != 0) continue;
+        if (auto* button = node->GetComponent<ember::Button>())
+            button->AddListener([ref = ember::Ref<SFXClipUI>(click)] {
+                if (ref) ref->PlayInteractionClip();
+            });
+        if (auto* toggle = node->GetComponent<ember::Toggle>())
+            toggle->onValueChanged.AddListener([ref = ember::Ref<SFXClipUI>(click)](bool) {
+                if (ref) ref->PlayInteractionClip();
+            });
+    }
+}
+
+}  // namespace emberpath::scenes
