@@ -26,7 +26,7 @@ void Fill(GameObject& root, const EnemyData& data) {
 
     root.AddComponent<SpriteRenderer>().sprite = Sprite{data.sprite, std::nullopt};
     auto& collider = root.AddComponent<BoxCollider2D>();
-    collider.size = {size * 0.7f, size};
+    collider.size = {data.contactWidth, size};
     collider.offset = {0.0f, size * 0.5f};
     collider.layer = layers::Enemy;
 

@@ -1,5 +1,6 @@
 #include "scenes/game_data.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "scenes/data.hpp"
@@ -91,6 +92,7 @@ StagesData LoadStages(const DataFile& file, const GameData& data) {
     stages.rewardUpgradeCoef = file.Number("spawner.rewardUpgradeCoef", 0.0f, 0.4f);
     stages.merchantSprite = file.Text("merchant.sprite");
     stages.merchantSpeed = file.Number("merchant.moveSpeed", 0.1f, 20.0f);
+    stages.merchantContactWidth = file.Number("merchant.contactWidth", 0.1f, 5.0f);
     const std::size_t patterns = file.ListSize("patterns", 1);
     for (std::size_t i = 0; i < patterns; ++i) {
         const std::string at = "patterns[" + std::to_string(i) + "]";
@@ -128,6 +130,21 @@ std::vector<ShopSlotData> LoadShop(const DataFile& file) {
     return slots;
 }
 
+// A dead body, and the merchant after the shop, get their collider back one second after they
+// start drifting with the ground; by then they must have left the hero, or they would begin a
+// new contact with it.
+void CheckClearance(const GameData& data, const std::filesystem::path& dataDir) {
+    float widest = data.stages.merchantContactWidth;
+    for (const auto* list : {&data.mobs, &data.bosses})
+        for (const EnemyData& enemy : *list) widest = std::max(widest, enemy.contactWidth);
+    const float needed = data.hero.width + widest;  // from touching to clear, centre to centre, twice
+    if (data.world.groundSpeed() * 1.0f <= needed)
+        throw DataError((dataDir / "world.json").string() + ": field 'layers[" + std::to_string(data.world.layers.size() - 1) +
+                        "].scrollSpeed': expected more than " + std::to_string(needed) +
+                        " units a second, so that a body or the merchant has left the hero before its collider "
+                        "comes back after one second");
+}
+
 }  // namespace
 
 const EnemyData* GameData::FindEnemy(std::string_view name) const {
@@ -162,15 +179,19 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
     data.hero = LoadHero(DataFile::Load(dataDir, "hero.json"));
     {
         const DataFile file = DataFile::Load(dataDir, "enemies.json");
+        const float mobWidth = file.Number("contact.mobWidth", 0.1f, 5.0f);
+        const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
         const std::size_t mobs = file.ListSize("mobs", 4);
         for (std::size_t i = 0; i < mobs; ++i)
             data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob));
+        for (EnemyData& mob : data.mobs) mob.contactWidth = mobWidth;
         const std::size_t bosses = file.ListSize("bosses", 1);
         std::set<RelicType> carried;
         std::set<std::string> names;
         for (std::size_t i = 0; i < bosses; ++i) {
             data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss));
             carried.insert(data.bosses.back().relic);
+            data.bosses.back().contactWidth = bossWidth;
         }
         if (carried.size() != 5)
             throw DataError(file.name() + ": field 'bosses': expected every one of the five relics carried by some boss");
@@ -182,6 +203,7 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
     data.world = LoadWorld(DataFile::Load(dataDir, "world.json"));
     data.stages = LoadStages(DataFile::Load(dataDir, "stages.json"), data);
     data.shop = LoadShop(DataFile::Load(dataDir, "shop.json"));
+    CheckClearance(data, dataDir);
     return data;
 }
 

@@ -44,6 +44,7 @@ struct EnemyData {
     RelicType relic = RelicType::None;
     std::string relicIcon, relicDescription;
     std::optional<EffectData> effect;
+    float contactWidth = 0.6f;  // the collider's width: where the fight begins
 };
 
 // One scrolling background layer: two tiles of its width that take turns.
@@ -75,6 +76,7 @@ struct StagesData {
     float hpAndArmorUpgradeCoef = 0.0f, damageUpgradeCoef = 0.0f, rewardUpgradeCoef = 0.0f;
     std::string merchantSprite;
     float merchantSpeed = 3.0f;
+    float merchantContactWidth = 0.6f;
     std::vector<PatternData> patterns;
 };
 

@@ -4,7 +4,29 @@
 
 namespace emberpath::scenes {
 
-void PlainMenu::OnStart() { world().time.timeScale = 1.0f; }
+namespace {
+// What the menu's upgrade screens write on a fresh installation, for each stored triple whose
+// value key is missing: the level-0 value, level 0 and the price of level 1.
+void WriteStartingProgress(ember::Prefs& prefs) {
+    const struct {
+        const char* name;
+        int value;
+    } triples[] = {{"Health", 500}, {"Damage", 100},   {"Armor", 10},     {"Reward", 0},     {"Endurance", 1},
+                   {"Vampire", 1},  {"Power", 1},      {"Protection", 5}, {"Necklace", 5}};
+    for (const auto& triple : triples) {
+        const std::string name = triple.name;
+        if (prefs.HasKey(name + "Value")) continue;
+        prefs.SetInt(name + "Value", triple.value);
+        prefs.SetInt(name + "Lvl", 0);
+        prefs.SetInt(name + "Price", 5);
+    }
+}
+}  // namespace
+
+void PlainMenu::OnStart() {
+    world().time.timeScale = 1.0f;
+    WriteStartingProgress(world().prefs());
+}
 
 void PlainMenu::Play() {
     if (_loading) return;  // a second tap during the fade changes nothing

@@ -7,7 +7,8 @@
 namespace emberpath::scenes {
 
 // The menu's start-up and play control until the full menu lands: the menu always starts with
-// time running, and play fades to black before loading "Game".
+// time running, writes the starting stats a fresh installation needs, and play fades to black
+// before loading "Game".
 class PlainMenu : public ember::Component {
     EMBER_COMPONENT(PlainMenu)
 public:

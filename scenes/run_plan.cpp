@@ -23,7 +23,7 @@ std::shared_ptr<const Template> MerchantTemplate(const StagesData& stages) {
     return std::make_shared<Template>(Template{"Merchant", "SafeZoneNPC", [stages](GameObject& root) {
         root.AddComponent<SpriteRenderer>().sprite = Sprite{stages.merchantSprite, std::nullopt};
         auto& collider = root.AddComponent<BoxCollider2D>();
-        collider.size = {1.2f, 2.0f};
+        collider.size = {stages.merchantContactWidth, 2.0f};
         collider.offset = {0.0f, 1.0f};
         collider.layer = layers::Merchant;
         root.AddComponent<SafeZoneNPC>().moveSpeed = stages.merchantSpeed;
