@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/ui.hpp"
 #include "game/core/GameManager.hpp"
+#include "tools/autoplay/auto_player.hpp"
 
 namespace emberpath::app {
 
@@ -13,10 +13,10 @@ void RunHeadless(ember::World& world, std::ostream& out, std::optional<double> s
     constexpr float kFrame = 1.0f / 60.0f;
     const auto start = Clock::now();
     double nextReport = 1.0;
+    tools::AutoPlayer player(world);
     for (std::uint64_t frame = 1;; ++frame) {
         world.Tick(kFrame);
-        if (world.scenes.activeSceneName() == "Menu")
-            if (ember::GameObject* play = world.FindByPath("Menu/Canvas/PlayButton")) ember::TapControl(*play);
+        player.Act();
 
         const double played = world.time.unscaledTime;
         if (played + 1e-9 >= nextReport) {

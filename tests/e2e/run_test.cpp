@@ -1,0 +1,212 @@
+// Whole runs in the real "Game" scene, headless, played by the auto player as a person would.
+#include <gtest/gtest.h>
+
+#include "engine/audio.hpp"
+#include "engine/ui.hpp"
+#include "game/core/EventManager.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/PlayerBehavior.hpp"
+#include "game/enemies/EnemyBehavior.hpp"
+#include "game/ui/Parallax.hpp"
+#include "scenes/bootstrap.hpp"
+#include "scenes/game_data.hpp"
+#include "tools/autoplay/auto_player.hpp"
+
+namespace emberpath {
+namespace {
+
+using EM = EventManager;
+
+// What was deployed, in order, and how strong it came.
+struct RunLog {
+    ember::World* world = nullptr;
+    std::vector<std::string> deployed;
+    std::vector<int> healthAtDeployment;
+    int stagesCompleted = 0, safeZones = 0;
+    double lastDeployment = 0.0;
+    void Deployed() {
+        lastDeployment = world->time.time;
+        for (const char* tag : {"Enemy", "SafeZoneNPC"})
+            if (ember::GameObject* object = world->FindWithTag(tag)) {
+                deployed.push_back(object->name);
+                auto* enemy = object->GetComponent<EnemyBehavior>();
+                healthAtDeployment.push_back(enemy ? enemy->currentHealth : 0);
+            }
+    }
+    void StageCompleted() { ++stagesCompleted; }
+    void SafeZone() { ++safeZones; }
+};
+
+struct Profile {
+    int health, damage, armor;
+};
+constexpr Profile kFresh{500, 100, 10};
+constexpr Profile kSeasoned{1000, 155, 65};  // global upgrades at level 10
+
+class Run : public ::testing::Test {
+protected:
+    void Start(Profile profile, std::uint32_t seed = 1) {
+        scenes::LaunchOptions options;
+        options.memoryPrefs = true;
+        options.echoLog = false;
+        options.seed = seed;
+        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
+        data = scenes::LoadGameData(options.dataDir);
+        world = scenes::CreateGameWorld(options);
+        world->prefs().SetInt("HealthValue", profile.health);
+        world->prefs().SetInt("DamageValue", profile.damage);
+        world->prefs().SetInt("ArmorValue", profile.armor);
+        player = std::make_unique<tools::AutoPlayer>(*world);
+        log.world = world.get();
+        EM::OnMobDeployed.Subscribe(&log, &RunLog::Deployed);
+        EM::OnStageComplete.Subscribe(&log, &RunLog::StageCompleted);
+        EM::OnSafeZoneEnter.Subscribe(&log, &RunLog::SafeZone);
+        ASSERT_TRUE(PlayUntil([&] { return world->scenes.activeSceneName() == "Game"; }, 10.0));
+        Frame();  // the run's components first run
+    }
+    void TearDown() override {
+        EM::OnMobDeployed.Unsubscribe(&log, &RunLog::Deployed);
+        EM::OnStageComplete.Unsubscribe(&log, &RunLog::StageCompleted);
+        EM::OnSafeZoneEnter.Unsubscribe(&log, &RunLog::SafeZone);
+        player.reset();
+        world.reset();
+        EXPECT_TRUE(EM::OccupiedSlots().empty()) << "subscriptions left on the bus";
+    }
+
+    void Frame() {
+        world->Tick(1.0f / 60.0f);
+        player->Act();
+    }
+    template <class Condition>
+    bool PlayUntil(Condition done, double maxSeconds) {
+        const double end = world->time.unscaledTime + maxSeconds;
+        while (!done()) {
+            if (world->time.unscaledTime > end) return false;
+            Frame();
+        }
+        return true;
+    }
+    std::string Label(const char* path) { return world->FindByPath(path)->GetComponent<ember::Text>()->text; }
+    PlayerBehavior& hero() { return *PlayerBehavior::instance; }
+    GameManager& manager() { return *GameManager::instance; }
+
+    scenes::GameData data;
+    std::unique_ptr<ember::World> world;
+    std::unique_ptr<tools::AutoPlayer> player;
+    RunLog log;
+};
+
+TEST_F(Run, AStageDeploysElevenTimesInItsFixedOrderAndEndsWithTheBanner) {
+    Start(kSeasoned);
+    ASSERT_TRUE(PlayUntil([&] { return log.stagesCompleted == 1; }, 400.0));
+    ASSERT_EQ(log.deployed.size(), 11u);
+    const scenes::PatternData& first = data.stages.patterns[0];
+    for (std::size_t slot : {3u, 7u}) EXPECT_EQ(log.deployed[slot], "Merchant") << slot;
+    for (std::size_t slot : {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u}) {
+        const scenes::EnemyData* enemy = data.FindEnemy(log.deployed[slot]);
+        ASSERT_NE(enemy, nullptr) << log.deployed[slot];
+        EXPECT_EQ(enemy->type, EnemyType::CommonMob) << slot;
+        EXPECT_NE(std::find(first.pool.begin(), first.pool.end() - 1, enemy->name), first.pool.end() - 1);
+    }
+    EXPECT_EQ(log.deployed[10], first.pool.back());
+    EXPECT_EQ(log.safeZones, 2);
+    EXPECT_EQ(Label("Game/Canvas/HUD/StageText"), "Stage #2");
+    EXPECT_EQ(manager()._currentStageIndex, 2);
+}
+
+TEST_F(Run, TheSafeZoneStopsTheWorldAndTheShopSells) {
+    Start(kSeasoned);
+    ASSERT_TRUE(PlayUntil([&] { return log.safeZones == 1; }, 200.0));
+    const int distance = manager()._distanceCompleted;
+    const float stamina = hero().Stamina();
+    const ember::Vec3 ground = Parallax::instance->transform().position();
+    // Stand in the shop without leaving it: no auto player for a while.
+    for (int frame = 0; frame < 120; ++frame) world->Tick(1.0f / 60.0f);
+    EXPECT_EQ(manager()._distanceCompleted, distance);
+    EXPECT_FLOAT_EQ(hero().Stamina(), stamina);
+    EXPECT_EQ(Parallax::instance->transform().position(), ground);
+
+    hero().CoinsCount = 1000;
+    const int damage = hero().Damage();
+    ember::GameObject* slots = world->FindByPath("Game/Canvas/ShopPanel/Slots");
+    ASSERT_NE(slots, nullptr);
+    ember::GameObject* damageSlot = slots->children()[2];
+    EXPECT_EQ(ember::TapControl(*damageSlot), std::nullopt);
+    EXPECT_EQ(Label("Game/Canvas/ShopPanel/ItemDescription"), "Gain 10 to damage");
+    EXPECT_EQ(ember::TapControl(*world->FindByPath("Game/Canvas/ShopPanel/BuyButton")), std::nullopt);
+    EXPECT_EQ(hero().Damage(), damage + 10);
+    EXPECT_EQ(hero().CoinsCount, 1000 - 220);
+    EXPECT_EQ(Label("Game/Canvas/HUD/CoinsText"), "780");
+    EXPECT_TRUE(ember::TapControl(*damageSlot).has_value());  // sold until the next visit
+
+    EXPECT_EQ(ember::TapControl(*world->FindByPath("Game/Canvas/ShopPanel/LeaveButton")), std::nullopt);
+    ASSERT_TRUE(PlayUntil([&] { return manager()._distanceCompleted > distance; }, 5.0));
+    EXPECT_LT(hero().Stamina(), stamina);
+}
+
+TEST_F(Run, EnemiesOfTheSecondStageAreStronger) {
+    Start(kSeasoned);
+    ASSERT_TRUE(PlayUntil([&] { return log.deployed.size() >= 13; }, 500.0));
+    for (std::size_t i = 0; i < 13; ++i) {
+        if (log.deployed[i] == "Merchant") continue;
+        const int base = data.FindEnemy(log.deployed[i])->health;
+        SCOPED_TRACE(log.deployed[i] + " at deployment " + std::to_string(i));
+        // The banner's event comes before the first enemy of the next stage is created.
+        const int expected = i < 11 ? base : base + static_cast<int>(static_cast<float>(base) * 0.4f);
+        EXPECT_EQ(log.healthAtDeployment[i], expected);
+    }
+}
+
+TEST_F(Run, AFirstRunEndsInTheSecondOrThirdStageAndKeepsItsRecords) {
+    Start(kFresh);
+    ASSERT_TRUE(PlayUntil([&] { return EM::IsGameOver(); }, 1200.0));
+    const int distance = manager()._distanceCompleted;
+    EXPECT_GE(manager()._currentStageIndex, 2);
+    EXPECT_LE(manager()._currentStageIndex, 3);
+    EXPECT_EQ(world->prefs().GetInt("PrevDistance"), distance);
+    EXPECT_EQ(world->prefs().GetInt("DistanceRecord"), distance);
+    EXPECT_EQ(world->prefs().HasKey("StageRecord"), manager()._currentStageIndex >= 3);
+}
+
+TEST_F(Run, FiveStagesNeverLeaveTheHeroWaitingAndStoreTheStageRecord) {
+    Start(kSeasoned);
+    const double longestGap = data.stages.spawnDelay + 0.5;
+    bool stalled = false;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            const bool nobody = !world->FindWithTag("Enemy") && !world->FindWithTag("SafeZoneNPC");
+            if (nobody && world->time.time - log.lastDeployment > longestGap + 30.0) stalled = true;
+            return stalled || log.stagesCompleted >= 5 || EM::IsGameOver();
+        },
+        1500.0));
+    EXPECT_FALSE(stalled);
+    EXPECT_FALSE(EM::IsGameOver());
+    EXPECT_EQ(log.stagesCompleted, 5);
+    EXPECT_EQ(world->prefs().GetInt("StageRecord"), 6);
+    EXPECT_EQ(log.deployed.size(), 55u);  // the first of stage six comes a spawn delay later
+}
+
+TEST_F(Run, SoundTogglesStartOnAndATurnedOffChannelStaysMutedNextTime) {
+    Start(kFresh);
+    float decibels = 1.0f;
+    EXPECT_EQ(world->prefs().GetInt("MusicStatus"), 1);
+    EXPECT_EQ(world->prefs().GetInt("SoundStatus"), 1);
+    ASSERT_TRUE(world->mixer->GetFloat("MusicVolume", decibels));
+    EXPECT_EQ(decibels, 0.0f);
+
+    EXPECT_EQ(ember::TapControl(*world->FindByPath("Game/Canvas/HUD/MusicToggle")), std::nullopt);
+    EXPECT_EQ(world->prefs().GetInt("MusicStatus"), 0);
+    ASSERT_TRUE(world->mixer->GetFloat("MusicVolume", decibels));
+    EXPECT_EQ(decibels, -80.0f);
+
+    world->mixer->SetFloat("MusicVolume", 0.0f);  // as a fresh start of the game would have it
+    world->scenes.LoadScene("Game");
+    for (int frame = 0; frame < 3; ++frame) world->Tick(1.0f / 60.0f);
+    ASSERT_TRUE(world->mixer->GetFloat("MusicVolume", decibels));
+    EXPECT_EQ(decibels, -80.0f);
+    EXPECT_FALSE(world->FindByPath("Game/Canvas/HUD/MusicToggle")->GetComponent<ember::Toggle>()->isOn());
+    EXPECT_EQ(world->prefs().GetInt("SoundStatus"), 1);
+}
+
+}  // namespace
+}  // namespace emberpath
