@@ -37,7 +37,7 @@ TEST(AudioMixer, DecibelsBecomeGainThroughEveryParent) {
         float gain;
     };
     const Case cases[] = {
-        {"untouched is unity", {}, "Jingles", 1.0f},
+        {"untouched plays at full volume", {}, "Jingles", 1.0f},
         {"0 dB", {{"MusicVolume", 0.0f}}, "Music", 1.0f},
         {"-6.02 dB halves", {{"MusicVolume", -6.02f}}, "Music", 0.5f},
         {"+6.02 dB doubles", {{"EffectsVolume", 6.02f}}, "Effects", 2.0f},

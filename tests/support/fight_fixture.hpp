@@ -81,6 +81,17 @@ protected:
         world->random.Seed(20240607);
     }
 
+    // The run controller and a hero of 500 health, 100 damage and 10 armor unless the test
+    // stored other values first; one frame later, so that both have first run.
+    PlayerBehavior& StartRun(const std::function<void(PlayerBehavior&)>& tune = {}) {
+        for (auto [key, value] : {std::pair{"HealthValue", 500}, {"DamageValue", 100}, {"ArmorValue", 10}})
+            if (!world->prefs().HasKey(key)) world->prefs().SetInt(key, value);
+        MakeRunController();
+        PlayerBehavior& player = MakeHero(tune);
+        Frames(1);
+        return player;
+    }
+
     void Store(std::initializer_list<std::pair<const char*, int>> values) {
         for (const auto& [key, value] : values) world->prefs().SetInt(key, value);
     }

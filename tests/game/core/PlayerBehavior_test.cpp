@@ -23,19 +23,7 @@ void ExpectAfter(double when, double start, double delay) {
     EXPECT_LT(when - start, delay + kFrame);
 }
 
-class Hero : public testing::FightTest {
-protected:
-    // A run controller and a hero of 500 health, 100 damage and 10 armor, unless the test stored
-    // other values first.
-    PlayerBehavior& Start(const std::function<void(PlayerBehavior&)>& tune = {}) {
-        for (auto [key, value] : {std::pair{"HealthValue", 500}, {"DamageValue", 100}, {"ArmorValue", 10}})
-            if (!world->prefs().HasKey(key)) world->prefs().SetInt(key, value);
-        MakeRunController();
-        PlayerBehavior& player = MakeHero(tune);
-        Frames(1);
-        return player;
-    }
-};
+class Hero : public testing::FightTest {};
 
 // ---------------------------------------------------------------------------------------------
 // Stats, setters, stamina
@@ -111,7 +99,7 @@ TEST_F(Hero, HealthAndStaminaSettersClampAndIgnoreASpentHero) {
 
 TEST_F(Hero, StaminaRunsOutAfterItsTimeAndEndsTheRunOnce) {
     EventSpy gameOvers(EM::OnGameOver);
-    PlayerBehavior& h = Start([](PlayerBehavior& p) {
+    PlayerBehavior& h = StartRun([](PlayerBehavior& p) {
         p.currentStamina = 100.0f;
         p.staminaUseRate = 2.0f;
     });
@@ -130,7 +118,7 @@ TEST_F(Hero, StaminaRunsOutAfterItsTimeAndEndsTheRunOnce) {
 }
 
 TEST_F(Hero, SafeZoneHoldsTheDrainAndTheFightDoesNot) {
-    PlayerBehavior& h = Start([](PlayerBehavior& p) {
+    PlayerBehavior& h = StartRun([](PlayerBehavior& p) {
         p.currentStamina = 100.0f;
         p.staminaUseRate = 2.0f;
     });
@@ -150,7 +138,7 @@ TEST_F(Hero, SafeZoneHoldsTheDrainAndTheFightDoesNot) {
 
 TEST_F(Hero, StaminaRunningOutInAFightStopsTheEnemysPacingOfHeroSwings) {
     EventSpy gameOvers(EM::OnGameOver);
-    PlayerBehavior& h = Start([](PlayerBehavior& p) {
+    PlayerBehavior& h = StartRun([](PlayerBehavior& p) {
         p.currentStamina = 2.5f;
         p.staminaUseRate = 1.0f;
         p.attackDelay = 1.0f;
@@ -164,7 +152,7 @@ TEST_F(Hero, StaminaRunningOutInAFightStopsTheEnemysPacingOfHeroSwings) {
 
 TEST_F(Hero, RelicsFoundMidRunRaiseTheRunningStats) {
     Store({{"EnduranceValue", 8}, {"PowerValue", 35}});
-    PlayerBehavior& h = Start();
+    PlayerBehavior& h = StartRun();
     GameObject& enduranceIcon = *world->FindByPath("HUD/RelicRow/Endurance");
     GameObject& powerIcon = *world->FindByPath("HUD/RelicRow/Power");
     h.SetHealth(300);
@@ -197,7 +185,7 @@ TEST_F(Hero, RelicsFoundMidRunRaiseTheRunningStats) {
 }
 
 TEST_F(Hero, TintGoesOnTheMaterialAndBackToItsColourAtCreation) {
-    PlayerBehavior& h = Start();
+    PlayerBehavior& h = StartRun();
     Material& material = *h._renderer->material;
     EXPECT_EQ(h._defaultColor, kHeroTint);
     h.SetColor(Color::red);
@@ -211,7 +199,7 @@ TEST_F(Hero, TintGoesOnTheMaterialAndBackToItsColourAtCreation) {
 
 TEST_F(Hero, EnemyBlowsGoThroughArmorAndTheFatalOneEndsTheRunOnce) {
     EventSpy gameOvers(EM::OnGameOver);
-    PlayerBehavior& h = Start();
+    PlayerBehavior& h = StartRun();
     EnemyBehavior& enemy = MakeEnemy([](EnemyBehavior& e) { e.currentHealth = 100000; });
     Engage(enemy);
     Animator& display = *manager().gameplayAnimator;
@@ -279,7 +267,7 @@ public:
 
 TEST_F(Hero, ABossTriesItsEffectBeforeEachBlowLandsAndAMobNever) {
     Store({{"HealthValue", 250}, {"ArmorValue", 0}});
-    PlayerBehavior& h = Start();
+    PlayerBehavior& h = StartRun();
     auto withRecorder = [](EnemyBehavior& e) {
         e.currentHealth = 100000;
         e.damage = 100;
@@ -303,7 +291,7 @@ TEST_F(Hero, ABossTriesItsEffectBeforeEachBlowLandsAndAMobNever) {
 
 TEST_F(Hero, VampireHealsOnEveryHeroBlowUpToMaxHealth) {
     Store({{"VampireRelicEnabling", 1}, {"VampireValue", 4}});
-    PlayerBehavior& h = Start();
+    PlayerBehavior& h = StartRun();
     ASSERT_EQ(h.OneHP_Percentage(), 5);
     EnemyBehavior& enemy = MakeEnemy([](EnemyBehavior& e) { e.currentHealth = 100000; });
     Engage(enemy);
@@ -324,7 +312,7 @@ TEST_F(Hero, VampireHealsOnEveryHeroBlowUpToMaxHealth) {
 }
 
 TEST_F(Hero, EnemySwingsEveryEnemyDelayFromContactUntilTheFightEnds) {
-    PlayerBehavior& h = Start();
+    PlayerBehavior& h = StartRun();
     EnemyBehavior& enemy = MakeEnemy([](EnemyBehavior& e) {
         e.currentHealth = 100000;
         e.attackDelay = 1.5f;
@@ -344,7 +332,7 @@ TEST_F(Hero, EnemySwingsEveryEnemyDelayFromContactUntilTheFightEnds) {
 }
 
 TEST_F(Hero, AfterTheBossFallsEnemyIsClearedButLastEnemyStillNamesIt) {
-    PlayerBehavior& h = Start();
+    PlayerBehavior& h = StartRun();
     EventSpy combatEnds(EM::OnCombatEnd);
     EnemyBehavior& boss = MakeBoss(RelicType::None, [](EnemyBehavior& e) { e.currentHealth = 50; });
     Engage(boss);
@@ -379,7 +367,7 @@ class Boost : public Hero, public ::testing::WithParamInterface<BoostCase> {};
 TEST_P(Boost, MultipliesDamageForItsTimeThenRestoresWhatWasKept) {
     const BoostCase& c = GetParam();
     for (const auto& [key, value] : c.stored) world->prefs().SetInt(key, value);
-    PlayerBehavior& h = Start([&](PlayerBehavior& p) {
+    PlayerBehavior& h = StartRun([&](PlayerBehavior& p) {
         p.ressurectionDamageBoost = c.multiplier;
         p.ressurectionDamageBoostTime = 10;
     });
@@ -416,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoostCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Hero, CountdownShowsTheSecondsLeftAndClearsAtTheEnd) {
-    PlayerBehavior& h = Start([](PlayerBehavior& p) { p.ressurectionDamageBoostTime = 10; });
+    PlayerBehavior& h = StartRun([](PlayerBehavior& p) { p.ressurectionDamageBoostTime = 10; });
     EXPECT_EQ(h.ressurectionTimerText->text, "");
     EM::SendOnGameOver();
     EM::SendOnRessurected();
@@ -441,7 +429,7 @@ TEST_F(Hero, CountdownShowsTheSecondsLeftAndClearsAtTheEnd) {
 
 TEST_F(Hero, ASecondResurrectionDuringTheBoostRefillsButDoesNotBoostAgain) {
     Store({{"DamageValue", 150}});
-    PlayerBehavior& h = Start([](PlayerBehavior& p) {
+    PlayerBehavior& h = StartRun([](PlayerBehavior& p) {
         p.ressurectionDamageBoost = 2.0f;
         p.ressurectionDamageBoostTime = 10;
         p.currentStamina = 100.0f;
@@ -471,7 +459,7 @@ TEST_F(Hero, ASecondResurrectionDuringTheBoostRefillsButDoesNotBoostAgain) {
 
 TEST_F(Hero, ResurrectionAfterStaminaRanOutLetsItRunOutAgain) {
     EventSpy gameOvers(EM::OnGameOver);
-    PlayerBehavior& h = Start([](PlayerBehavior& p) {
+    PlayerBehavior& h = StartRun([](PlayerBehavior& p) {
         p.currentStamina = 10.0f;
         p.staminaUseRate = 10.0f;
     });

@@ -16,18 +16,7 @@ using EM = EventManager;
 using testing::EventSpy;
 using testing::kFrame;
 
-class Enemy : public testing::FightTest {
-protected:
-    // The run controller and a hero of 500 health, 100 damage, 10 armor; store anything else first.
-    PlayerBehavior& StartRun(const std::function<void(PlayerBehavior&)>& tune = {}) {
-        for (auto [key, value] : {std::pair{"HealthValue", 500}, {"DamageValue", 100}, {"ArmorValue", 10}})
-            if (!world->prefs().HasKey(key)) world->prefs().SetInt(key, value);
-        MakeRunController();
-        PlayerBehavior& player = MakeHero(tune);
-        Frames(1);
-        return player;
-    }
-};
+class Enemy : public testing::FightTest {};
 
 TEST_F(Enemy, StageCoefficientsScaleHealthArmorDamageAndCoinBonuses) {
     struct Case {

@@ -20,11 +20,7 @@ class Stun : public testing::FightTest {
 protected:
     // A hero of 500 health, 100 damage, 10 armor, and a boss whose stun is tuned by the test.
     void StartFight(int chance, int bossHealth = 100000) {
-        for (auto [key, value] : {std::pair{"HealthValue", 500}, {"DamageValue", 100}, {"ArmorValue", 10}})
-            if (!world->prefs().HasKey(key)) world->prefs().SetInt(key, value);
-        MakeRunController();
-        MakeHero();
-        Frames(1);
+        StartRun();
         boss = &MakeBoss(RelicType::None, [&](EnemyBehavior& e) {
             e.currentHealth = bossHealth;
             auto& effect = static_cast<StunEffect&>(*e.FightingEffect());

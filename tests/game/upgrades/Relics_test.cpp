@@ -19,14 +19,6 @@ const RelicType kRelics[] = {RelicType::Endurance, RelicType::Vampire, RelicType
 
 class Relics : public testing::FightTest {
 protected:
-    PlayerBehavior& StartRun() {
-        for (auto [key, value] : {std::pair{"HealthValue", 500}, {"DamageValue", 100}, {"ArmorValue", 10}})
-            if (!world->prefs().HasKey(key)) world->prefs().SetInt(key, value);
-        MakeRunController();
-        PlayerBehavior& player = MakeHero();
-        Frames(1);
-        return player;
-    }
     // Names of the relic icons of the newest hero's row that show.
     std::vector<std::string> ShownIcons() const {
         std::vector<std::string> shown;
