@@ -47,22 +47,6 @@ ControllerPtr LabelFadeController() {
         .Build();
 }
 
-ControllerPtr GameplayDisplayController() {
-    AnimatorControllerBuilder builder;
-    builder.EmptyState("Idle").DefaultState("Idle");
-    for (const char* trigger : {"DrainHealth", "GainCoins", "GainStones", "GainHealth", "GainStamina",
-                                "GainDamage", "GainArmor"}) {
-        auto pulse = std::make_shared<AnimationClip>(trigger, 0.25f);
-        pulse->Key(AnimatedProperty::Scale, 0.0f, 1.0f)
-            .Key(AnimatedProperty::Scale, 0.1f, 1.08f)
-            .Key(AnimatedProperty::Scale, 0.25f, 1.0f);
-        builder.Trigger(trigger).State(trigger, pulse);
-        builder.FromAnyState(trigger).WhenTrigger(trigger);
-        builder.Transition(trigger, "Idle").ExitTime(1.0f);
-    }
-    return builder.Build();
-}
-
 }  // namespace emberpath::scenes
 
 namespace emberpath::scenes {

@@ -15,8 +15,6 @@ ControllerPtr PreloaderController(float seconds);
 ControllerPtr TransitionController(float seconds);
 // The distance label: "FadeOut" and "FadeIn".
 ControllerPtr LabelFadeController();
-// The heads-up display: a short pulse for each trigger that gameplay sets on it.
-ControllerPtr GameplayDisplayController();
 
 }  // namespace emberpath::scenes
 

@@ -104,7 +104,9 @@ void BuildGameScene(World& world, const GameData& data) {
     PlayerBehavior& hero = BuildPlayPlane(world, root, banner, data);
 
     GameObject& hud = MakeFullRect(world, "HUD", canvas);
-    manager.gameplayAnimator = &hud.AddComponent<Animator>(GameplayDisplayController());
+    // A short pulse of the display for each trigger that gameplay sets on it.
+    manager.gameplayAnimator = &hud.AddComponent<Animator>(PulseController(
+        {"DrainHealth", "GainCoins", "GainStones", "GainHealth", "GainStamina", "GainDamage", "GainArmor"}));
 
     Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -110}, {700, 100}}, "Stage #1", 72,
                             palette::Ash);
