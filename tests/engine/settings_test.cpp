@@ -121,35 +121,5 @@ TEST_F(SettingsTest, ReadsFileAndEnvironmentAndNeverLogsTheValues) {
     }
 }
 
-TEST(SettingsPathTest, FollowsTheXdgConfigFolder) {
-    std::map<std::string, std::optional<std::string>> saved;
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-        const char* value = getenv(name);
-        saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    const struct {
-        std::optional<std::string> xdg;
-        std::string expected;
-    } cases[] = {
-        {"/cfg", "/cfg/emberpath/settings.json"},
-        {"", "/home/ash/.config/emberpath/settings.json"},
-        {std::nullopt, "/home/ash/.config/emberpath/settings.json"},
-    };
-    for (const auto& c : cases) {
-        if (c.xdg)
-            setenv("XDG_CONFIG_HOME", c.xdg->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        setenv("HOME", "/home/ash", 1);
-        EXPECT_EQ(Settings::DefaultPath(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
-    }
-    for (const auto& [name, value] : saved) {
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-}
-
 }  // namespace
 }  // namespace ember

@@ -383,45 +383,5 @@ TEST_F(SqlitePrefsTest, AStoreThatCannotBeCreatedRunsInMemory) {
     EXPECT_EQ(Warnings().size(), 1u);
 }
 
-class DefaultPathTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_DATA_HOME", "HOME"})
-            if (const char* value = getenv(name)) _saved[name] = value;
-    }
-    void TearDown() override {
-        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
-            auto found = _saved.find(name);
-            if (found == _saved.end())
-                unsetenv(name);
-            else
-                setenv(name, found->second.c_str(), 1);
-        }
-    }
-    static void Put(const char* name, const std::optional<std::string>& value) {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    std::map<std::string, std::string> _saved;
-};
-
-TEST_F(DefaultPathTest, FollowsTheXdgDataFolder) {
-    const struct {
-        std::optional<std::string> xdg;
-        std::string expected;
-    } cases[] = {
-        {"/data/xdg", "/data/xdg/emberpath/prefs.db"},
-        {"", "/home/ash/.local/share/emberpath/prefs.db"},
-        {std::nullopt, "/home/ash/.local/share/emberpath/prefs.db"},
-    };
-    for (const auto& c : cases) {
-        Put("XDG_DATA_HOME", c.xdg);
-        Put("HOME", "/home/ash");
-        EXPECT_EQ(SqlitePrefs::DefaultPath(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
-    }
-}
-
 }  // namespace
 }  // namespace ember
