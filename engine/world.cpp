@@ -434,14 +434,25 @@ std::vector<GameObject*> World::TreeOrder() const {
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    for (GameObject* object : TreeOrder())
-        if (object->tag == tag && object->activeInHierarchy()) return object;
-    return nullptr;
+    return FindInTreeOrder([&](GameObject& object) { return object.tag == tag && object.activeInHierarchy(); });
 }
 
+namespace {
+// The object under `object` (itself included) whose path from there is `path`; the first in tree
+// order when names repeat.
+GameObject* FollowPath(GameObject& object, std::string_view path) {
+    const std::size_t slash = path.find('/');
+    if (path.substr(0, slash) != object.name) return nullptr;
+    if (slash == std::string_view::npos) return &object;
+    for (GameObject* child : object.children())
+        if (GameObject* found = FollowPath(*child, path.substr(slash + 1))) return found;
+    return nullptr;
+}
+}  // namespace
+
 GameObject* World::FindByPath(std::string_view path) const {
-    for (GameObject* object : TreeOrder())
-        if (object->Path() == path) return object;
+    for (GameObject* root : _roots)
+        if (GameObject* found = FollowPath(*root, path)) return found;
     return nullptr;
 }
 

@@ -77,9 +77,19 @@ public:
     GameObject* FindByPath(std::string_view path) const;
     template <class T>
     T* FindComponent() const {
-        for (GameObject* object : TreeOrder())
-            if (object->activeInHierarchy())
-                if (T* found = object->GetComponent<T>()) return found;
+        T* found = nullptr;
+        FindInTreeOrder([&](GameObject& object) {
+            if (object.activeInHierarchy()) found = object.GetComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    // The first object in tree order for which the test holds; walks without copying the tree,
+    // since the searches run during play.
+    template <class Test>
+    GameObject* FindInTreeOrder(Test test) const {
+        for (GameObject* root : _roots)
+            if (GameObject* found = FindInSubtree(*root, test)) return found;
         return nullptr;
     }
 
@@ -130,6 +140,14 @@ private:
         Ref<GameObject> target;
         double due;
     };
+
+    template <class Test>
+    static GameObject* FindInSubtree(GameObject& object, Test& test) {
+        if (test(object)) return &object;
+        for (GameObject* child : object.children())
+            if (GameObject* found = FindInSubtree(*child, test)) return found;
+        return nullptr;
+    }
 
     void Register(Object& object);
     void Unregister(Object& object);
