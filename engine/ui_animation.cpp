@@ -6,17 +6,20 @@
 namespace ember {
 
 void AnimatedRect::OnCreate() {
-    if (auto* rect = gameObject().GetComponent<RectTransform>()) _laidOut = rect->anchoredPosition;
+    _animator = gameObject().GetComponent<Animator>();
+    _rect = gameObject().GetComponent<RectTransform>();
+    _group = gameObject().GetComponent<CanvasGroup>();
+    if (RectTransform* rect = _rect.Get()) _laidOut = rect->anchoredPosition;
 }
 
 void AnimatedRect::OnAnimate(float, float) {
-    const auto* animator = gameObject().GetComponent<Animator>();
+    const Animator* animator = _animator.Get();
     if (!animator) return;
     const AnimatedPose& pose = animator->pose();
-    if (auto* rect = gameObject().GetComponent<RectTransform>())
+    if (RectTransform* rect = _rect.Get())
         rect->anchoredPosition = {_laidOut.x + pose.offsetX * unitsPerOffset, _laidOut.y + pose.offsetY * unitsPerOffset};
     if (drivesAlpha)
-        if (auto* group = gameObject().GetComponent<CanvasGroup>()) group->SetAlpha(pose.alpha);
+        if (CanvasGroup* group = _group.Get()) group->SetAlpha(pose.alpha);
 }
 
 void AnimatedRect::Describe(Inspector& inspector) {

@@ -4,6 +4,10 @@
 
 namespace ember {
 
+class Animator;
+class CanvasGroup;
+class RectTransform;
+
 // Lets an animator move and fade an interface element for real: each frame, after the animator
 // on the same object (add this component after it), the pose's offset moves the RectTransform
 // from where it was laid out, and the pose's alpha becomes the CanvasGroup's alpha. So taps
@@ -21,6 +25,10 @@ protected:
 
 private:
     Vec2 _laidOut;
+    // Taken once: this runs every frame.
+    Ref<Animator> _animator;
+    Ref<RectTransform> _rect;
+    Ref<CanvasGroup> _group;
 };
 
 }  // namespace ember

@@ -45,6 +45,20 @@ void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameDa
     }
 }
 
+namespace {
+void AddClickSoundsUnder(ember::GameObject& node, const ember::Ref<SFXClipUI>& click) {
+    if (auto* button = node.GetComponent<ember::Button>())
+        button->AddListener([click] {
+            if (click) click->PlayInteractionClip();
+        });
+    if (auto* toggle = node.GetComponent<ember::Toggle>())
+        toggle->onValueChanged.AddListener([click](bool) {
+            if (click) click->PlayInteractionClip();
+        });
+    for (ember::GameObject* child : node.children()) AddClickSoundsUnder(*child, click);
+}
+}  // namespace
+
 void AddClickSounds(ember::World& world, ember::GameObject& root) {
     ember::GameObject& object = world.CreateObject("ClickSound", &root);
     auto& source = object.AddComponent<ember::AudioSource>();
@@ -52,17 +66,7 @@ void AddClickSounds(ember::World& world, ember::GameObject& root) {
     source.outputGroup = "Effects";
     auto& click = object.AddComponent<SFXClipUI>();
     click.source = &source;
-    for (ember::GameObject* node : world.TreeOrder()) {
-        if (node != &root && node->Path().rfind(root.Path() + "/", 0) != 0) continue;
-        if (auto* button = node->GetComponent<ember::Button>())
-            button->AddListener([ref = ember::Ref<SFXClipUI>(click)] {
-                if (ref) ref->PlayInteractionClip();
-            });
-        if (auto* toggle = node->GetComponent<ember::Toggle>())
-            toggle->onValueChanged.AddListener([ref = ember::Ref<SFXClipUI>(click)](bool) {
-                if (ref) ref->PlayInteractionClip();
-            });
-    }
+    AddClickSoundsUnder(root, &click);
 }
 
 }  // namespace emberpath::scenes
