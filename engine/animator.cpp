@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 
 namespace ember {
 
@@ -239,6 +240,11 @@ std::shared_ptr<const AnimatorController> AnimatorControllerBuilder::Build() con
         AnimatorTransition transition;
         if (pending.from) transition.from = state(*pending.from, where);
         transition.to = state(pending.to, where);
+        // A clip that does not loop stops at 1, so a later exit time could never be reached.
+        if (pending.from && pending.exitTime && *pending.exitTime > 1.0f &&
+            !_states[transition.from].loop())
+            fail(where + " has exit time " + ShortestText(*pending.exitTime) + " but \"" +
+                 *pending.from + "\" does not loop, so it never gets past 1");
         transition.exitTime = pending.exitTime;
         transition.canTransitionToSelf = pending.canTransitionToSelf;
         for (const PendingCondition& condition : pending.conditions) {
@@ -458,6 +464,9 @@ void Animator::Advance(double dt) {
 
 void Animator::OnAnimate(float delta, float unscaledDelta) {
     if (!_controller) return;
+    // A scaled animator waits out a pause like every scaled wait: a trigger set meanwhile stays
+    // pending and the pose holds until time moves again.
+    if (updateMode == AnimatorUpdateMode::Scaled && !(delta > 0.0f)) return;
     TakeTransitions();
     Advance(updateMode == AnimatorUpdateMode::Scaled ? delta : unscaledDelta);
 }

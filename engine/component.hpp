@@ -37,8 +37,9 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
-    // Calls method once after that many scaled seconds. Not a routine: StopAllRoutines keeps
-    // it; destroying the component cancels it.
+    // Calls method once after that many scaled seconds, due by the same rule as WaitSeconds
+    // (World::ScaledDue): never at time scale 0, never in the frame it was asked for. Not a
+    // routine: StopAllRoutines keeps it; destroying the component cancels it.
     template <class T>
     void Invoke(void (T::*method)(), float seconds) {
         ScheduleInvoke([this, method] { (static_cast<T*>(this)->*method)(); }, seconds);

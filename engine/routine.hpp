@@ -71,7 +71,8 @@ struct WaitAwaitable {
     void await_resume() const noexcept {}
 };
 
-// Scaled seconds: frozen while the time scale is 0. WaitSeconds(0) resumes next frame.
+// Scaled seconds: frozen while the time scale is 0, even for 0 seconds; WaitSeconds(0) resumes in
+// the next frame that moves scaled time. Due by the same rule as Invoke (World::ScaledDue).
 inline WaitAwaitable WaitSeconds(double seconds) {
     return {detail::MakeWait(RoutineWait::Kind::ScaledSeconds, seconds)};
 }

@@ -30,7 +30,7 @@ RoutineWait MakeWait(RoutineWait::Kind kind, double seconds) {
     RoutineWait wait;
     wait.kind = kind;
     if (!world) return wait;
-    wait.issuedFrame = world->time.frameCount;
+    wait.issuedFrame = world->IssuingFrame();
     if (kind == RoutineWait::Kind::ScaledSeconds) wait.until = world->time.time + seconds;
     if (kind == RoutineWait::Kind::RealSeconds) wait.until = world->time.unscaledTime + seconds;
     return wait;
@@ -49,9 +49,14 @@ World::~World() {
     World* previous = t_current;
     t_current = this;
     SetCurrentLog(&log);
-    for (GameObject* root : _roots) root->_destroyMarked = true;
-    _hasMarked = true;
-    Sweep();
+    // Whatever the shutdown hooks create is born doomed, so this ends; it loops only to be sure
+    // that nothing, and no subscription made in a hook, is left behind.
+    _tearingDown = true;
+    while (!_roots.empty()) {
+        for (GameObject* root : _roots) root->_destroyMarked = true;
+        _hasMarked = true;
+        Sweep();
+    }
     for (RoutineEntry& entry : _routines) FinishRoutine(entry);
     _prefs->Commit();
     if (previous == this) previous = nullptr;
@@ -69,7 +74,12 @@ void World::SetPrefs(std::unique_ptr<Prefs> prefs) {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+std::uint64_t World::IssuingFrame() const {
+    return time.frameCount + (_inputDepth > 0 && !_inTick ? 1 : 0);
+}
+
 void World::Tick(float realDelta) {
+    _inTick = true;
     ++time.frameCount;
     RunPosted();
     DispatchInput();
@@ -88,7 +98,7 @@ void World::Tick(float realDelta) {
     }
     // (The front-end draws between here and the end of the frame.)
     for (auto it = _delayedDestroys.begin(); it != _delayedDestroys.end();) {
-        if (time.time < it->due) {
+        if (!ScaledDue(it->due, it->issuedFrame)) {
             ++it;
             continue;
         }
@@ -98,6 +108,7 @@ void World::Tick(float realDelta) {
     Sweep();
     LoadPendingScene();
     _prefs->Commit();
+    _inTick = false;
 }
 
 void World::RunPosted() {
@@ -125,17 +136,24 @@ void World::DispatchInput() {
 
 void World::RunStarts() {
     if (_pendingStart.empty()) return;
-    // Two vectors swapped back and forth, so that waiting components cost no allocation.
+    // Two vectors swapped back and forth, so that waiting components cost no allocation. The
+    // components made by these OnStarts land in the emptied _pendingStart; the ones still waiting
+    // to be enabled are older than all of them and go back in front, keeping creation order.
     _startScratch.swap(_pendingStart);
-    for (Component* c : _startScratch) {
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < _startScratch.size(); ++i) {
+        Component* c = _startScratch[i];
         if (c->_dead || c->_started) continue;
         if (!c->_enabledNow) {
-            _pendingStart.push_back(c);  // starts once it is first enabled
+            _startScratch[waiting++] = c;  // starts once it is enabled
             continue;
         }
         c->_started = true;
         c->OnStart();
     }
+    _startScratch.resize(waiting);
+    _startScratch.insert(_startScratch.end(), _pendingStart.begin(), _pendingStart.end());
+    _pendingStart.swap(_startScratch);
     _startScratch.clear();
 }
 
@@ -143,7 +161,12 @@ void World::RunFixedSteps() {
     _fixedAccumulator += time.delta;
     // A little slack so that 0.02 s worth of float-rounded frames still makes a step.
     constexpr double kSlack = 1e-7;
+    int steps = 0;
     while (time.timeScale > 0.0f && _fixedAccumulator + kSlack >= time.fixedDelta) {
+        if (steps++ == time.maxFixedStepsPerFrame) {
+            _fixedAccumulator = 0.0;
+            break;
+        }
         _fixedAccumulator -= time.fixedDelta;
         for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
             Component* c = _components[i];
@@ -160,7 +183,7 @@ bool World::WaitComplete(const RoutineWait& wait) const {
     if (time.frameCount <= wait.issuedFrame) return false;
     switch (wait.kind) {
         case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::ScaledSeconds: return time.delta > 0.0f && time.time >= wait.until;
+        case RoutineWait::Kind::ScaledSeconds: return ScaledDue(wait.until, wait.issuedFrame);
         case RoutineWait::Kind::RealSeconds: return time.unscaledTime >= wait.until;
     }
     return false;
@@ -226,7 +249,7 @@ void World::RunRoutines() {
 void World::RunDelayedCalls() {
     for (std::size_t i = 0, n = _delayed.size(); i < n; ++i) {
         DelayedCall& call = _delayed[i];
-        if (call.done || time.frameCount <= call.issuedFrame || time.time < call.due) continue;
+        if (call.done || !ScaledDue(call.due, call.issuedFrame)) continue;
         call.done = true;
         auto run = std::move(call.call);  // the call may schedule more and move the list
         run();
@@ -269,9 +292,25 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     } else {
         _roots.push_back(&object);
     }
+    if (BornDoomed(parent)) {
+        object._destroyMarked = true;
+        _hasMarked = true;
+    }
     if (_buildDepth > 0) _built.push_back(&object);
     else object._awake = true;
     return object;
+}
+
+bool World::Doomed(const GameObject& object) {
+    for (const GameObject* up = &object; up; up = up->_parent)
+        if (up->_destroyMarked) return true;
+    return false;
+}
+
+bool World::BornDoomed(const GameObject* parent) const {
+    if (!_sweeping) return false;
+    if (parent) return Doomed(*parent);
+    return _unloading || _tearingDown;
 }
 
 void World::SetParent(GameObject& object, GameObject* parent) {
@@ -325,13 +364,14 @@ void World::RefreshActivation(GameObject& root) {
 void World::RefreshComponent(Component& c) {
     GameObject& object = *c._owner;
     if (c._dead || !object._awake) return;
-    const bool objectActive = !_sweeping && object.activeInHierarchy() && !c._dead;
+    // Once the sweep has reached an object, its components only ever go down.
+    const bool live = !c._dead && !(_sweeping && Doomed(object));
+    const bool objectActive = live && object.activeInHierarchy();
     if (objectActive && !c._created) {
         c._created = true;
         c.OnCreate();
     }
-    const bool wanted = !c._dead && object.activeInHierarchy() && c._enabled &&
-                        !(object._destroyMarked && _sweeping);
+    const bool wanted = live && !c._dead && object.activeInHierarchy() && c._enabled;
     if (wanted && !c._enabledNow) {
         c._enabledNow = true;
         c.OnEnable();
@@ -344,7 +384,7 @@ void World::RefreshComponent(Component& c) {
 
 void World::Destroy(GameObject& object, float seconds) {
     if (seconds > 0.0f) {
-        _delayedDestroys.push_back({Ref<GameObject>(object), time.time + seconds});
+        _delayedDestroys.push_back({Ref<GameObject>(object), time.time + seconds, IssuingFrame()});
         return;
     }
     object._destroyMarked = true;
@@ -352,15 +392,25 @@ void World::Destroy(GameObject& object, float seconds) {
 }
 
 void World::KeepAcrossLoads(GameObject& object) {
-    if (object._parent) SetParent(object, nullptr);
     object._keptAcrossLoads = true;
+    if (!object._parent) return;
+    // It stays where it stands in the world, and takes the activation of its new place: a child
+    // of an inactive parent comes to life at the root.
+    const Vec3 position = object.transform.position();
+    SetParent(object, nullptr);
+    object.transform.localPosition = position;
+    if (object._awake) RefreshActivation(object);
 }
 
 void World::Sweep() {
+    // Rounds of hooks until no hook marks anything more; memory is freed only after the last
+    // round, so an object made in a hook under a doomed parent never points at freed memory.
+    std::vector<GameObject*> swept;
     while (_hasMarked) {
         _hasMarked = false;
         std::vector<GameObject*> doomed;
         for (GameObject* object : TreeOrder()) {
+            if (object->_swept) continue;
             const bool marked = object->_destroyMarked ||
                                 (object->_parent && object->_parent->_destroyMarked);
             if (marked) {
@@ -384,6 +434,7 @@ void World::Sweep() {
                 if (c._created) c.OnDestroy();
             }
         _sweeping = false;
+        // From here on references to them read null, in later rounds too.
         for (GameObject* object : doomed) {
             object->_swept = true;
             for (auto& c : object->_components) {
@@ -395,20 +446,20 @@ void World::Sweep() {
             }
             Unregister(*object);
         }
-        std::erase_if(_components, [](Component* c) { return c->_dead; });
-        std::erase_if(_pendingStart, [](Component* c) { return c->_dead; });
-        // A routine that is running right now keeps its frame until it suspends; none can be
-        // running during the sweep, so the frames of the doomed go now.
-        std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.finished && !entry.running; });
-        for (GameObject* object : doomed) {
-            if (object->_parent && !object->_parent->_swept)
-                std::erase(object->_parent->_children, object);
-            if (!object->_parent) std::erase(_roots, object);
-        }
-        std::erase_if(_objects, [](const std::unique_ptr<GameObject>& object) {
-            return object->_swept;
-        });
+        swept.insert(swept.end(), doomed.begin(), doomed.end());
     }
+    if (swept.empty()) return;
+    std::erase_if(_components, [](Component* c) { return c->_dead; });
+    std::erase_if(_pendingStart, [](Component* c) { return c->_dead; });
+    // A routine that is running right now keeps its frame until it suspends; none can be
+    // running during the sweep, so the frames of the doomed go now.
+    std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.finished && !entry.running; });
+    for (GameObject* object : swept) {
+        if (object->_parent && !object->_parent->_swept)
+            std::erase(object->_parent->_children, object);
+        if (!object->_parent) std::erase(_roots, object);
+    }
+    std::erase_if(_objects, [](const std::unique_ptr<GameObject>& object) { return object->_swept; });
 }
 
 void World::LoadPendingScene() {
@@ -418,7 +469,9 @@ void World::LoadPendingScene() {
     _prefs->Commit();
     for (GameObject* root : _roots)
         if (!root->_keptAcrossLoads) Destroy(*root);
+    _unloading = true;  // roots made by the old scene's last hooks go with it
     Sweep();
+    _unloading = false;
     const SceneDefinition& scene = scenes._buildList[static_cast<std::size_t>(index)];
     scenes._activeIndex = index;
     scenes._activeName = scene.name;

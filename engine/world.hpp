@@ -24,6 +24,18 @@ namespace ember {
 
 // Everything of one running game. One World per thread at a time: it makes itself the
 // thread's current World when constructed.
+//
+// When a component first runs: OnStart comes at the first step 4 that begins after the component
+// was created, once it is enabled on an active object. So a component made before step 4 of a
+// frame (by a posted call, by input, or between two frames) starts in that frame; one made later
+// (in an OnStart, a fixed step, a frame hook, a routine, an animation event or the sweep) starts
+// in the next. Components start in the order they were created, however often they were disabled
+// and enabled before their start.
+//
+// Where objects cannot live: an object created under an object that is being swept, a root
+// created while a scene is unloaded, and anything created while the World shuts down are born
+// doomed. They get no hook at all and are freed by the same sweep, so no object ever outlives
+// its parent and nothing of an old scene survives into the new one.
 class World {
 public:
     World();
@@ -97,6 +109,28 @@ public:
     void Post(std::function<void()> call);
     // A pointer tap at canvas coordinates, delivered at step 2 of the next frame.
     void QueueTap(Vec2 canvasPoint);
+
+    // While a scope lives, what is done between two frames counts as done at step 2 of the next
+    // frame, where a player's tap acts: the waits and delayed calls it issues resume and run on
+    // the same frames as they would after a real tap. For the driver's taps and calls.
+    class InputScope {
+    public:
+        explicit InputScope(World& world) : _world(world) { ++_world._inputDepth; }
+        ~InputScope() { --_world._inputDepth; }
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        World& _world;
+    };
+    // The frame that a wait or delayed call issued now belongs to.
+    std::uint64_t IssuingFrame() const;
+    // The one rule for scaled waits and delayed calls: due once scaled time has reached `due` in
+    // a frame where scaled time moved. So nothing scaled completes at time scale 0, not even a
+    // wait or delay of zero seconds, and neither ever completes in the frame it was issued in.
+    bool ScaledDue(double due, std::uint64_t issuedFrame) const {
+        return time.frameCount > issuedFrame && time.delta > 0.0f && time.time >= due;
+    }
     // The platform paused the game or sent it to the background: make the prefs durable.
     void PlatformPause() { _prefs->Commit(); }
 
@@ -139,6 +173,7 @@ private:
     struct DelayedDestroy {
         Ref<GameObject> target;
         double due;
+        std::uint64_t issuedFrame;
     };
 
     template <class Test>
@@ -157,6 +192,10 @@ private:
     void RefreshActivation(GameObject& root);
     void RefreshComponent(Component& component);
     void SetParent(GameObject& object, GameObject* parent);
+    // The object or one of its ancestors is marked for destruction.
+    static bool Doomed(const GameObject& object);
+    // See "Where objects cannot live" above.
+    bool BornDoomed(const GameObject* parent) const;
 
     void RunPosted();
     void DispatchInput();
@@ -189,6 +228,10 @@ private:
     std::vector<GameObject*> _built;
     bool _sweeping = false;
     bool _hasMarked = false;
+    bool _unloading = false;
+    bool _tearingDown = false;
+    int _inputDepth = 0;
+    bool _inTick = false;
 
     std::vector<RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 1;

@@ -1,8 +1,8 @@
 #include "game/core/PlayerBehavior.hpp"
 
 #include <algorithm>
-#include <charconv>
 
+#include "engine/number_text.hpp"
 #include "engine/world.hpp"
 #include "game/core/EventManager.hpp"
 #include "game/core/GameManager.hpp"
@@ -21,13 +21,6 @@ thread_local ember::Ref<PlayerBehavior> PlayerBehavior::instance;
 namespace {
 void SetText(const ember::Ref<ember::Text>& label, const std::string& text) {
     if (ember::Text* target = label.Get()) target->text = text;
-}
-
-// A float in its shortest general form: 2 shows as "2", 1.5 as "1.5".
-std::string ShortFloat(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 }  // namespace
 
@@ -282,7 +275,7 @@ ember::Routine PlayerBehavior::BoostDamageOnRessurection() {
     const int keptDamage = _damage;
     const std::string keptText = damageText ? damageText->text : std::string();
     if (ember::Animator* highlight = increasedDamageAnimator.Get()) highlight->SetTrigger("OnDamageIncreased");
-    SetText(ressurectBoostText, "damage boosted x" + ShortFloat(ressurectionDamageBoost) + "\nfor " +
+    SetText(ressurectBoostText, "damage boosted x" + ember::ShortestText(ressurectionDamageBoost) + "\nfor " +
                                     std::to_string(ressurectionDamageBoostTime) + " seconds!");
     _damage = static_cast<int>(ressurectionDamageBoost * static_cast<float>(_damage));
     UpdateDamageText();

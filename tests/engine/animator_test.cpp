@@ -115,6 +115,9 @@ TEST(AnimatorControllerBuilder, RefusesNamesThatDoNotResolve) {
          "Attack"},
         {"unknown default", [](auto& b) { b.DefaultState("Idle"); }, "Idle"},
         {"twice declared", [](auto& b) { b.State("Run", nullptr); }, "Run"},
+        {"exit time a clip that stops at 1 never reaches",
+         [](auto& b) { b.State("Hit", Clip("Hit", 0.5f)).Transition("Hit", "Run").ExitTime(1.5f); },
+         "has exit time 1.5 but \"Hit\" does not loop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +134,7 @@ TEST(AnimatorControllerBuilder, RefusesNamesThatDoNotResolve) {
     EXPECT_THROW(AnimatorControllerBuilder().State("Run", clip).WhenTrigger("Attack"),
                  std::invalid_argument);
     EXPECT_NO_THROW(base().Transition("Run", "Attack").WhenTrigger("Attack").Build());
+    EXPECT_NO_THROW(base().Transition("Run", "Attack").ExitTime(2.5f).Build());  // loops: reachable
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,6 +168,27 @@ TEST_F(AnimatorTransitions, TriggerStaysPendingUntilATransitionConsumesIt) {
     animator.ResetTrigger("Attack");
     Frames(5);
     EXPECT_EQ(animator.currentState(), "Idle");
+}
+
+TEST_F(AnimatorTransitions, AScaledAnimatorTakesNoTransitionWhileTheGameIsPaused) {
+    Animator& animator = Make(AnimatorControllerBuilder()
+                                  .Trigger("Hit")
+                                  .State("Run", Clip("Run", 1.0f, true))
+                                  .State("Hurt", Clip("Hurt", 1.0f))
+                                  .Transition("Run", "Hurt")
+                                  .WhenTrigger("Hit")
+                                  .Build());
+    Frames(6);
+    const float before = animator.normalizedTime();
+    world->time.timeScale = 0.0f;
+    animator.SetTrigger("Hit");
+    Frames(30);
+    EXPECT_EQ(animator.currentState(), "Run");
+    EXPECT_TRUE(animator.IsTriggerSet("Hit"));
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), before);
+    world->time.timeScale = 1.0f;
+    Frames(1);
+    EXPECT_EQ(animator.currentState(), "Hurt");
 }
 
 TEST_F(AnimatorTransitions, FirstTransitionThatHoldsWinsAndOnlyItsTriggersAreConsumed) {

@@ -134,5 +134,43 @@ TEST_F(Routines, InvokeRunsOnceAfterScaledSeconds) {
     EXPECT_EQ(runner.invoked, 1);
 }
 
+TEST_F(Routines, ZeroSecondWaitsAndDelaysAgreeUnderAPause) {
+    Runner& waits = world->CreateObject("Waits").AddComponent<Runner>();
+    Runner& delays = world->CreateObject("Delays").AddComponent<Runner>();
+    Frames(1);
+    world->time.timeScale = 0.0f;
+    waits.StartRoutine(waits.Counting(0.0, &alive));
+    delays.Invoke(&Runner::Bump, 0.0f);
+    Frames(5);
+    EXPECT_TRUE(waits.ticks.empty());
+    EXPECT_EQ(delays.invoked, 0);
+    world->time.timeScale = 1.0f;
+    Frames(1);
+    EXPECT_EQ(waits.ticks.size(), 1u);
+    EXPECT_EQ(delays.invoked, 1);
+}
+
+// A player's tap acts at step 2 of a frame; the driver acts between frames inside an InputScope.
+// What either starts must resume on the same frame.
+TEST_F(Routines, WhatTheDriverStartsResumesWhenATapsWouldHave) {
+    Runner& tapped = world->CreateObject("Tapped").AddComponent<Runner>();
+    Runner& driven = world->CreateObject("Driven").AddComponent<Runner>();
+    Frames(3);
+    bool otherAlive = false;
+    world->Post([&] { tapped.StartRoutine(tapped.Counting(0.0, &otherAlive)); });
+    {
+        World::InputScope scope(*world);
+        driven.StartRoutine(driven.Counting(0.0, &alive));
+        driven.Invoke(&Runner::Bump, 0.0f);
+    }
+    Frames(1);
+    EXPECT_EQ(driven.ticks, tapped.ticks);
+    EXPECT_EQ(driven.invoked, 0);
+    Frames(2);
+    EXPECT_EQ(driven.ticks, tapped.ticks);
+    EXPECT_EQ(driven.ticks, (std::vector<std::uint64_t>{5, 6}));
+    EXPECT_EQ(driven.invoked, 1);
+}
+
 }  // namespace
 }  // namespace ember

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/event.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace ember {
@@ -32,6 +35,51 @@ private:
     void Say(const char* hook) { _trace.push_back(_label + "." + hook); }
     Trace& _trace;
     std::string _label;
+};
+
+// Runs what a test gives it when it is disabled or destroyed: a hook that builds objects.
+class Hooked : public Component {
+    EMBER_COMPONENT(Hooked)
+public:
+    std::function<void(Hooked&)> onDisable;
+    std::function<void(Hooked&)> onDestroy;
+
+protected:
+    void OnDisable() override {
+        if (onDisable) onDisable(*this);
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy(*this);
+    }
+};
+
+// Subscribes to a thread-local event while enabled, as game components do on the bus.
+thread_local Event<> t_signal;
+class Listener : public Component {
+    EMBER_COMPONENT(Listener)
+public:
+    int heard = 0;
+    void Hear() { ++heard; }
+
+protected:
+    void OnEnable() override { t_signal.Subscribe(this, &Listener::Hear); }
+    void OnDisable() override { t_signal.Unsubscribe(this, &Listener::Hear); }
+};
+
+// Makes another component in its OnStart: that one starts in the next frame.
+class Maker : public Component {
+    EMBER_COMPONENT(Maker)
+public:
+    explicit Maker(Trace& trace) : _trace(trace) {}
+
+protected:
+    void OnStart() override {
+        _trace.push_back("maker.start");
+        gameObject().AddComponent<Probe>(_trace, "late");
+    }
+
+private:
+    Trace& _trace;
 };
 
 class WorldLifecycle : public testing::WorldTest {
@@ -144,6 +192,129 @@ TEST_F(WorldLifecycle, SceneLoadHappensAtTheEndOfTheFrameAndKeepsKeptObjects) {
     EXPECT_EQ(world->scenes.activeSceneIndex(), 1);
     EXPECT_NE(world->FindByPath("Kept"), nullptr);
     EXPECT_EQ(world->FindByPath("InOne"), nullptr);
+}
+
+TEST_F(WorldLifecycle, ObjectsMadeByHooksInTheSweepGoWithTheirParentOrLiveWholly) {
+    GameObject& doomed = world->CreateObject("Doomed");
+    Hooked& hooked = doomed.AddComponent<Hooked>();
+    // Under the object being swept: must go with it, never point at its freed memory.
+    hooked.onDisable = [&](Hooked& self) {
+        world->CreateObject("Orphan", &self.gameObject()).AddComponent<Probe>(trace, "orphan");
+    };
+    // At the root: a new object like any other, with its whole lifecycle.
+    hooked.onDestroy = [&](Hooked&) { world->CreateObject("Debris").AddComponent<Probe>(trace, "debris"); };
+    Frames(1);
+    world->Destroy(doomed);
+    Frames(1);
+    EXPECT_EQ(world->FindByPath("Doomed"), nullptr);
+    EXPECT_EQ(world->FindByPath("Doomed/Orphan"), nullptr);
+    ASSERT_NE(world->FindByPath("Debris"), nullptr);
+    EXPECT_EQ(trace, (Trace{"debris.create", "debris.enable"}));
+    Frames(2);
+    EXPECT_EQ(trace, (Trace{"debris.create", "debris.enable", "debris.start"}));
+}
+
+TEST_F(WorldLifecycle, NothingMadeWhileASceneUnloadsSurvivesIntoTheNext) {
+    world->scenes.SetBuildList({
+        {"One",
+         [&](World& w) {
+             w.CreateObject("InOne").AddComponent<Hooked>().onDestroy = [&](Hooked&) {
+                 w.CreateObject("Leftover").AddComponent<Probe>(trace, "leftover");
+             };
+         }},
+        {"Two", [&](World& w) { w.CreateObject("InTwo"); }},
+    });
+    world->scenes.LoadScene(0);
+    Frames(2);
+    world->scenes.LoadScene("Two");
+    Frames(2);
+    EXPECT_EQ(world->FindByPath("Leftover"), nullptr);
+    EXPECT_NE(world->FindByPath("InTwo"), nullptr);
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(WorldLifecycle, ShutdownLeavesNoObjectAndNoSubscriptionBehind) {
+    GameObject& last = world->CreateObject("Last");
+    last.AddComponent<Listener>();
+    Hooked& hooked = last.AddComponent<Hooked>();
+    // (The test's pointer to the World is already null while it shuts down.)
+    hooked.onDisable = [](Hooked& self) { self.world().CreateObject("LateRoot").AddComponent<Listener>(); };
+    hooked.onDestroy = [](Hooked& self) {
+        self.world().CreateObject("LateChild", &self.gameObject()).AddComponent<Listener>();
+    };
+    Frames(1);
+    EXPECT_EQ(t_signal.Count(), 1u);
+    world.reset();
+    EXPECT_EQ(t_signal.Count(), 0u);
+    // The next World on this thread raises the same event; nothing of the old one may answer.
+    world = std::make_unique<World>();
+    world->log.SetEcho(false);
+    Listener& fresh = world->CreateObject("Fresh").AddComponent<Listener>();
+    t_signal.Raise();
+    EXPECT_EQ(fresh.heard, 1);
+}
+
+TEST_F(WorldLifecycle, AChildKeptAcrossLoadsTakesItsNewPlaceAliveWhereItStood) {
+    GameObject& parent = world->CreateObject("Parent");
+    parent.transform.localPosition = {5, 2, 0};
+    GameObject& child = world->CreateObject("Child", &parent);
+    child.transform.localPosition = {1, 1, 0};
+    child.AddComponent<Probe>(trace, "child");
+    parent.SetActive(false);
+    trace.clear();
+    world->KeepAcrossLoads(child);
+    EXPECT_EQ(child.parent(), nullptr);
+    EXPECT_TRUE(child.activeInHierarchy());
+    EXPECT_EQ(trace, (Trace{"child.enable"}));
+    EXPECT_EQ(child.transform.position(), (Vec3{6, 3, 0}));
+}
+
+TEST_F(WorldLifecycle, StartsKeepCreationOrderAndComeAtTheFirstStartStepAfterCreation) {
+    world->CreateObject("First").AddComponent<Maker>(trace);
+    Probe& early = world->CreateObject("Second").AddComponent<Probe>(trace, "early");
+    early.SetEnabled(false);
+    trace.clear();
+    Frames(1);
+    EXPECT_EQ(trace, (Trace{"maker.start", "late.create", "late.enable"}));
+    // Enabled only after the late one was made, it still starts first, being older.
+    early.SetEnabled(true);
+    trace.clear();
+    Frames(1);
+    EXPECT_EQ(trace, (Trace{"early.start", "late.start"}));
+
+    // Made by a posted call, at step 1: starts in that same frame.
+    world->Post([&] { world->CreateObject("Posted").AddComponent<Probe>(trace, "posted"); });
+    trace.clear();
+    Frames(1);
+    EXPECT_EQ(trace, (Trace{"posted.create", "posted.enable", "posted.start"}));
+}
+
+TEST_F(WorldLifecycle, TimeScaleTakesOnlyFiniteValuesUpToAHundred) {
+    struct Case {
+        float value;
+        float expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{0.0f, 0.0f}, Case{100.0f, 100.0f}, Case{0.5f, 0.5f}, Case{nan, 0.5f},
+                          Case{inf, 0.5f}, Case{-1.0f, 0.5f}, Case{100.5f, 0.5f}}) {
+        world->time.timeScale = c.value;
+        EXPECT_EQ(static_cast<float>(world->time.timeScale), c.expected) << c.value;
+    }
+    EXPECT_TRUE(world->log.Contains("time scale nan refused"));
+    EXPECT_TRUE(world->log.Contains("time scale 100.5 refused"));
+}
+
+TEST_F(WorldLifecycle, ABrokenFixedStepCannotHangAFrame) {
+    Probe& probe = world->CreateObject("P").AddComponent<Probe>(trace, "p");
+    world->time.fixedDelta = 0.0f;
+    Frames(1);
+    EXPECT_EQ(probe.fixedSteps, world->time.maxFixedStepsPerFrame);
+    world->time.fixedDelta = 0.02f;
+    world->time.timeScale = 100.0f;
+    const int before = probe.fixedSteps;
+    Frames(1, 1.0f / 3.0f);
+    EXPECT_EQ(probe.fixedSteps - before, world->time.maxFixedStepsPerFrame);
 }
 
 TEST_F(WorldLifecycle, FindWithTagSkipsInactiveObjects) {

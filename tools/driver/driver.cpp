@@ -371,7 +371,7 @@ nlohmann::json Driver::Find(const Request& request) {
 
 std::optional<nlohmann::json> Driver::EngineStatic(std::string_view name) const {
     const ember::Time& time = _world.time;
-    if (name == "Time.timeScale") return time.timeScale;
+    if (name == "Time.timeScale") return static_cast<float>(time.timeScale);
     if (name == "Time.time") return time.time;
     if (name == "Time.unscaledTime") return time.unscaledTime;
     if (name == "Time.deltaTime") return time.delta;
@@ -421,6 +421,7 @@ nlohmann::json Driver::Call(const Request& request) {
     component.Describe(collected);
     for (auto& [name, call] : collected.operations) {
         if (name != method) continue;
+        ember::World::InputScope asInput(_world);
         call();
         return json::object();
     }
@@ -443,6 +444,7 @@ nlohmann::json Driver::Tap(const Request& request) {
             Refuse("no active Button or Toggle reads " + Quoted(text));
         }
     }
+    ember::World::InputScope asInput(_world);
     if (auto reason = ember::TapControl(*target)) Refuse(*reason);
     return json::object();
 }
@@ -450,6 +452,7 @@ nlohmann::json Driver::Tap(const Request& request) {
 nlohmann::json Driver::Type(const Request& request) {
     const std::string path = RequireString(request, "path");
     const std::string text = RequireString(request, "text");
+    ember::World::InputScope asInput(_world);
     if (auto reason = ember::TypeInto(RequireObject(_world, path), text)) Refuse(*reason);
     return json::object();
 }
