@@ -52,8 +52,12 @@ void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, con
         true;
     MakeButton(world, "ContinueButton", panel, {{0.5f, 0.52f}, {}, {560, 150}}, data.texts.resume,
                Call(manager, &GameManager::ContinueGame));
-    MakeButton(world, "RetryButton", panel, {{0.5f, 0.42f}, {}, {560, 150}}, data.texts.retry,
-               Call(manager, &GameManager::Retry), palette::ButtonDark);
+    // Retry only reloads the scene and keeps the time scale, so the button resumes play first;
+    // else the new run would start frozen.
+    Button& retry = MakeButton(world, "RetryButton", panel, {{0.5f, 0.42f}, {}, {560, 150}}, data.texts.retry,
+                               Call(manager, &GameManager::ContinueGame), palette::ButtonDark);
+    retry.AddListener(Call(manager, &GameManager::Retry));
+    // No resume here: the run stays still under the transition, and the menu starts time again.
     MakeButton(world, "MenuButton", panel, {{0.5f, 0.32f}, {}, {560, 150}}, data.texts.menu,
                Call(manager, &GameManager::GoToMenu), palette::ButtonDark);
     panel.SetActive(false);

@@ -84,29 +84,46 @@ TEST_F(GameScenes, PauseFreezesTheRunUntilContinue) {
     EXPECT_EQ(Distance(), before + 5);
 }
 
-TEST_F(GameScenes, RetryStartsTheRunAgain) {
+// As a player meets it: the pause panel stands for a while before Retry, and nothing else is
+// tapped afterwards.
+TEST_F(GameScenes, RetryFromThePausePanelStartsARunThatMoves) {
     EnterGame();
     Advance(2.0);
     Send(R"({"cmd":"tap","path":"Game/Canvas/HUD/PauseButton"})");
-    Send(R"({"cmd":"tap","text":"Retry"})");
-    Send(R"({"cmd":"tap","text":"Continue"})");  // the retry keeps the time scale: resume by hand
+    Advance(1.0);
+    Send(R"({"cmd":"tap","path":"Game/Canvas/PausePanel/RetryButton"})");
     Advance(0.1);
     EXPECT_EQ(SceneName(), "Game");
     EXPECT_LE(Distance(), 1);
+    Advance(2.0);
+    EXPECT_EQ(Get(R"({"cmd":"get","static":"Time.timeScale"})"), 1.0);
+    EXPECT_GE(Distance(), 9);
+    EXPECT_EQ(Get(R"({"cmd":"get","component":"GameObject","path":"Game/Canvas/PausePanel","field":"active"})"),
+              false);
 }
 
-TEST_F(GameScenes, MenuButtonLeavesWhilePausedAndTheMenuRestartsTime) {
+// The menu button leaves with time still stopped, so the run stays still under the transition;
+// the menu starts time again, and the next run moves.
+TEST_F(GameScenes, MenuButtonLeavesWhilePausedAndTheNextRunMoves) {
     EnterGame();
     Send(R"({"cmd":"tap","path":"Game/Canvas/HUD/PauseButton"})");
-    Send(R"({"cmd":"tap","text":"Menu"})");
+    Advance(1.0);
+    Send(R"({"cmd":"tap","path":"Game/Canvas/PausePanel/MenuButton"})");
+    const int distance = Distance();
     Advance(0.5);
     EXPECT_EQ(SceneName(), "Game");
+    EXPECT_EQ(Distance(), distance);
     Advance(1.0);
     EXPECT_EQ(SceneName(), "Menu");
     Advance(0.1);
     EXPECT_EQ(Get(R"({"cmd":"get","static":"Time.timeScale"})"), 1.0);
     // Leaving without a game over writes no record.
     EXPECT_TRUE(Send(R"({"cmd":"prefs.get","key":"DistanceRecord"})")["value"].is_null());
+    Send(R"({"cmd":"tap","text":"Play"})");
+    Advance(1.0);
+    ASSERT_EQ(SceneName(), "Game");
+    Advance(2.0);
+    EXPECT_GE(Distance(), 9);
 }
 
 TEST_F(GameScenes, GameOverStoresTheRunsRecords) {

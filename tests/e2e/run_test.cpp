@@ -1,6 +1,8 @@
 // Whole runs in the real "Game" scene, headless, played by the auto player as a person would.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/audio.hpp"
 #include "engine/ui.hpp"
 #include "game/core/EventManager.hpp"
@@ -11,6 +13,7 @@
 #include "scenes/bootstrap.hpp"
 #include "scenes/game_data.hpp"
 #include "tools/autoplay/auto_player.hpp"
+#include "tools/autoplay/run_story.hpp"
 
 namespace emberpath {
 namespace {
@@ -68,14 +71,36 @@ protected:
         EM::OnMobDeployed.Unsubscribe(&log, &RunLog::Deployed);
         EM::OnStageComplete.Unsubscribe(&log, &RunLog::StageCompleted);
         EM::OnSafeZoneEnter.Unsubscribe(&log, &RunLog::SafeZone);
+        story.reset();
         player.reset();
         world.reset();
         EXPECT_TRUE(EM::OccupiedSlots().empty()) << "subscriptions left on the bus";
     }
 
     void Frame() {
-        world->Tick(1.0f / 60.0f);
+        Wait(1);
         player->Act();
+    }
+    // Frames with nobody at the controls.
+    void Wait(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            world->Tick(1.0f / 60.0f);
+            if (story) story->AfterFrame();
+        }
+    }
+    void Tap(const char* path) {
+        ember::GameObject* control = world->FindByPath(path);
+        ASSERT_NE(control, nullptr) << path;
+        EXPECT_EQ(ember::TapControl(*control), std::nullopt) << path;
+    }
+    // The story of the game from here on.
+    void TellStory() { story = std::make_unique<tools::RunStory>(*world, told); }
+    // Its lines so far, without the time stamps.
+    std::vector<std::string> Told() const {
+        std::vector<std::string> lines;
+        std::istringstream in(told.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
+        return lines;
     }
     template <class Condition>
     bool PlayUntil(Condition done, double maxSeconds) {
@@ -94,6 +119,8 @@ protected:
     std::unique_ptr<ember::World> world;
     std::unique_ptr<tools::AutoPlayer> player;
     RunLog log;
+    std::ostringstream told;
+    std::unique_ptr<tools::RunStory> story;
 };
 
 TEST_F(Run, AStageDeploysElevenTimesInItsFixedOrderAndEndsWithTheBanner) {
@@ -184,6 +211,73 @@ TEST_F(Run, FiveStagesNeverLeaveTheHeroWaitingAndStoreTheStageRecord) {
     EXPECT_EQ(log.stagesCompleted, 5);
     EXPECT_EQ(world->prefs().GetInt("StageRecord"), 6);
     EXPECT_EQ(log.deployed.size(), 55u);  // the first of stage six comes a spawn delay later
+}
+
+// No resurrection window yet: the auto player pauses, picks Menu and plays a new run.
+TEST_F(Run, AFallenRunIsLeftThroughThePausePanelAndANewOneMoves) {
+    Start(kFresh);
+    ASSERT_TRUE(PlayUntil([&] { return EM::IsGameOver(); }, 1200.0));
+    ember::GameObject* panel = world->FindByPath("Game/Canvas/PausePanel");
+    ASSERT_TRUE(PlayUntil([&] { return panel->activeInHierarchy(); }, 1.0));
+    EXPECT_EQ(world->time.timeScale, 0.0f);
+    ASSERT_TRUE(PlayUntil([&] { return world->scenes.activeSceneName() == "Menu"; }, 3.0));
+    ASSERT_TRUE(PlayUntil([&] { return world->scenes.activeSceneName() == "Game"; }, 3.0));
+    ASSERT_TRUE(PlayUntil([&] { return manager()._distanceCompleted >= 5; }, 3.0));
+    EXPECT_FALSE(EM::IsGameOver());
+    EXPECT_EQ(world->time.timeScale, 1.0f);
+}
+
+TEST_F(Run, TheStoryTellsTheFightsTheShopAndWhatWasBought) {
+    Start(kSeasoned);
+    TellStory();
+    ASSERT_TRUE(PlayUntil([&] { return log.safeZones == 1; }, 200.0));
+    const int coins = hero().CoinsCount;
+    Wait(120);  // the shop panel comes in
+    hero().CoinsCount = 1000;
+    Tap("Game/Canvas/ShopPanel/Slots/Slot3");
+    Tap("Game/Canvas/ShopPanel/BuyButton");
+    Tap("Game/Canvas/ShopPanel/LeaveButton");
+    ASSERT_TRUE(PlayUntil([&] { return log.deployed.size() == 5; }, 30.0));
+
+    std::vector<std::string> expected = {"run starts"};
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        expected.push_back("fight begins: " + log.deployed[slot]);
+        expected.push_back("fight ends: " + log.deployed[slot] + " beaten");
+    }
+    expected.push_back("shop opens with " + std::to_string(coins) + " coins");
+    expected.push_back("buys damage +10 for 220 coins");
+    expected.push_back("shop closes with 780 coins");
+    EXPECT_EQ(Told(), expected);
+}
+
+// The new hero shows its first count while the old run's shop was open: that is no purchase.
+TEST_F(Run, ARetryInTheShopStartsANewRunInTheStoryAndBuysNothing) {
+    Start(kSeasoned);
+    TellStory();
+    ASSERT_TRUE(PlayUntil([&] { return log.safeZones == 1; }, 200.0));
+    const int coins = hero().CoinsCount;
+    Wait(60);
+    Tap("Game/Canvas/HUD/PauseButton");
+    Wait(30);
+    Tap("Game/Canvas/PausePanel/RetryButton");
+    Wait(30);
+    const auto lines = Told();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "shop opens with " + std::to_string(coins) + " coins");
+    EXPECT_EQ(lines.back(), "run starts");
+}
+
+TEST_F(Run, AFallIsToldWithWhereAndWhyAndAResurrectionToo) {
+    Start(kFresh);
+    TellStory();
+    ASSERT_TRUE(PlayUntil([&] { return EM::IsGameOver(); }, 1200.0));
+    const std::string where = "falls at " + std::to_string(manager()._distanceCompleted) + "m in stage " +
+                              std::to_string(manager()._currentStageIndex) + ", ";
+    const std::string why = hero().Health() == 0 ? "beaten by " + hero().LastEnemy->gameObject().name
+                                                 : std::string("out of stamina");
+    EXPECT_EQ(Told().back(), where + why);
+    EM::SendOnRessurected();  // as the resurrection window will
+    EXPECT_EQ(Told().back(), "resurrected");
 }
 
 TEST_F(Run, SoundTogglesStartOnAndATurnedOffChannelStaysMutedNextTime) {

@@ -47,14 +47,36 @@ bool AutoPlayer::TryBuy() {
     return false;
 }
 
+// The hero's own flag, not the bus's: that one still reads true for a moment in the next run.
+bool AutoPlayer::HeroHasFallen() const {
+    const PlayerBehavior* hero = PlayerBehavior::instance.Get();
+    return hero && hero->_isPlayerDefeated;
+}
+
+// There is no resurrection window yet, so a fallen run would wait for ever: the player pauses
+// and picks Menu, once.
+void AutoPlayer::LeaveFallenRun() {
+    if (_leavingRun) return;
+    if (Tap("Game/Canvas/PausePanel/MenuButton")) {
+        _leavingRun = true;
+        return;
+    }
+    Tap("Game/Canvas/HUD/PauseButton");
+}
+
 void AutoPlayer::Act() {
     if (_world.time.frameCount < _lastTapFrame + 6) return;  // a human-ish pace
     const std::string& scene = _world.scenes.activeSceneName();
     if (scene == "Menu") {
+        _leavingRun = false;
         Tap("Menu/Canvas/PlayButton");
         return;
     }
     if (scene != "Game") return;
+    if (HeroHasFallen()) {
+        LeaveFallenRun();
+        return;
+    }
     if (Tap("Game/Canvas/RelicWindow/Card/CloseButton")) return;
     if (!ShopIsOpen()) return;
     if (TryBuy()) {
