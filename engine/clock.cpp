@@ -9,10 +9,12 @@ namespace ember {
 namespace {
 using namespace std::chrono;
 
+year_month_day CivilDate(int y, int m, int d) {
+    return year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)};
+}
+
 std::int64_t DaysFromCivil(int y, int m, int d) {
-    return sys_days{year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}}
-        .time_since_epoch()
-        .count();
+    return sys_days{CivilDate(y, m, d)}.time_since_epoch().count();
 }
 }  // namespace
 
@@ -39,17 +41,23 @@ LocalDateTime LocalDateTime::FromSeconds(std::int64_t seconds) {
 }
 
 std::optional<LocalDateTime> LocalDateTime::Parse(std::string_view text) {
-    LocalDateTime out;
-    char tail = 0;
-    const std::string copy(text);
-    const int read = std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &out.year, &out.month,
-                                 &out.day, &out.hour, &out.minute, &out.second, &tail);
-    if (read != 6) return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year{out.year} /
-                                           std::chrono::month{static_cast<unsigned>(out.month)} /
-                                           std::chrono::day{static_cast<unsigned>(out.day)}};
-    if (!date.ok() || out.hour > 23 || out.minute > 59 || out.second > 59 || out.hour < 0 ||
-        out.minute < 0 || out.second < 0)
+    // Exactly "YYYY-MM-DDTHH:MM:SS": every field has all its digits, nothing more or less.
+    constexpr std::string_view kPattern = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != kPattern.size()) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kPattern[i] == 'd' ? !digit : text[i] != kPattern[i]) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t digits) {
+        int value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const LocalDateTime out{number(0, 4),  number(5, 2),  number(8, 2),
+                            number(11, 2), number(14, 2), number(17, 2)};
+    // ok() knows the length of each month, leap years included.
+    if (!CivilDate(out.year, out.month, out.day).ok() || out.hour > 23 || out.minute > 59 ||
+        out.second > 59)
         return std::nullopt;
     return out;
 }

@@ -20,27 +20,30 @@ struct LocalDateTime {
     std::int64_t ToSeconds() const;
     static LocalDateTime FromSeconds(std::int64_t seconds);
     LocalDateTime AddSeconds(std::int64_t seconds) const { return FromSeconds(ToSeconds() + seconds); }
-    // "YYYY-MM-DDTHH:MM:SS"; nullopt when the text is not such a date and time.
+    // Exactly "YYYY-MM-DDTHH:MM:SS", every field with all its digits and in its range (the days
+    // of the month, leap years); nullopt for anything else.
     static std::optional<LocalDateTime> Parse(std::string_view text);
     std::string ToIso() const;
 };
 
-// The local date and time. The system one by default; tests and the driver replace it.
+// The local date and time.
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalDateTime Now() const = 0;
 };
 
+// The wall clock of the machine.
 class SystemClock final : public Clock {
 public:
     LocalDateTime Now() const override;
 };
 
-// A set date and time that moves on with a supplied seconds counter (the World's real time).
-class SetClock final : public Clock {
+// A start date and time that moves on with a seconds counter (a World's unscaled time), so what
+// is read depends on the frames played and not on how fast the machine played them.
+class PlayClock final : public Clock {
 public:
-    SetClock(LocalDateTime start, const double* secondsCounter)
+    PlayClock(LocalDateTime start, const double* secondsCounter)
         : _start(start), _counter(secondsCounter), _counterAtStart(*secondsCounter) {}
     LocalDateTime Now() const override {
         return _start.AddSeconds(static_cast<std::int64_t>(*_counter - _counterAtStart));

@@ -4,7 +4,9 @@
 
 namespace ember {
 
-// Seedable per World, so a headless run with the same seed plays the same game.
+// Seedable per World, so a headless run with the same seed plays the same game. The draws are
+// made here from the generator's raw 32-bit output rather than by the standard distributions,
+// whose results differ between standard libraries: a seed plays the same game everywhere.
 class Random {
 public:
     explicit Random(std::uint32_t seed = 1) : _engine(seed) {}
@@ -17,6 +19,10 @@ public:
     float Value() { return Range(0.0f, 1.0f); }
 
 private:
+    // Uniform over [0, count), count >= 1.
+    std::uint32_t Below(std::uint32_t count);
+
+    // Its output sequence is fixed by the standard, unlike the distributions'.
     std::mt19937 _engine;
 };
 

@@ -37,9 +37,8 @@ RoutineWait MakeWait(RoutineWait::Kind kind, double seconds) {
 }
 }  // namespace detail
 
-World::World()
-    : _id(g_nextWorldId++), _prefs(std::make_unique<MemoryPrefs>()),
-      _clock(std::make_unique<SystemClock>()) {
+World::World() : _id(g_nextWorldId++), _prefs(std::make_unique<MemoryPrefs>()) {
+    StartClockAt(SystemClock().Now());
     t_current = this;
     SetCurrentLog(&log);
 }

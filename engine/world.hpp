@@ -66,8 +66,15 @@ public:
     Physics2D& physics() { return _physics; }
     Prefs& prefs() { return *_prefs; }
     void SetPrefs(std::unique_ptr<Prefs> prefs);
+    // Every date the game reads. It starts at the system's date and time when the World is made
+    // and moves on with unscaled time, not the wall clock: a run with a given start, seed and
+    // frame length reads the same dates however fast it is played.
     const Clock& clock() const { return *_clock; }
     void SetClock(std::unique_ptr<Clock> clock) { _clock = std::move(clock); }
+    // From now on the clock reads start, moving on with play.
+    void StartClockAt(LocalDateTime start) {
+        _clock = std::make_unique<PlayClock>(start, &time.unscaledTime);
+    }
 
     // One frame, in the fixed order of the engine contract.
     void Tick(float realDelta);

@@ -17,6 +17,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
         world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
     world->settings = ember::Settings::Load();
     world->random.Seed(options.seed);
+    if (options.clockStart) world->StartClockAt(*options.clockStart);
     RegisterGameStatics();
     InstallScenes(*world, data);
     world->scenes.LoadScene(0);

@@ -15,6 +15,9 @@ struct LaunchOptions {
     std::filesystem::path dataDir;  // default: DefaultDataDir()
     bool echoLog = true;            // log lines also go to standard error
     std::optional<std::filesystem::path> logFile;  // and are appended to this file
+    // Where the game's clock starts (default: the system's date and time at launch); it moves
+    // on with play either way.
+    std::optional<ember::LocalDateTime> clockStart;
 };
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws

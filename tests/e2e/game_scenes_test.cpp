@@ -1,12 +1,16 @@
 // The real scenes, headless, played through the automation driver as a QA script would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
+#include <variant>
 
 #include "game/core/EventManager.hpp"
 #include "scenes/bootstrap.hpp"
 #include "scenes/data.hpp"
 #include "engine/ui.hpp"
+#include "tools/autoplay/auto_player.hpp"
 #include "tools/driver/driver.hpp"
 
 namespace emberpath {
@@ -138,22 +142,136 @@ TEST_F(GameScenes, GameOverStoresTheRunsRecords) {
     EXPECT_TRUE(Send(R"({"cmd":"prefs.get","key":"StageRecord"})")["value"].is_null());
 }
 
-TEST_F(GameScenes, SameSeedPlaysTheSameGame) {
-    auto trace = [](ember::World& w) {
-        std::vector<std::string> lines;
-        for (int frame = 0; frame < 60 * 8; ++frame) {
-            w.Tick(1.0f / 60.0f);
-            if (ember::GameObject* play = w.FindByPath("Menu/Canvas/PlayButton")) ember::TapControl(*play);
-            if (frame % 30 == 0)
-                lines.push_back(w.scenes.activeSceneName() + " " + std::to_string(w.random.Range(0, 1000)));
+// Listens on every slot of the game's bus and writes each raise into a trace, with its frame
+// and its value. Its entries come first on each slot, so a raise made inside a handler is
+// written after the raise that led to it. It only listens: the game plays as it would without.
+class RaiseRecorder {
+public:
+    RaiseRecorder() {
+        using EM = EventManager;
+        _listeners = {
+            {this, "OnGameContinuedAfterPopup", &EM::OnGameContinuedAfterPopup},
+            {this, "OnStageCompletedWindowOut", &EM::OnStageCompletedWindowOut},
+            {this, "OnPlayerMetEnemy", nullptr, &EM::OnPlayerMetEnemy},
+            {this, "OnEnemyMetPlayer", nullptr, &EM::OnEnemyMetPlayer},
+            {this, "OnUpgradeManagerLeaveButtonPress", &EM::OnUpgradeManagerLeaveButtonPress},
+            {this, "OnUpgradeQuestProgressUpdate", &EM::OnUpgradeQuestProgressUpdate},
+            {this, "OnHuntingQuestProgressUpdate", &EM::OnHuntingQuestProgressUpdate},
+            {this, "OnRunningQuestProgressUpdate", &EM::OnRunningQuestProgressUpdate},
+            {this, "OnQuestRewardClaimed", &EM::OnQuestRewardClaimed},
+            {this, "OnSafeZoneEnter", &EM::OnSafeZoneEnter},
+            {this, "OnStageComplete", &EM::OnStageComplete},
+            {this, "OnSafeZoneExit", &EM::OnSafeZoneExit},
+            {this, "OnCombatStart", &EM::OnCombatStart},
+            {this, "OnMobDeployed", &EM::OnMobDeployed},
+            {this, "OnCombatEnd", &EM::OnCombatEnd},
+            {this, "OnStonesAdd", &EM::OnStonesAdd},
+            {this, "OnGameOver", &EM::OnGameOver},
+            {this, "OnCoinsAdd", &EM::OnCoinsAdd},
+            {this, "OnRessurected", &EM::OnRessurected},
+            {this, "OnFailAfterRessurect", &EM::OnFailAfterRessurect},
+            {this, "OnBossEncounterBegin", &EM::OnBossEncounterBegin},
+            {this, "OnBossEncounterEnd", &EM::OnBossEncounterEnd},
+            {this, "OnRelicObtained", &EM::OnRelicObtained},
+            {this, "OnEffectChanged", &EM::OnEffectChanged},
+        };
+        // The list is complete before anyone subscribes, so the listeners keep their addresses.
+        for (Listener& listener : _listeners) {
+            if (listener.slot) listener.slot->Subscribe(&listener, &Listener::Heard);
+            else listener.valueSlot->Subscribe(&listener, &Listener::HeardWith);
         }
-        for (const auto& [key, value] : w.prefs().Entries()) lines.push_back(key);
-        return lines;
+    }
+    ~RaiseRecorder() {
+        for (Listener& listener : _listeners) {
+            if (listener.slot) listener.slot->Unsubscribe(&listener, &Listener::Heard);
+            else listener.valueSlot->Unsubscribe(&listener, &Listener::HeardWith);
+        }
+    }
+    RaiseRecorder(const RaiseRecorder&) = delete;
+    RaiseRecorder& operator=(const RaiseRecorder&) = delete;
+
+    const std::vector<std::string>& trace() const { return _trace; }
+
+private:
+    struct Listener {
+        RaiseRecorder* recorder;
+        const char* name;
+        ember::Event<>* slot;
+        ember::Event<float>* valueSlot = nullptr;
+        void Heard() { recorder->Write(name, ""); }
+        void HeardWith(float value) { recorder->Write(name, " " + std::to_string(value)); }
     };
-    const auto first = trace(*world);
-    world.reset();
-    SetUp();
-    EXPECT_EQ(trace(*world), first);
+    void Write(const char* name, const std::string& value) {
+        const std::uint64_t frame = ember::World::Current()->time.frameCount;
+        _trace.push_back(std::to_string(frame) + " " + name + value);
+    }
+
+    std::vector<Listener> _listeners;
+    std::vector<std::string> _trace;
+};
+
+// What a run leaves behind: every stored key with its value, and the raises of the bus in order.
+struct Played {
+    std::vector<std::string> stored;
+    std::vector<std::string> raises;
+    bool operator==(const Played&) const = default;
+};
+
+// The real game from launch to a few seconds past the first game over (ten minutes of play at
+// most), played by the auto player at 60 frames a second with the clock started at a set date.
+// Each run has a thread of its own, so the game's per-thread statics start fresh as in a new
+// process.
+Played PlayFromLaunch(std::uint32_t seed) {
+    Played played;
+    std::thread([&] {
+        RaiseRecorder recorder;  // first on every slot, before the scenes subscribe
+        scenes::LaunchOptions options;
+        options.memoryPrefs = true;
+        options.echoLog = false;
+        options.seed = seed;
+        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
+        options.clockStart = ember::LocalDateTime{2024, 3, 7, 23, 59, 0};
+        std::unique_ptr<ember::World> world = scenes::CreateGameWorld(options);
+        tools::AutoPlayer player(*world);
+        double end = 600.0;
+        bool over = false;
+        while (world->time.unscaledTime < end) {
+            world->Tick(1.0f / 60.0f);
+            player.Act();
+            if (!over && EventManager::IsGameOver()) {
+                over = true;
+                end = world->time.unscaledTime + 3.0;
+            }
+        }
+        for (const auto& [key, value] : world->prefs().Entries()) {
+            const json stored = std::visit([](const auto& v) { return json(v); }, value);
+            played.stored.push_back(key + "=" + stored.dump());
+        }
+        world.reset();
+        played.raises = recorder.trace();
+    }).join();
+    return played;
+}
+
+TEST(Determinism, SameSeedPlaysTheSameGame) {
+    const Played first = PlayFromLaunch(1);
+    // A whole run: fights, coins, a stage, and the records of its end.
+    auto raised = [&](const char* name) {
+        return std::any_of(first.raises.begin(), first.raises.end(),
+                           [&](const std::string& line) { return line.find(name) != std::string::npos; });
+    };
+    for (const char* name :
+         {"OnMobDeployed", "OnPlayerMetEnemy", "OnCoinsAdd", "OnStageComplete", "OnGameOver"})
+        EXPECT_TRUE(raised(name)) << name;
+    EXPECT_TRUE(std::any_of(first.stored.begin(), first.stored.end(),
+                            [](const std::string& entry) { return entry.starts_with("DistanceRecord="); }));
+
+    const Played again = PlayFromLaunch(1);
+    EXPECT_EQ(again.stored, first.stored);
+    EXPECT_EQ(again.raises, first.raises);
+
+    // The comparison is able to see another game.
+    EXPECT_NE(PlayFromLaunch(2), first);
 }
 
 TEST(GameData, BrokenFileNamesTheFileTheFieldAndTheExpectation) {

@@ -495,7 +495,7 @@ nlohmann::json Driver::SetClock(const Request& request) {
         Refuse("\"local\" must be a local date and time like 2024-03-07T23:59:00, not " +
                Quoted(local));
     // Real play time moves it on, so a paused game still sees the night pass.
-    _world.SetClock(std::make_unique<ember::SetClock>(*start, &_world.time.unscaledTime));
+    _world.StartClockAt(*start);
     return json::object();
 }
 
