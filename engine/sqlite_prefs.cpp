@@ -315,9 +315,12 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
             case OpenResult::Ok:
                 return store;
             case OpenResult::Kept:
-                if (Exists(file))
-                    reason += "; it is left as it is, with its " +
-                              std::to_string(store->Entries().size()) + " entries loaded";
+                if (Exists(file)) {
+                    const std::size_t loaded = store->Entries().size();
+                    reason += "; it is left as it is, and " +
+                              (loaded == 0 ? std::string("nothing of it is loaded")
+                                           : "its " + std::to_string(loaded) + " entries are loaded");
+                }
                 log::Warning("prefs store " + file.string() + " " + reason + kNotSaved);
                 store->KeepInMemory();
                 return store;
@@ -394,8 +397,12 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
             return OpenResult::Kept;
         }
         case Look::Damaged:
-            // Read as immutable, a store is seen without its journal or WAL: no verdict on it.
-            return immutable ? OpenResult::Kept : setAside();
+            // Read as immutable, a store is seen without its WAL or journal; with either beside
+            // it, the damage may be only that.
+            if (immutable && (Exists(WithSuffix(file, "-wal")) ||
+                              Exists(WithSuffix(file, "-journal"))))
+                return OpenResult::Kept;
+            return setAside();
         default:
             return OpenResult::Kept;
     }
@@ -404,25 +411,10 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
         return OpenResult::Kept;
     }
 
-    std::string mode;
-    const int rc = FirstText(_db, "PRAGMA journal_mode=WAL", mode);
-    if (rc != SQLITE_ROW) {
-        reason = Describe(_db, rc);
-        return OpenResult::Kept;
-    }
-    // Some file systems cannot share WAL memory; a rollback journal still survives a kill.
-    if (mode != "wal") log::Info("prefs store " + file.string() + " uses journal mode " + mode);
-
-    switch (PrepareForWriting(look == Look::Fresh, reason)) {
-        case OpenResult::Ok:
-            _file = file;
-            return OpenResult::Ok;
-        case OpenResult::Kept:
-            return OpenResult::Kept;
-        case OpenResult::Damaged:
-            break;
-    }
-    return setAside();
+    const OpenResult result = PrepareForWriting(file, look == Look::Fresh, reason);
+    if (result == OpenResult::Damaged) return setAside();
+    if (result == OpenResult::Ok) _file = file;
+    return result;
 }
 
 bool SqlitePrefs::Connect(const std::string& name, int flags, std::string& reason) {
@@ -434,13 +426,23 @@ bool SqlitePrefs::Connect(const std::string& name, int flags, std::string& reaso
     return false;
 }
 
-SqlitePrefs::OpenResult SqlitePrefs::PrepareForWriting(bool fresh, std::string& reason) {
-    int rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(_db, kCreateSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+SqlitePrefs::OpenResult SqlitePrefs::PrepareForWriting(const std::filesystem::path& file,
+                                                       bool fresh, std::string& reason) {
+    // A failure here leaves the store as it is: it is locked or cannot be written.
+    auto keep = [&](int rc) {
         reason = Describe(_db, rc);
         return OpenResult::Kept;
+    };
+    if (!file.empty()) {
+        std::string mode;
+        const int rc = FirstText(_db, "PRAGMA journal_mode=WAL", mode);
+        if (rc != SQLITE_ROW) return keep(rc);
+        // Some file systems cannot share WAL memory; a rollback journal still survives a kill.
+        if (mode != "wal") log::Info("prefs store " + file.string() + " uses journal mode " + mode);
     }
+    int rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(_db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return keep(rc);
 
     const struct {
         sqlite3_stmt** handle;
@@ -463,7 +465,7 @@ SqlitePrefs::OpenResult SqlitePrefs::PrepareForWriting(bool fresh, std::string& 
 void SqlitePrefs::KeepInMemory() {
     std::string reason;
     if (Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason) &&
-        PrepareForWriting(true, reason) == OpenResult::Ok)
+        PrepareForWriting({}, true, reason) == OpenResult::Ok)
         return;
     log::Warning("prefs store: not even an in-memory database could be opened (" + reason + ")");
     Close();

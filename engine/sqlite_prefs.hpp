@@ -79,8 +79,10 @@ private:
     OpenResult OpenAt(const std::filesystem::path& file, std::string& reason);
     // Closes what was open and connects to `name`; false (with reason) when SQLite cannot.
     bool Connect(const std::string& name, int flags, std::string& reason);
-    // Pragmas, schema and statements of a store that is to be written.
-    OpenResult PrepareForWriting(bool fresh, std::string& reason);
+    // Pragmas, schema and statements of a store that is to be written; `file` is empty for an
+    // in-memory database.
+    OpenResult PrepareForWriting(const std::filesystem::path& file, bool fresh,
+                                 std::string& reason);
     // Plays on with an in-memory database, keeping the values read so far.
     void KeepInMemory();
     void FailCommit(std::size_t writersRan);

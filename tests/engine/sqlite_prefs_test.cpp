@@ -542,8 +542,9 @@ Session PlaySession(const fs::path& path, const std::function<std::string()>& se
             } else {
                 auto store = SqlitePrefs::Open(path);
                 report["loaded"] = nlohmann::json::object();
-                for (const auto& [key, value] : store->Entries())
-                    std::visit([&](const auto& v) { report["loaded"][key] = v; }, value);
+                for (const auto& entry : store->Entries())
+                    std::visit([&](const auto& v) { report["loaded"][entry.first] = v; },
+                               entry.second);
                 report["saves"] = !store->File().empty();
                 store->SetInt("played", 1);
                 store->Commit();
