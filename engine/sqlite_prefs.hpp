@@ -49,7 +49,7 @@ public:
     // `write` runs inside it, before COMMIT, on every commit; then `finished` is told whether that
     // transaction committed (true) or was rolled back (false), so a writer that drained a queue
     // keeps the rows until they are durable. A writer whose `write` did not run in an attempt
-    // (the transaction could not start) is not told. A writer with pending work calls MarkDirty
+    // (the transaction failed before it) is not told. A writer with pending work calls MarkDirty
     // so that the next Commit happens even when no pref changed. Neither callback may set prefs
     // or call Commit.
     void AddCommitWriter(std::function<void(sqlite3*)> write,
@@ -85,6 +85,7 @@ private:
                                  std::string& reason);
     // Plays on with an in-memory database, keeping the values read so far.
     void KeepInMemory();
+    // Rolls back, warns once per failure streak and tells the writers that ran.
     void FailCommit(std::size_t writersRan);
     void Close();
 

@@ -245,7 +245,7 @@ void Exec(sqlite3* db, const std::string& sql) {
         << sql << ": " << sqlite3_errmsg(db);
 }
 
-// Another process's connection keeps the next frame's commit from holding.
+// A second connection to the store keeps the next frame's commit from holding.
 struct CommitBlocker {
     const char* name;
     const char* journalMode;
