@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     } catch (const scenes::DataError& error) {
         std::cerr << "emberpath: broken data: " << error.what() << "\n";
         return 1;
+    } catch (const ember::PrefsPathError& error) {
+        std::cerr << "emberpath: " << error.what() << "\n";
+        return 2;
     }
 
     if (options.driver) {

@@ -16,8 +16,9 @@ struct Settings {
 
     // DefaultPath() and the process environment.
     static Settings Load();
-    // A missing file is normal (info line); a broken one is warned about and its values are
-    // dropped. A non-empty environment value wins over the file.
+    // A missing or broken file is warned about (a player who set up a file should learn that it
+    // was not found); a broken file's values are dropped. A non-empty environment value wins
+    // over the file.
     static Settings LoadFrom(const std::filesystem::path& file,
                              const std::map<std::string, std::string>& env);
     // $XDG_CONFIG_HOME/emberpath/settings.json, else ~/.config/emberpath/settings.json.

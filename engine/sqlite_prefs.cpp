@@ -2,11 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -18,8 +24,12 @@ namespace ember {
 namespace {
 
 namespace fs = std::filesystem;
+using Entries = std::map<std::string, PrefValue, std::less<>>;
 
-constexpr const char* kSchemaVersion = "1";
+constexpr sqlite3_int64 kSchemaVersion = 1;
+
+// The end of every warning that leaves the player's progress unsaved.
+constexpr const char* kNotSaved = "; playing on in memory: progress will not be saved this time";
 
 // The value column has no declared type, so it has no affinity: SQLite keeps the storage class
 // that was bound (INTEGER for an int, TEXT for a string) and "42" stays a string. WITHOUT ROWID
@@ -36,7 +46,34 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
-bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+// What a store looks like on a first reading, before anything is written to it.
+enum class Look {
+    Fresh,       // empty: the schema is still to be made
+    Current,     // a prefs store of this version
+    Newer,       // a prefs store of a later version of the game
+    Damaged,     // not a database, failing its quick check, or not a prefs store
+    Locked,      // another process holds it
+    NeedsWrite,  // cannot be read without writing beside it (a WAL store's -shm file)
+    Unreadable,  // any other failure to read
+};
+
+// What a failed call says about the store, as far as SQLite's code tells.
+Look Classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return Look::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Look::Locked;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            return Look::NeedsWrite;
+        default:
+            return Look::Unreadable;
+    }
+}
 
 // What a failed call says about the file, phrased to follow "prefs store FILE".
 std::string Describe(sqlite3* db, int rc) {
@@ -129,111 +166,54 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
-}  // namespace
-
-std::filesystem::path SqlitePrefs::DefaultPath() {
-    return UserFolder("XDG_DATA_HOME", ".local/share") / "prefs.db";
+Look Failed(sqlite3* db, int rc, std::string& reason) {
+    reason = Describe(db, rc);
+    return Classify(rc);
 }
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file) {
-    std::unique_ptr<SqlitePrefs> store(new SqlitePrefs());
-    std::string reason;
+// Whether the file passes its quick check and is a prefs store, and of which version.
+Look Inspect(sqlite3* db, std::string& reason) {
+    std::string text;
+    int rc = FirstText(db, "PRAGMA quick_check", text);
+    if (rc != SQLITE_ROW) return Failed(db, rc, reason);
+    if (text != "ok") {
+        reason = "failed its quick check (" + text + ")";
+        return Look::Damaged;
+    }
 
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-        reason = "cannot be created (" + file.parent_path().string() + ": " + ec.message() + ")";
-    } else {
-        OpenResult result = store->OpenAt(file, reason);
-        if (result == OpenResult::Ok) return store;
-        // A store another process holds is not damaged: leave it where it is.
-        if (result == OpenResult::Damaged && Exists(file)) {
-            std::string error;
-            if (std::optional<fs::path> aside = MoveAside(file, error)) {
-                log::Warning("prefs store " + file.string() + " " + reason +
-                             "; moved it aside to " + aside->string() +
-                             " and started a fresh store");
-                result = store->OpenAt(file, reason);
-                if (result == OpenResult::Ok) return store;
-            } else {
-                reason += ", and it cannot be moved aside (" + error + ")";
-            }
+    rc = FirstText(db, "SELECT count(*) FROM sqlite_master", text);
+    if (rc != SQLITE_ROW) return Failed(db, rc, reason);
+    if (text == "0") return Look::Fresh;
+
+    rc = FirstText(db, "SELECT value FROM meta WHERE key = 'schema_version'", text);
+    if (rc == SQLITE_DONE || (rc & 0xff) == SQLITE_ERROR) {
+        reason = "has no schema_version (not a prefs store)";
+        return Look::Damaged;
+    }
+    if (rc != SQLITE_ROW) return Failed(db, rc, reason);
+    sqlite3_int64 version = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (error == std::errc() && end == text.data() + text.size()) {
+        if (version == kSchemaVersion) return Look::Current;
+        if (version > kSchemaVersion) {
+            reason = "has schema_version " + text + ", from a newer version of the game";
+            return Look::Newer;
         }
     }
-
-    log::Warning("prefs store " + file.string() + " " + reason +
-                 "; keeping prefs in memory, they will not be saved");
-    if (store->OpenAt({}, reason) != OpenResult::Ok)
-        log::Warning("prefs store: not even an in-memory database could be opened (" + reason +
-                     ")");
-    return store;
+    reason = "has unknown schema_version " + text;
+    return Look::Damaged;
 }
 
-SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
-                                            std::string& reason) {
-    Close();
-    const bool inMemory = file.empty();
-    int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &_db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code, std::string why) {
-        reason = std::move(why);
-        // Closing would otherwise checkpoint a WAL into the damaged file and delete it, and the
-        // store set aside would no longer be the one that failed.
-        if (_db) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        Close();
-        return IsBusy(code) ? OpenResult::Busy : OpenResult::Damaged;
-    };
-    if (rc != SQLITE_OK) return fail(rc, Describe(_db, rc));
-    if (sqlite3_db_readonly(_db, "main") == 1)
-        return fail(SQLITE_READONLY, "cannot be written (the file is read-only)");
-
-    // Checks come before any pragma that writes, so a file set aside is left as it was found.
-    std::string text;
-    rc = FirstText(_db, "PRAGMA quick_check", text);
-    if (rc != SQLITE_ROW) return fail(rc, Describe(_db, rc));
-    if (text != "ok") return fail(SQLITE_CORRUPT, "failed its quick check (" + text + ")");
-
-    rc = FirstText(_db, "SELECT count(*) FROM sqlite_master", text);
-    if (rc != SQLITE_ROW) return fail(rc, Describe(_db, rc));
-    const bool fresh = text == "0";
-    if (!fresh) {
-        rc = FirstText(_db, "SELECT value FROM meta WHERE key = 'schema_version'", text);
-        if (rc == SQLITE_DONE || (rc & 0xff) == SQLITE_ERROR)
-            return fail(rc, "has no schema_version (not a prefs store)");
-        if (rc != SQLITE_ROW) return fail(rc, Describe(_db, rc));
-        if (text != kSchemaVersion) return fail(SQLITE_ERROR, "has unknown schema_version " + text);
-    }
-
-    if (!inMemory) {
-        rc = FirstText(_db, "PRAGMA journal_mode=WAL", text);
-        if (rc != SQLITE_ROW) return fail(rc, Describe(_db, rc));
-        // Some file systems cannot share WAL memory; a rollback journal still survives a kill.
-        if (text != "wal") log::Info("prefs store " + file.string() + " uses journal mode " + text);
-    }
-    rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, Describe(_db, rc));
-
-    if (fresh) {
-        rc = sqlite3_exec(_db, kCreateSchema, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, Describe(_db, rc));
-    }
-
-    const struct {
-        sqlite3_stmt** handle;
-        const char* sql;
-    } statements[] = {
-        {&_begin, "BEGIN"}, {&_commit, "COMMIT"}, {&_rollback, "ROLLBACK"}, {&_upsert, kUpsert}};
-    for (const auto& statement : statements) {
-        rc = sqlite3_prepare_v3(_db, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.handle,
-                                nullptr);
-        if (rc != SQLITE_OK)
-            return fail(rc, "has a damaged schema (" + std::string(sqlite3_errmsg(_db)) + ")");
-    }
-
+// Reads every entry of the prefs table into `values`; Look::Current when all went well.
+Look LoadValues(sqlite3* db, const fs::path& file, Entries& values, std::string& reason) {
     Statement select;
-    rc = sqlite3_prepare_v2(_db, "SELECT key, value FROM prefs", -1, &select.handle, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, "has a damaged schema (" + std::string(sqlite3_errmsg(_db)) + ")");
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select.handle, nullptr);
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        reason = "has a damaged schema (" + std::string(sqlite3_errmsg(db)) + ")";
+        return Look::Damaged;
+    }
+    if (rc != SQLITE_OK) return Failed(db, rc, reason);
+
     int skipped = 0;
     while ((rc = sqlite3_step(select.handle)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 0));
@@ -248,7 +228,7 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
                 if (value < INT_MIN || value > INT_MAX)
                     ++skipped;
                 else
-                    _values.insert_or_assign(std::move(key), static_cast<int>(value));
+                    values.insert_or_assign(std::move(key), static_cast<int>(value));
                 break;
             }
             case SQLITE_TEXT: {
@@ -256,7 +236,7 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
                     reinterpret_cast<const char*>(sqlite3_column_text(select.handle, 1));
                 const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select.handle, 1));
                 if (text)
-                    _values.insert_or_assign(std::move(key), std::string(text, size));
+                    values.insert_or_assign(std::move(key), std::string(text, size));
                 else
                     ++skipped;
                 break;
@@ -265,13 +245,230 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
                 ++skipped;
         }
     }
-    if (rc != SQLITE_DONE) return fail(rc, Describe(_db, rc));
     if (skipped > 0)
         log::Warning("prefs store " + file.string() + ": ignored " + std::to_string(skipped) +
                      " entries that are neither an int nor a string");
+    if (rc != SQLITE_DONE) return Failed(db, rc, reason);
+    return Look::Current;
+}
 
-    _file = file;
+// The path as an SQLite URI that reads the file as immutable: no locks and no side files, so a
+// store on a read-only file system or in a read-only folder can still be read.
+std::string ImmutableUri(const fs::path& file) {
+    constexpr std::string_view kPlain = "/._-~";
+    constexpr const char* kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || kPlain.find(static_cast<char>(c)) != std::string_view::npos) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// Why a store that cannot be written is read-only, in the player's terms where they can be told.
+std::string ReadOnlyReason(const fs::path& file, const std::string& sqliteReason) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    struct statvfs info {};
+    if (statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY))
+        return "is on a read-only file system";
+    if (access(file.c_str(), W_OK) != 0) return "is a read-only file";
+    if (access(folder.c_str(), W_OK) != 0) return "is in a folder that cannot be written";
+    return sqliteReason;
+}
+
+// A folder given as the store is the player's own: it is never opened, let alone moved aside.
+void RefuseWhatIsNotAFile(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(file, ec).type();
+    if (type == fs::file_type::directory)
+        throw PrefsPathError("prefs store " + file.string() +
+                             " is a folder, not a file; give the path of a file, such as " +
+                             (file / "prefs.db").string());
+    if (type != fs::file_type::regular && type != fs::file_type::not_found &&
+        type != fs::file_type::none)
+        throw PrefsPathError("prefs store " + file.string() +
+                             " is not a regular file; give the path of a file");
+}
+
+}  // namespace
+
+std::filesystem::path SqlitePrefs::DefaultPath() {
+    return UserFolder("XDG_DATA_HOME", ".local/share") / "prefs.db";
+}
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file) {
+    RefuseWhatIsNotAFile(file);
+    std::unique_ptr<SqlitePrefs> store(new SqlitePrefs());
+    std::string reason;
+
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+        reason = "cannot be created (" + file.parent_path().string() + ": " + ec.message() + ")";
+    } else {
+        switch (store->OpenAt(file, reason)) {
+            case OpenResult::Ok:
+                return store;
+            case OpenResult::Kept:
+                if (Exists(file)) {
+                    const std::size_t loaded = store->Entries().size();
+                    reason += "; it is left as it is, and " +
+                              (loaded == 0 ? std::string("nothing of it is loaded")
+                                           : "its " + std::to_string(loaded) + " entries are loaded");
+                }
+                log::Warning("prefs store " + file.string() + " " + reason + kNotSaved);
+                store->KeepInMemory();
+                return store;
+            case OpenResult::Damaged: {
+                if (!Exists(file)) break;
+                std::string error;
+                if (std::optional<fs::path> aside = MoveAside(file, error)) {
+                    log::Warning("prefs store " + file.string() + " " + reason +
+                                 "; moved it aside to " + aside->string() +
+                                 " and started a fresh store");
+                    if (store->OpenAt(file, reason) == OpenResult::Ok) return store;
+                } else {
+                    reason += ", and it cannot be moved aside (" + error + ")";
+                }
+                break;
+            }
+        }
+    }
+
+    log::Warning("prefs store " + file.string() + " " + reason + kNotSaved);
+    store->_values.clear();
+    store->KeepInMemory();
+    return store;
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
+                                            std::string& reason) {
+    _values.clear();
+    _dirty.clear();
+    // Not being allowed to open the file at all is no sign of damage.
+    if (!Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason))
+        return OpenResult::Kept;
+
+    bool immutable = false;
+    auto readImmutably = [&] {
+        immutable = true;
+        return Connect(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason);
+    };
+    // Why the store cannot be written, once that is known.
+    std::string readOnly;
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        readOnly = ReadOnlyReason(file, "cannot be written (the file is read-only)");
+        // A read-only connection would leave -wal and -shm files behind with the store's
+        // read-only mode, and they would keep it from being written once the player makes it
+        // writable again. With no WAL to replay, the file alone holds everything.
+        if (!Exists(WithSuffix(file, "-wal")) && !readImmutably()) return OpenResult::Kept;
+    }
+
+    // Checks come before any pragma that writes, so a file set aside is left as it was found.
+    Look look = Inspect(_db, reason);
+    // Where a WAL store's -shm file cannot be made, the store cannot be read the usual way.
+    if (look == Look::NeedsWrite && !immutable) {
+        if (readOnly.empty()) readOnly = ReadOnlyReason(file, reason);
+        if (!readImmutably()) return OpenResult::Kept;
+        look = Inspect(_db, reason);
+    }
+    if (look == Look::Current) look = LoadValues(_db, file, _values, reason);
+
+    auto setAside = [&] {
+        // Closing would otherwise checkpoint a WAL into the damaged file and delete it, and the
+        // store set aside would no longer be the one that failed.
+        sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Close();
+        _values.clear();
+        return OpenResult::Damaged;
+    };
+    switch (look) {
+        case Look::Fresh:
+        case Look::Current:
+            break;
+        case Look::Newer: {
+            std::string ignored;
+            LoadValues(_db, file, _values, ignored);
+            return OpenResult::Kept;
+        }
+        case Look::Damaged:
+            // Read as immutable, a store is seen without its WAL or journal; with either beside
+            // it, the damage may be only that.
+            if (immutable && (Exists(WithSuffix(file, "-wal")) ||
+                              Exists(WithSuffix(file, "-journal"))))
+                return OpenResult::Kept;
+            return setAside();
+        default:
+            return OpenResult::Kept;
+    }
+    if (!readOnly.empty()) {
+        reason = readOnly;
+        return OpenResult::Kept;
+    }
+
+    const OpenResult result = PrepareForWriting(file, look == Look::Fresh, reason);
+    if (result == OpenResult::Damaged) return setAside();
+    if (result == OpenResult::Ok) _file = file;
+    return result;
+}
+
+bool SqlitePrefs::Connect(const std::string& name, int flags, std::string& reason) {
+    Close();
+    const int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
+    if (rc == SQLITE_OK) return true;
+    reason = Describe(_db, rc);
+    Close();
+    return false;
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::PrepareForWriting(const std::filesystem::path& file,
+                                                       bool fresh, std::string& reason) {
+    // A failure here leaves the store as it is: it is locked or cannot be written.
+    auto keep = [&](int rc) {
+        reason = Describe(_db, rc);
+        return OpenResult::Kept;
+    };
+    if (!file.empty()) {
+        std::string mode;
+        const int rc = FirstText(_db, "PRAGMA journal_mode=WAL", mode);
+        if (rc != SQLITE_ROW) return keep(rc);
+        // Some file systems cannot share WAL memory; a rollback journal still survives a kill.
+        if (mode != "wal") log::Info("prefs store " + file.string() + " uses journal mode " + mode);
+    }
+    int rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(_db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return keep(rc);
+
+    const struct {
+        sqlite3_stmt** handle;
+        const char* sql;
+    } statements[] = {{&_begin, "BEGIN IMMEDIATE"},
+                      {&_commit, "COMMIT"},
+                      {&_rollback, "ROLLBACK"},
+                      {&_upsert, kUpsert}};
+    for (const auto& statement : statements) {
+        rc = sqlite3_prepare_v3(_db, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.handle,
+                                nullptr);
+        if (rc != SQLITE_OK) {
+            reason = "has a damaged schema (" + std::string(sqlite3_errmsg(_db)) + ")";
+            return OpenResult::Damaged;
+        }
+    }
     return OpenResult::Ok;
+}
+
+void SqlitePrefs::KeepInMemory() {
+    std::string reason;
+    if (Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason) &&
+        PrepareForWriting({}, true, reason) == OpenResult::Ok)
+        return;
+    log::Warning("prefs store: not even an in-memory database could be opened (" + reason + ")");
+    Close();
 }
 
 void SqlitePrefs::Close() {
@@ -282,8 +479,6 @@ void SqlitePrefs::Close() {
     sqlite3_close_v2(_db);
     _db = nullptr;
     _file.clear();
-    _values.clear();
-    _dirty.clear();
 }
 
 SqlitePrefs::~SqlitePrefs() {
@@ -296,8 +491,9 @@ void SqlitePrefs::OnWrite(const std::string& key) {
     if (std::find(_dirty.begin(), _dirty.end(), &key) == _dirty.end()) _dirty.push_back(&key);
 }
 
-void SqlitePrefs::AddCommitWriter(std::function<void(sqlite3*)> writer) {
-    _writers.push_back(std::move(writer));
+void SqlitePrefs::AddCommitWriter(std::function<void(sqlite3*)> write,
+                                  std::function<void(bool committed)> finished) {
+    _writers.push_back({std::move(write), std::move(finished)});
 }
 
 void SqlitePrefs::Commit() {
@@ -308,9 +504,12 @@ void SqlitePrefs::Commit() {
         return;
     }
 
+    // IMMEDIATE takes the write lock up front: were it taken by the first write instead, a
+    // writer's insert could fail for another process's lock while the empty transaction still
+    // committed, and the writer would be told its rows held.
     int rc = sqlite3_step(_begin);
     sqlite3_reset(_begin);
-    if (rc != SQLITE_DONE) return FailCommit();
+    if (rc != SQLITE_DONE) return FailCommit(0);
 
     for (const std::string* key : _dirty) {
         const PrefValue& value = _values.find(*key)->second;
@@ -325,22 +524,29 @@ void SqlitePrefs::Commit() {
         }
         rc = sqlite3_step(_upsert);
         sqlite3_reset(_upsert);
-        if (rc != SQLITE_DONE) return FailCommit();
+        if (rc != SQLITE_DONE) return FailCommit(0);
     }
     // Writers must not set prefs: their keys would be cleared below without being written.
-    for (const auto& writer : _writers) writer(_db);
+    std::size_t ran = 0;
+    for (const CommitWriter& writer : _writers) {
+        writer.write(_db);
+        ++ran;
+        // Some errors roll the whole transaction back; what ran after would commit on its own.
+        if (sqlite3_get_autocommit(_db)) return FailCommit(ran);
+    }
 
     rc = sqlite3_step(_commit);
     sqlite3_reset(_commit);
-    if (rc != SQLITE_DONE) return FailCommit();
+    if (rc != SQLITE_DONE) return FailCommit(ran);
 
     _dirty.clear();
     _writersDirty = false;
     if (_commitFailing) log::Info("prefs store " + _file.string() + " commits again");
     _commitFailing = false;
+    for (const CommitWriter& writer : _writers) writer.finished(true);
 }
 
-void SqlitePrefs::FailCommit() {
+void SqlitePrefs::FailCommit(std::size_t writersRan) {
     std::string message = sqlite3_errmsg(_db);
     if (!sqlite3_get_autocommit(_db)) {
         sqlite3_step(_rollback);
@@ -351,6 +557,7 @@ void SqlitePrefs::FailCommit() {
         log::Warning("prefs store " + _file.string() + " could not commit (" + message +
                      "); retrying every frame");
     _commitFailing = true;
+    for (std::size_t i = 0; i < writersRan; ++i) _writers[i].finished(false);
 }
 
 }  // namespace ember

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,27 @@ struct sqlite3_stmt;
 
 namespace ember {
 
+// The path given for the store names a folder or something else that is not a file. Nothing
+// there is touched; the message says what to give instead.
+class PrefsPathError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The product preference store: one SQLite database, loaded whole into memory on open so that a
 // get costs no SQL; a set only marks its key dirty, and Commit writes every dirty key in one
 // transaction. Killing the process therefore loses at most the writes since the last Commit.
 // Main thread only: the connection and the dirty list are not guarded.
 class SqlitePrefs : public Prefs {
 public:
-    // Never fails: a store that cannot be opened, is not a database, has an unknown
-    // schema_version or fails its quick check is renamed aside (with a warning) and a fresh one
-    // is used; if no file can be created at all, the store lives in an in-memory database.
+    // Throws PrefsPathError when `file` is a folder or another kind of non-file. Otherwise never
+    // fails:
+    // - a file that is not a database, fails its quick check or is not a prefs store is renamed
+    //   aside (with a warning) and a fresh store is used;
+    // - a store that cannot be written (read-only file, folder or file system), is locked by
+    //   another process or has a newer schema_version is left as it is: what can be read is
+    //   loaded, play goes on in memory, and one warning says progress will not be saved;
+    // - if no file can be created at all, the store lives in an in-memory database.
     static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file);
 
     // $XDG_DATA_HOME/emberpath/prefs.db, else ~/.local/share/emberpath/prefs.db.
@@ -33,26 +46,47 @@ public:
     void Commit() override;
 
     // Other tables of the same database (the analytics outbox) ride in the frame transaction:
-    // every writer runs inside it, before COMMIT, on every commit. A writer with pending work
-    // calls MarkDirty so that the next Commit happens even when no pref changed.
-    void AddCommitWriter(std::function<void(sqlite3*)> writer);
+    // `write` runs inside it, before COMMIT, on every commit; then `finished` is told whether that
+    // transaction committed (true) or was rolled back (false), so a writer that drained a queue
+    // keeps the rows until they are durable. A writer whose `write` did not run in an attempt
+    // (the transaction failed before it) is not told. A writer with pending work calls MarkDirty
+    // so that the next Commit happens even when no pref changed. Neither callback may set prefs
+    // or call Commit.
+    void AddCommitWriter(std::function<void(sqlite3*)> write,
+                         std::function<void(bool committed)> finished);
     void MarkDirty() { _writersDirty = true; }
 
     // The open connection (never null unless even an in-memory database could not be made).
     sqlite3* Database() const { return _db; }
-    // Where the data lives; empty when the store fell back to memory.
+    // Where the data is saved; empty when the store plays on in memory.
     const std::filesystem::path& File() const { return _file; }
 
 protected:
     void OnWrite(const std::string& key) override;
 
 private:
-    enum class OpenResult { Ok, Damaged, Busy };
+    // Ok: open for writing. Kept: left as it is, with what could be read in _values.
+    // Damaged: to be set aside; the store is closed and empty.
+    enum class OpenResult { Ok, Kept, Damaged };
+
+    struct CommitWriter {
+        std::function<void(sqlite3*)> write;
+        std::function<void(bool)> finished;
+    };
 
     SqlitePrefs() = default;
-    // Leaves the store closed and empty unless it returns Ok; reason says what was wrong.
+    // reason says what was wrong unless it returns Ok.
     OpenResult OpenAt(const std::filesystem::path& file, std::string& reason);
-    void FailCommit();
+    // Closes what was open and connects to `name`; false (with reason) when SQLite cannot.
+    bool Connect(const std::string& name, int flags, std::string& reason);
+    // Pragmas, schema and statements of a store that is to be written; `file` is empty for an
+    // in-memory database.
+    OpenResult PrepareForWriting(const std::filesystem::path& file, bool fresh,
+                                 std::string& reason);
+    // Plays on with an in-memory database, keeping the values read so far.
+    void KeepInMemory();
+    // Rolls back, warns once per failure streak and tells the writers that ran.
+    void FailCommit(std::size_t writersRan);
     void Close();
 
     sqlite3* _db = nullptr;
@@ -67,7 +101,7 @@ private:
     bool _writersDirty = false;
     // A failing commit keeps its keys dirty and retries next frame; warn once per failure streak.
     bool _commitFailing = false;
-    std::vector<std::function<void(sqlite3*)>> _writers;
+    std::vector<CommitWriter> _writers;
 };
 
 }  // namespace ember

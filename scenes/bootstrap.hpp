@@ -21,7 +21,7 @@ struct LaunchOptions {
 };
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws
-// DataError when data/ is broken.
+// DataError when data/ is broken, and ember::PrefsPathError when the store's path is a folder.
 std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options);
 
 }  // namespace emberpath::scenes

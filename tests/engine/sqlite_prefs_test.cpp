@@ -1,16 +1,23 @@
 #include "engine/sqlite_prefs.hpp"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <regex>
@@ -36,6 +43,8 @@ protected:
     void TearDown() override {
         SetCurrentLog(nullptr);
         std::error_code ec;
+        // A test may have left the folder read-only.
+        fs::permissions(_path.parent_path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(_dir, ec);
     }
 
@@ -152,7 +161,7 @@ TEST_F(SqlitePrefsTest, AFrameIsOneTransactionAndAnIdleFrameRunsNothing) {
         store->Commit();
     });
     ASSERT_EQ(frame.size(), 5u);
-    EXPECT_EQ(frame.front(), "BEGIN");
+    EXPECT_EQ(frame.front(), "BEGIN IMMEDIATE");
     EXPECT_EQ(frame.back(), "COMMIT");
 
     const int changes = sqlite3_total_changes(store->Database());
@@ -188,15 +197,21 @@ TEST_F(SqlitePrefsTest, CommitWritersShareTheFrameTransaction) {
                                nullptr, nullptr),
                   SQLITE_OK);
         int runs = 0;
+        std::vector<bool> results;
         std::vector<std::string> pending;
-        store->AddCommitWriter([&](sqlite3* db) {
-            ++runs;
-            EXPECT_FALSE(sqlite3_get_autocommit(db)) << "writer ran outside the transaction";
-            for (const std::string& name : pending)
-                sqlite3_exec(db, ("INSERT INTO outbox VALUES('" + name + "')").c_str(), nullptr,
-                             nullptr, nullptr);
-            pending.clear();
-        });
+        store->AddCommitWriter(
+            [&](sqlite3* db) {
+                ++runs;
+                EXPECT_FALSE(sqlite3_get_autocommit(db)) << "writer ran outside the transaction";
+                for (const std::string& name : pending)
+                    sqlite3_exec(db, ("INSERT INTO outbox VALUES('" + name + "')").c_str(),
+                                 nullptr, nullptr, nullptr);
+                pending.clear();
+            },
+            [&](bool committed) {
+                EXPECT_TRUE(sqlite3_get_autocommit(store->Database())) << "told before COMMIT";
+                results.push_back(committed);
+            });
 
         store->Commit();
         EXPECT_EQ(runs, 0) << "nothing dirty, nothing to run";
@@ -205,8 +220,9 @@ TEST_F(SqlitePrefsTest, CommitWritersShareTheFrameTransaction) {
         store->MarkDirty();  // no pref changed this frame
         auto frame = StatementsRunBy(store->Database(), [&] { store->Commit(); });
         EXPECT_EQ(runs, 1);
+        EXPECT_EQ(results, std::vector<bool>{true});
         ASSERT_GE(frame.size(), 3u);
-        EXPECT_EQ(frame.front(), "BEGIN");
+        EXPECT_EQ(frame.front(), "BEGIN IMMEDIATE");
         EXPECT_EQ(frame.back(), "COMMIT");
 
         store->Commit();
@@ -214,6 +230,85 @@ TEST_F(SqlitePrefsTest, CommitWritersShareTheFrameTransaction) {
     }
     auto store = SqlitePrefs::Open(_path);
     EXPECT_EQ(FirstText(store->Database(), "SELECT group_concat(name) FROM outbox"), "run_started");
+}
+
+using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+Connection Connect(const fs::path& path) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    return {db, &sqlite3_close};
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sql << ": " << sqlite3_errmsg(db);
+}
+
+// A second connection to the store keeps the next frame's commit from holding.
+struct CommitBlocker {
+    const char* name;
+    const char* journalMode;
+    const char* hold;  // run on the other connection; its ROLLBACK lets go
+};
+
+const CommitBlocker kCommitBlockers[] = {
+    // Where WAL is unavailable, COMMIT needs every reader gone, so COMMIT itself fails.
+    {"a reader of a rollback-journal store", "delete", "BEGIN; SELECT count(*) FROM prefs;"},
+    {"another writer of a WAL store", "wal", "BEGIN IMMEDIATE"},
+};
+
+// An outbox that drains its queue into a table: the rows leave the queue only once told that
+// their transaction committed, so a failed commit must neither lose them nor write them twice.
+TEST_F(SqlitePrefsTest, AWriterKeepsItsRowsUntilTheirCommitHolds) {
+    for (const CommitBlocker& blocker : kCommitBlockers) {
+        SCOPED_TRACE(blocker.name);
+        fs::remove_all(_path.parent_path());
+        _log.TakeNew();
+        auto store = SqlitePrefs::Open(_path);
+        ASSERT_EQ(FirstText(store->Database(),
+                            (std::string("PRAGMA journal_mode=") + blocker.journalMode).c_str()),
+                  blocker.journalMode);
+        Exec(store->Database(), "CREATE TABLE outbox(name TEXT)");
+
+        std::vector<std::string> queue;
+        std::size_t inFlight = 0;
+        std::vector<bool> results;
+        store->AddCommitWriter(
+            [&](sqlite3* db) {
+                for (const std::string& name : queue)
+                    sqlite3_exec(db, ("INSERT INTO outbox VALUES('" + name + "')").c_str(),
+                                 nullptr, nullptr, nullptr);
+                inFlight = queue.size();
+            },
+            [&](bool committed) {
+                results.push_back(committed);
+                if (committed) queue.erase(queue.begin(), queue.begin() + inFlight);
+                inFlight = 0;
+            });
+
+        Connection other = Connect(_path);
+        Exec(other.get(), blocker.hold);
+        queue = {"run_started"};
+        store->MarkDirty();
+        store->Commit();
+        EXPECT_EQ(queue, std::vector<std::string>{"run_started"});
+        EXPECT_EQ(std::count(results.begin(), results.end(), true), 0);
+        const std::vector<LogLine> lines = _log.TakeNew();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find("could not commit"), std::string::npos) << lines[0].text;
+
+        Exec(other.get(), "ROLLBACK");
+        EXPECT_EQ(FirstText(other.get(), "SELECT count(*) FROM outbox"), "0");
+        queue.push_back("run_ended");
+        store->MarkDirty();
+        store->Commit();
+        EXPECT_TRUE(queue.empty());
+        ASSERT_FALSE(results.empty());
+        EXPECT_TRUE(results.back());
+        EXPECT_EQ(FirstText(other.get(), "SELECT group_concat(name) FROM outbox"),
+                  "run_started,run_ended");
+    }
 }
 
 // Fifty frames of a run, each ending in a commit as the World's frame does.
@@ -283,12 +378,7 @@ void MakeStore(const fs::path& path) {
     store->Commit();
 }
 
-void Exec(const fs::path& path, const char* sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
+void Exec(const fs::path& path, const char* sql) { Exec(Connect(path).get(), sql); }
 
 const DamagedCase kDamaged[] = {
     {"random bytes, with a stale WAL beside it",
@@ -303,17 +393,15 @@ const DamagedCase kDamaged[] = {
          fs::resize_file(path, fs::file_size(path) / 2);
      },
      "corrupt"},
-    {"a store of a later schema_version",
+    {"a schema_version that is no version",
      [](const fs::path& path) {
          MakeStore(path);
-         Exec(path, "UPDATE meta SET value = 2 WHERE key = 'schema_version'");
+         Exec(path, "UPDATE meta SET value = 'two' WHERE key = 'schema_version'");
      },
-     "unknown schema_version 2"},
+     "unknown schema_version two"},
     {"another program's database",
      [](const fs::path& path) { Exec(path, "CREATE TABLE scores(name TEXT, points INTEGER)"); },
      "has no schema_version"},
-    {"a folder where the file should be", [](const fs::path& path) { fs::create_directory(path); },
-     "cannot be opened"},
 };
 
 TEST_F(SqlitePrefsTest, DamagedStoresAreSetAsideAndAFreshOneOpens) {
@@ -366,6 +454,281 @@ TEST_F(SqlitePrefsTest, DamagedStoresAreSetAsideAndAFreshOneOpens) {
     }
 }
 
+// Every file and folder under `root`, with the size and a hash of its bytes: what "left as it
+// is" means.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_directory()) {
+            files[name] = "folder";
+        } else {
+            const std::string bytes = ReadBytes(entry.path());
+            files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                          std::to_string(std::hash<std::string>{}(bytes));
+        }
+    }
+    return files;
+}
+
+TEST_F(SqlitePrefsTest, AFolderGivenAsTheStoreIsRefusedAndLeftInPlace) {
+    fs::create_directories(_path);
+    WriteBytes(_path / "notes.txt", "the player's own");
+    const auto before = Snapshot(_dir);
+    try {
+        SqlitePrefs::Open(_path);
+        ADD_FAILURE() << "a folder was opened as the store";
+    } catch (const PrefsPathError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(_path.string() + " is a folder"), std::string::npos) << message;
+    }
+    EXPECT_EQ(Snapshot(_dir), before);
+}
+
+// A player's progress as a session of the game left it: WAL store, closed cleanly.
+const Entries kProgress = {
+    {"MagicStones", 120}, {"BestDistance", 4300}, {"Hero", std::string("\xC3\x86rin")}};
+
+void SaveProgress(const fs::path& path) {
+    auto store = SqlitePrefs::Open(path);
+    for (const auto& [key, value] : kProgress) Set(*store, key, value);
+}
+
+// File modes bind this user; they do not bind root, as which the tests may run.
+constexpr uid_t kPlayerId = 65534;
+
+std::string BecomeThePlayer() {
+    if (geteuid() != 0) return "";
+    if (setgroups(0, nullptr) != 0 || setgid(kPlayerId) != 0 || setuid(kPlayerId) != 0)
+        return std::string("cannot become uid 65534: ") + std::strerror(errno);
+    return "";
+}
+
+// When the tests run as root, the store's folder belongs to the player's user.
+void GiveToThePlayer(const fs::path& root) {
+    if (geteuid() != 0) return;
+    EXPECT_EQ(lchown(root.c_str(), kPlayerId, kPlayerId), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        EXPECT_EQ(lchown(entry.path().c_str(), kPlayerId, kPlayerId), 0) << entry.path();
+}
+
+// What one session of the game saw of the store.
+struct Session {
+    Entries loaded;
+    bool saves = false;
+    std::vector<std::string> warnings;
+    std::string skipped;  // why the session could not be set up
+};
+
+// Plays one session the way a player starts the game: a process of its own, `setUp` first (it
+// returns why it could not, if so), then the store is opened, a frame changes a pref and
+// commits, and the game exits.
+Session PlaySession(const fs::path& path, const std::function<std::string()>& setUp) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Log log;
+        log.SetEcho(false);
+        SetCurrentLog(&log);
+        nlohmann::json report;
+        try {
+            if (std::string problem = setUp(); !problem.empty()) {
+                report["skipped"] = problem;
+            } else {
+                auto store = SqlitePrefs::Open(path);
+                report["loaded"] = nlohmann::json::object();
+                for (const auto& entry : store->Entries())
+                    std::visit([&](const auto& v) { report["loaded"][entry.first] = v; },
+                               entry.second);
+                report["saves"] = !store->File().empty();
+                store->SetInt("played", 1);
+                store->Commit();
+            }
+        } catch (const std::exception& error) {
+            report["skipped"] = std::string("the session threw: ") + error.what();
+        }
+        report["warnings"] = nlohmann::json::array();
+        for (const LogLine& line : log.Lines())
+            if (line.level == LogLevel::Warning) report["warnings"].push_back(line.text);
+        const std::string text = report.dump();
+        const bool written = write(channel[1], text.data(), text.size()) ==
+                             static_cast<ssize_t>(text.size());
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    Session session;
+    const nlohmann::json report = nlohmann::json::parse(text, nullptr, false);
+    if (report.is_discarded()) {
+        ADD_FAILURE() << "the session reported: " << text;
+        return session;
+    }
+    session.skipped = report.value("skipped", "");
+    session.saves = report.value("saves", false);
+    if (report.contains("loaded"))
+        for (const auto& [key, value] : report["loaded"].items())
+            session.loaded[key] = value.is_number() ? PrefValue(value.get<int>())
+                                                    : PrefValue(value.get<std::string>());
+    for (const auto& warning : report["warnings"]) session.warnings.push_back(warning);
+    return session;
+}
+
+struct KeptCase {
+    const char* name;
+    // Leaves the progress at `path` in the state under test; a connection it returns holds a
+    // lock while the session plays.
+    std::function<Connection(const fs::path&)> make;
+    // Lifts what was done to the file, so that the next session saves again; null: nothing to lift.
+    std::function<void(const fs::path&)> lift;
+    bool readable;  // false: nothing of the store can be read while it is held
+    const char* reason;
+};
+
+Connection NoLock() { return {nullptr, &sqlite3_close}; }
+
+void SetMode(const fs::path& path, fs::perms mode) { fs::permissions(path, mode); }
+
+const KeptCase kKept[] = {
+    {"a read-only file",
+     [](const fs::path& path) {
+         SaveProgress(path);
+         SetMode(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         return NoLock();
+     },
+     [](const fs::path& path) { SetMode(path, fs::perms::owner_read | fs::perms::owner_write); },
+     true, "is a read-only file"},
+    {"a writable file in a folder that cannot be written",
+     [](const fs::path& path) {
+         SaveProgress(path);
+         SetMode(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         return NoLock();
+     },
+     [](const fs::path& path) { SetMode(path.parent_path(), fs::perms::owner_all); }, true,
+     "is in a folder that cannot be written"},
+    {"a file the player may not read",
+     [](const fs::path& path) {
+         SaveProgress(path);
+         SetMode(path, fs::perms::none);
+         return NoLock();
+     },
+     [](const fs::path& path) { SetMode(path, fs::perms::owner_read | fs::perms::owner_write); },
+     false, "cannot be opened"},
+    {"a store from a newer version of the game",
+     [](const fs::path& path) {
+         SaveProgress(path);
+         Exec(path, "UPDATE meta SET value = 2 WHERE key = 'schema_version'");
+         return NoLock();
+     },
+     nullptr, true, "has schema_version 2, from a newer version of the game"},
+    {"a rollback-journal store another process is writing",
+     [](const fs::path& path) {
+         SaveProgress(path);
+         Exec(path, "PRAGMA journal_mode=DELETE");
+         Connection other = Connect(path);
+         Exec(other.get(), "BEGIN IMMEDIATE; UPDATE prefs SET value = 0 WHERE key = 'MagicStones'");
+         return other;
+     },
+     [](const fs::path&) {}, true, "is in use by another process"},
+    {"a store another process holds exclusively",
+     [](const fs::path& path) {
+         SaveProgress(path);
+         Connection other = Connect(path);
+         Exec(other.get(), "PRAGMA locking_mode=EXCLUSIVE; UPDATE prefs SET value = value");
+         return other;
+     },
+     [](const fs::path&) {}, false, "is in use by another process"},
+};
+
+TEST_F(SqlitePrefsTest, AStoreThatCannotBeWrittenIsLoadedAndLeftAsItIs) {
+    for (const KeptCase& kept : kKept) {
+        SCOPED_TRACE(kept.name);
+        fs::remove_all(_path.parent_path());
+        fs::create_directories(_path.parent_path());
+        GiveToThePlayer(_dir);
+        Connection lock = kept.make(_path);
+        GiveToThePlayer(_dir);
+        const auto before = Snapshot(_path.parent_path());
+
+        const Session session = PlaySession(_path, BecomeThePlayer);
+        ASSERT_EQ(session.skipped, "");
+        EXPECT_EQ(session.loaded, kept.readable ? kProgress : Entries{});
+        EXPECT_FALSE(session.saves);
+        ASSERT_EQ(session.warnings.size(), 1u) << "warned once, not every frame";
+        const std::string& warning = session.warnings[0];
+        EXPECT_NE(warning.find(_path.string() + " " + kept.reason), std::string::npos) << warning;
+        EXPECT_NE(warning.find("it is left as it is"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("progress will not be saved this time"), std::string::npos)
+            << warning;
+        EXPECT_EQ(Snapshot(_path.parent_path()), before) << "the store was touched";
+
+        if (!kept.lift) continue;
+        lock.reset();
+        kept.lift(_path);
+        const Session next = PlaySession(_path, BecomeThePlayer);
+        EXPECT_EQ(next.loaded, kProgress);
+        EXPECT_TRUE(next.saves);
+        EXPECT_TRUE(next.warnings.empty()) << next.warnings.front();
+        EXPECT_EQ(FirstText(Connect(_path).get(), "SELECT value FROM prefs WHERE key = 'played'"),
+                  "1");
+    }
+}
+
+// Gives this process alone a read-only view of `folder`: a read-only bind mount in a mount
+// namespace of its own (inside a user namespace when not root).
+std::string MountReadOnly(const fs::path& folder) {
+    auto failed = [](const char* what) { return std::string(what) + ": " + std::strerror(errno); };
+    if (geteuid() != 0) {
+        const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return failed("unshare");
+        WriteBytes("/proc/self/setgroups", "deny");
+        WriteBytes("/proc/self/uid_map", "0 " + uid + " 1");
+        WriteBytes("/proc/self/gid_map", "0 " + gid + " 1");
+    } else if (unshare(CLONE_NEWNS) != 0) {
+        return failed("unshare");
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failed("mount");
+    struct statvfs info {};
+    if (statvfs(folder.c_str(), &info) != 0) return failed("statvfs");
+    // Flags the outer mount sets must be kept, or the remount is refused.
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY;
+    if (info.f_flag & ST_NOSUID) flags |= MS_NOSUID;
+    if (info.f_flag & ST_NODEV) flags |= MS_NODEV;
+    if (info.f_flag & ST_NOEXEC) flags |= MS_NOEXEC;
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, folder.c_str(), nullptr, flags, nullptr) != 0)
+        return failed("mount");
+    return "";
+}
+
+TEST_F(SqlitePrefsTest, OnAReadOnlyFileSystemTheProgressIsLoaded) {
+    fs::create_directories(_path.parent_path());
+    SaveProgress(_path);
+    const auto before = Snapshot(_path.parent_path());
+
+    const Session session =
+        PlaySession(_path, [&] { return MountReadOnly(_path.parent_path()); });
+    if (!session.skipped.empty()) GTEST_SKIP() << "no read-only mount here: " << session.skipped;
+    EXPECT_EQ(session.loaded, kProgress);
+    EXPECT_FALSE(session.saves);
+    ASSERT_EQ(session.warnings.size(), 1u);
+    EXPECT_NE(session.warnings[0].find("is on a read-only file system"), std::string::npos)
+        << session.warnings[0];
+    EXPECT_EQ(Snapshot(_path.parent_path()), before);
+}
+
 TEST_F(SqlitePrefsTest, AStoreThatCannotBeCreatedRunsInMemory) {
     WriteBytes(_dir / "blocker", "a file where a folder should be");
     auto store = SqlitePrefs::Open(_dir / "blocker" / "prefs.db");
@@ -375,7 +738,7 @@ TEST_F(SqlitePrefsTest, AStoreThatCannotBeCreatedRunsInMemory) {
     EXPECT_TRUE(store->File().empty());
 
     int writerRuns = 0;
-    store->AddCommitWriter([&](sqlite3*) { ++writerRuns; });
+    store->AddCommitWriter([&](sqlite3*) { ++writerRuns; }, [](bool) {});
     store->SetInt("coins", 3);
     store->Commit();
     EXPECT_EQ(store->GetInt("coins"), 3);
