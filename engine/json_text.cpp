@@ -8,8 +8,9 @@ namespace ember {
 namespace {
 
 // The library's reasons end with the text they stumbled on ("last read: '...'"), which can be
-// the whole rest of the input.
-constexpr std::size_t kMaxReason = 160;
+// the whole rest of the input: that quote is cut to kMaxQuote, and any reason to kMaxReason.
+constexpr std::size_t kMaxQuote = 40;
+constexpr std::size_t kMaxReason = 200;
 
 struct Position {
     std::size_t line = 1, column = 1;
@@ -58,6 +59,13 @@ std::string ReasonOf(const nlohmann::json::exception& error) {
         reason.erase(0, tag + 2);
     if (reason.starts_with("parse error"))
         if (const auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
+    for (const std::string_view quoteStart : {"last read: '", "overflow parsing '"})
+        if (const auto at = reason.find(quoteStart); at != std::string::npos) {
+            const std::size_t begin = at + quoteStart.size();
+            std::string_view quote = std::string_view(reason).substr(begin);
+            if (quote.ends_with('\'')) quote.remove_suffix(1);
+            reason = reason.substr(0, begin) + Prefix(quote, kMaxQuote) + "'";
+        }
     return Prefix(reason, kMaxReason);
 }
 
