@@ -76,8 +76,8 @@ std::string Where(std::size_t line, std::size_t column) {
 
 }  // namespace
 
-JsonTextError::JsonTextError(std::size_t line, std::size_t column, std::string reason)
-    : std::runtime_error(Where(line, column) + reason), line(line), column(column), reason(std::move(reason)) {}
+JsonTextError::JsonTextError(std::size_t line, std::size_t column, const std::string& reason)
+    : std::runtime_error(Where(line, column) + reason), line(line), column(column) {}
 
 nlohmann::json ParseJsonText(std::string_view text, std::size_t maxDepth) {
     if (const auto at = TooDeepAt(text, maxDepth)) {

@@ -11,10 +11,9 @@ namespace ember {
 // tell) and why, in words for the person who wrote it.
 class JsonTextError : public std::runtime_error {
 public:
-    JsonTextError(std::size_t line, std::size_t column, std::string reason);
+    JsonTextError(std::size_t line, std::size_t column, const std::string& reason);
 
     std::size_t line, column;
-    std::string reason;
 };
 
 // Parses JSON text that comes from outside the program (a file, a request). Arrays and objects

@@ -9,7 +9,11 @@ const char* LogLevelName(LogLevel level) { return level == LogLevel::Warning ? "
 
 void Log::Write(LogLevel level, std::string_view text) {
     _lines.push_back({level, std::string(text)});
-    Trim();
+    if (_lines.size() > kCapacity) {
+        _lines.pop_front();
+        if (_taken > 0) --_taken;
+        else ++_droppedUnread;
+    }
     if (_echo) std::cerr << "[" << LogLevelName(level) << "] " << text << "\n";
     if (_file.is_open()) _file << "[" << LogLevelName(level) << "] " << text << "\n" << std::flush;
 }
@@ -20,19 +24,6 @@ void Log::SetFile(const std::filesystem::path& path) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
     _file.open(path, std::ios::app);
     if (!_file.is_open()) Warning("cannot open log file " + path.string());
-}
-
-void Log::SetCapacity(std::size_t lines) {
-    _capacity = std::max<std::size_t>(lines, 1);
-    Trim();
-}
-
-void Log::Trim() {
-    while (_lines.size() > _capacity) {
-        _lines.pop_front();
-        if (_taken > 0) --_taken;
-        else ++_droppedUnread;
-    }
 }
 
 std::vector<LogLine> Log::TakeNew() {

@@ -24,7 +24,8 @@ const char* LogLevelName(LogLevel level);
 // standard error get every line.
 class Log {
 public:
-    static constexpr std::size_t kDefaultCapacity = 10'000;
+    // How many lines the buffer keeps.
+    static constexpr std::size_t kCapacity = 10'000;
 
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
@@ -33,8 +34,6 @@ public:
     void SetEcho(bool echo) { _echo = echo; }
     // Appends to the file; a file that cannot be opened is reported once and then ignored.
     void SetFile(const std::filesystem::path& path);
-    // How many lines the buffer keeps (at least one); the oldest go first.
-    void SetCapacity(std::size_t lines);
 
     // The lines kept, oldest first.
     const std::deque<LogLine>& Lines() const { return _lines; }
@@ -45,12 +44,9 @@ public:
     bool Contains(std::string_view text) const;
 
 private:
-    void Trim();
-
     std::deque<LogLine> _lines;
     std::size_t _taken = 0;  // of _lines, from the front, already returned by TakeNew
     std::size_t _droppedUnread = 0;
-    std::size_t _capacity = kDefaultCapacity;
     bool _echo = true;
     std::ofstream _file;
 };

@@ -36,6 +36,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 // than another name: at most two, and at most one in every three letters, so that "x" is not
 // taken for "y".
 std::optional<std::size_t> SlipEdits(std::string_view written, std::string_view known) {
+    // Lengths far apart need more edits anyway; a huge name then costs nothing to rule out.
+    if (std::max(written.size(), known.size()) - std::min(written.size(), known.size()) > 2) return std::nullopt;
     const std::size_t edits = EditDistance(written, known);
     if (edits <= 2 && 3 * edits <= std::max(written.size(), known.size())) return edits;
     return std::nullopt;

@@ -327,7 +327,7 @@ TEST_F(DriverTest, RefusalsEchoOnlyAShortPrefixOfTheRequest) {
 // and the answer says how many.
 TEST_F(DriverTest, LogKeepsTheNewestLinesAndCountsTheDropped) {
     Session({R"({"cmd":"log"})"});
-    const std::size_t kept = ember::Log::kDefaultCapacity;
+    const std::size_t kept = ember::Log::kCapacity;
     for (std::size_t i = 0; i < kept + 5; ++i) world->log.Info("line " + std::to_string(i));
     EXPECT_EQ(world->log.Lines().size(), kept);
 
