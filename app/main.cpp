@@ -1,6 +1,7 @@
 #include <csignal>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "app/headless.hpp"
 #include "app/options.hpp"
@@ -29,7 +30,10 @@ int main(int argc, char** argv) {
     try {
         world = scenes::CreateGameWorld(options.launch);
     } catch (const scenes::DataError& error) {
-        std::cerr << "emberpath: broken data: " << error.what() << "\n";
+        const std::string message = std::string("broken data: ") + error.what();
+        std::cerr << "emberpath: " << message << "\n";
+        // A driver's client reads answers, not standard error: tell it there too.
+        if (options.driver) std::cout << tools::StartFailureLine(message) << "\n" << std::flush;
         return 1;
     } catch (const ember::PrefsPathError& error) {
         std::cerr << "emberpath: " << error.what() << "\n";

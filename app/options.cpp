@@ -1,26 +1,18 @@
 #include "app/options.hpp"
 
-#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
-namespace emberpath::app {
+#include "tools/command_line.hpp"
 
-namespace {
-template <class Number>
-Number ParseNumber(const std::string& flag, const std::string& text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument(flag + " expects a number, got '" + text + "'");
-    return value;
-}
-}  // namespace
+namespace emberpath::app {
 
 const char* Usage() {
     return "usage: emberpath [--headless] [--driver] [--prefs FILE | --memory-prefs] [--seed N]\n"
            "                 [--data DIR] [--seconds N] [--fast]\n"
            "  --headless      play with no window, printing one line per second of play\n"
-           "  --driver        with --headless: answer JSON requests on standard input\n"
+           "  --driver        answer JSON requests on standard input (implies --headless)\n"
            "  --prefs FILE    keep progress in FILE instead of the user's data folder\n"
            "  --memory-prefs  keep progress in memory only (nothing is saved)\n"
            "  --seed N        seed of the game's random numbers (default 1)\n"
@@ -31,24 +23,20 @@ const char* Usage() {
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::invalid_argument(arg + " expects a value");
-            return args[++i];
-        };
+    tools::CommandLine line(args);
+    while (line.Next()) {
+        const std::string& arg = line.option();
         if (arg == "--headless") options.headless = true;
         else if (arg == "--driver") options.driver = true;
         else if (arg == "--fast") options.fast = true;
         else if (arg == "--memory-prefs") options.launch.memoryPrefs = true;
-        else if (arg == "--prefs") options.launch.prefsFile = value();
-        else if (arg == "--data") options.launch.dataDir = value();
-        else if (arg == "--seed") options.launch.seed = ParseNumber<std::uint32_t>(arg, value());
-        else if (arg == "--seconds") {
-            options.seconds = ParseNumber<double>(arg, value());
-            if (*options.seconds <= 0) throw std::invalid_argument("--seconds expects a positive number");
-        } else if (arg == "--help" || arg == "-h") options.help = true;
-        else throw std::invalid_argument("unknown option '" + arg + "'");
+        else if (arg == "--prefs") options.launch.prefsFile = line.Value();
+        else if (arg == "--data") options.launch.dataDir = line.Value();
+        else if (arg == "--seed")
+            options.launch.seed = line.WholeValue<std::uint32_t>(0, std::numeric_limits<std::uint32_t>::max());
+        else if (arg == "--seconds") options.seconds = line.PositiveValue();
+        else if (arg == "--help" || arg == "-h") options.help = true;
+        else line.RefuseOption();
     }
     if (options.launch.memoryPrefs && options.launch.prefsFile)
         throw std::invalid_argument("--prefs and --memory-prefs exclude each other");

@@ -9,6 +9,11 @@ const char* LogLevelName(LogLevel level) { return level == LogLevel::Warning ? "
 
 void Log::Write(LogLevel level, std::string_view text) {
     _lines.push_back({level, std::string(text)});
+    if (_lines.size() > kCapacity) {
+        _lines.pop_front();
+        if (_taken > 0) --_taken;
+        else ++_droppedUnread;
+    }
     if (_echo) std::cerr << "[" << LogLevelName(level) << "] " << text << "\n";
     if (_file.is_open()) _file << "[" << LogLevelName(level) << "] " << text << "\n" << std::flush;
 }
@@ -24,6 +29,7 @@ void Log::SetFile(const std::filesystem::path& path) {
 std::vector<LogLine> Log::TakeNew() {
     std::vector<LogLine> fresh(_lines.begin() + static_cast<std::ptrdiff_t>(_taken), _lines.end());
     _taken = _lines.size();
+    _droppedUnread = 0;
     return fresh;
 }
 

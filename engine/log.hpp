@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,9 +19,14 @@ struct LogLine {
 const char* LogLevelName(LogLevel level);
 
 // One log per World. Lines go to standard error (unless silenced), to an optional file, and
-// into a buffer that tests and the driver read back.
+// into a buffer that tests and the driver read back. The buffer keeps the newest lines only, so
+// that a game that logs all the time and is never read does not grow without end; the file and
+// standard error get every line.
 class Log {
 public:
+    // How many lines the buffer keeps.
+    static constexpr std::size_t kCapacity = 10'000;
+
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
     void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     void Write(LogLevel level, std::string_view text);
@@ -28,14 +35,18 @@ public:
     // Appends to the file; a file that cannot be opened is reported once and then ignored.
     void SetFile(const std::filesystem::path& path);
 
-    const std::vector<LogLine>& Lines() const { return _lines; }
-    // Lines written since the previous call.
+    // The lines kept, oldest first.
+    const std::deque<LogLine>& Lines() const { return _lines; }
+    // Lines written since the previous call that are still kept.
     std::vector<LogLine> TakeNew();
+    // Lines written since the previous TakeNew that were dropped before it could return them.
+    std::size_t droppedUnread() const { return _droppedUnread; }
     bool Contains(std::string_view text) const;
 
 private:
-    std::vector<LogLine> _lines;
-    std::size_t _taken = 0;
+    std::deque<LogLine> _lines;
+    std::size_t _taken = 0;  // of _lines, from the front, already returned by TakeNew
+    std::size_t _droppedUnread = 0;
     bool _echo = true;
     std::ofstream _file;
 };

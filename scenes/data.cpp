@@ -1,29 +1,106 @@
 #include "scenes/data.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "engine/json_text.hpp"
+
 namespace emberpath::scenes {
+
+namespace {
+
+// Far deeper than any data file goes; deeper text is a broken file, not data.
+constexpr std::size_t kMaxDepth = 32;
+// A found value shown in a message is cut to this; the file itself shows the rest.
+constexpr std::size_t kMaxShown = 60;
+
+// Edits (insert, delete, replace, swap of neighbours) that turn one name into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t replace = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, replace});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The edits from a written name to a known one when they look like a slip of the keyboard rather
+// than another name: at most two, and at most one in every three letters, so that "x" is not
+// taken for "y".
+std::optional<std::size_t> SlipEdits(std::string_view written, std::string_view known) {
+    // Lengths far apart need more edits anyway; a huge name then costs nothing to rule out.
+    if (std::max(written.size(), known.size()) - std::min(written.size(), known.size()) > 2) return std::nullopt;
+    const std::size_t edits = EditDistance(written, known);
+    if (edits <= 2 && 3 * edits <= std::max(written.size(), known.size())) return edits;
+    return std::nullopt;
+}
+
+// The one of `names` that `written` is the closest slip of, if any.
+std::optional<std::string> NearestSlip(std::string_view written, const std::vector<std::string>& names) {
+    std::optional<std::string> nearest;
+    std::size_t best = 0;
+    for (const std::string& name : names) {
+        const auto edits = SlipEdits(written, name);
+        if (edits && (!nearest || *edits < best)) nearest = name, best = *edits;
+    }
+    return nearest;
+}
+
+bool Contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Joined(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+}  // namespace
+
+std::string NumberText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
 DataFile DataFile::Load(const std::filesystem::path& dataDir, const std::string& fileName) {
     const std::filesystem::path path = dataDir / fileName;
     std::ifstream in(path);
-    if (!in) throw DataError(path.string() + ": cannot be read (expected a JSON data file)");
+    if (!in) {
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(dataDir, ignored))
+            throw DataError("data folder '" + dataDir.string() + "' does not exist (expected the folder of " +
+                            fileName + " and the other tuning files)");
+        throw DataError(path.string() + ": cannot be read (expected a JSON data file)");
+    }
     std::stringstream text;
     text << in.rdbuf();
     return FromText(path.string(), text.str());
 }
 
 DataFile DataFile::FromText(std::string fileName, std::string_view text) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object())
+    nlohmann::json root;
+    try {
+        root = ember::ParseJsonText(text, kMaxDepth);
+    } catch (const ember::JsonTextError& error) {
+        throw DataError(fileName + ": not valid JSON: " + error.what());
+    }
+    if (!root.is_object())
         throw DataError(fileName + ": is not a JSON object (expected { \"field\": value, ... })");
     return DataFile(std::move(fileName), std::move(root));
 }
 
-const nlohmann::json* DataFile::Find(std::string_view fieldPath) const {
+DataFile::Lookup DataFile::Walk(std::string_view fieldPath) const {
+    Lookup lookup;
     const nlohmann::json* node = &_root;
+    std::string path, shape;
     std::size_t begin = 0;
     while (begin <= fieldPath.size()) {
         std::size_t end = fieldPath.find('.', begin);
@@ -35,24 +112,73 @@ const nlohmann::json* DataFile::Find(std::string_view fieldPath) const {
             segment = segment.substr(0, open);
         }
         const std::string key(segment);
-        if (!node->is_object() || !node->contains(key)) return nullptr;
+        std::vector<std::string>& asked = _asked[shape];
+        if (!Contains(asked, key)) asked.push_back(key);
+        if (!node->is_object() || !node->contains(key)) {
+            if (node->is_object()) lookup = {nullptr, node, key, path, shape};
+            return lookup;
+        }
         node = &(*node)[key];
+        path = Joined(path, key);
+        shape = Joined(shape, key);
         if (index) {
-            if (!node->is_array() || *index >= node->size()) return nullptr;
+            if (!node->is_array() || *index >= node->size()) return lookup;
             node = &(*node)[*index];
+            path += "[" + std::to_string(*index) + "]";
+            shape += "[]";
         }
         begin = end + 1;
     }
-    return node;
+    lookup.field = node;
+    return lookup;
 }
 
 const nlohmann::json& DataFile::Field(std::string_view fieldPath) const {
-    const nlohmann::json* node = Find(fieldPath);
-    if (!node) Fail(fieldPath, "a value", nullptr);
-    return *node;
+    const Lookup lookup = Walk(fieldPath);
+    if (lookup.field) return *lookup.field;
+    // A missing field beside a name one slip away is that name misspelt: say so, rather than
+    // only that the field is missing.
+    if (lookup.lacking) {
+        const std::vector<std::string>& asked = _asked[lookup.objectShape];
+        for (const auto& [key, value] : lookup.lacking->items())
+            if (!Contains(asked, key) && SlipEdits(key, lookup.key))
+                FailUnknown(lookup.objectPath, key, {lookup.key});
+    }
+    Fail(fieldPath, "a value", nullptr);
 }
 
-bool DataFile::Has(std::string_view fieldPath) const { return Find(fieldPath) != nullptr; }
+bool DataFile::Has(std::string_view fieldPath) const { return Walk(fieldPath).field != nullptr; }
+
+void DataFile::RefuseUnknownFields() const { RefuseUnknownIn(_root, "", ""); }
+
+void DataFile::RefuseUnknownIn(const nlohmann::json& node, const std::string& path, const std::string& shape) const {
+    if (node.is_array()) {
+        for (std::size_t i = 0; i < node.size(); ++i)
+            RefuseUnknownIn(node[i], path + "[" + std::to_string(i) + "]", shape + "[]");
+        return;
+    }
+    if (!node.is_object()) return;
+    const auto asked = _asked.find(shape);
+    if (asked == _asked.end()) return;  // read whole, or not at all: nothing to tell apart
+    for (const auto& [key, value] : node.items()) {
+        if (!Contains(asked->second, key)) FailUnknown(path, key, asked->second);
+        RefuseUnknownIn(value, Joined(path, key), Joined(shape, key));
+    }
+}
+
+void DataFile::FailUnknown(const std::string& objectPath, const std::string& key,
+                           const std::vector<std::string>& known) const {
+    std::string message = _name + ": " + (objectPath.empty() ? "" : "field '" + objectPath + "': ") +
+                          "unknown field '" + ember::Prefix(key, kMaxShown) + "'";
+    if (const auto nearest = NearestSlip(key, known)) {
+        message += "; did you mean '" + *nearest + "'?";
+    } else {
+        std::string names;
+        for (const std::string& name : known) names += (names.empty() ? "" : ", ") + name;
+        message += " (known: " + names + ")";
+    }
+    throw DataError(message);
+}
 
 bool DataFile::Flag(std::string_view fieldPath) const {
     const nlohmann::json& value = Field(fieldPath);
@@ -83,13 +209,13 @@ std::size_t DataFile::ListSize(std::string_view fieldPath, std::size_t min) cons
 void DataFile::Fail(std::string_view fieldPath, const std::string& expected,
                     const nlohmann::json* found) const {
     std::string message = _name + ": field '" + std::string(fieldPath) + "': expected " + expected;
-    message += found ? ", found " + found->dump() : ", but it is missing";
+    message += found ? ", found " + ember::JsonPrefix(*found, kMaxShown) : ", but it is missing";
     throw DataError(message);
 }
 
 float DataFile::Number(std::string_view fieldPath, float min, float max) const {
     const nlohmann::json& value = Field(fieldPath);
-    const std::string expected = "a number from " + nlohmann::json(min).dump() + " to " + nlohmann::json(max).dump();
+    const std::string expected = "a number from " + NumberText(min) + " to " + NumberText(max);
     if (!value.is_number()) Fail(fieldPath, expected, &value);
     const float number = value.get<float>();
     if (!(number >= min && number <= max)) Fail(fieldPath, expected, &value);

@@ -1,10 +1,12 @@
 #pragma once
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace emberpath::scenes {
 
@@ -15,10 +17,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One JSON file of data/, read with checked accessors.
+// One JSON file of data/, read with checked accessors. The accessors remember the fields they
+// were asked for, so that RefuseUnknownFields can tell a misspelt field from a known one.
 class DataFile {
 public:
-    // Throws DataError when the file is missing or is not JSON.
+    // Throws DataError when the folder or the file is missing, or the file is not a JSON object
+    // (naming the line and column of a syntax error).
     static DataFile Load(const std::filesystem::path& dataDir, const std::string& fileName);
     static DataFile FromText(std::string fileName, std::string_view text);
 
@@ -33,18 +37,39 @@ public:
     // The number of entries of a list (at least min).
     std::size_t ListSize(std::string_view fieldPath, std::size_t min = 0) const;
     bool Has(std::string_view fieldPath) const;
+    // Throws DataError for the first field that no accessor above was asked for, naming the
+    // nearest known field of its object (or all of them). Call it once the file is read.
+    void RefuseUnknownFields() const;
     const std::string& name() const { return _name; }
 
 private:
+    // Where a field path leads: to the field, or to the object that lacks the next name.
+    struct Lookup {
+        const nlohmann::json* field = nullptr;
+        const nlohmann::json* lacking = nullptr;  // the object without `key`, when field is null
+        std::string key;
+        std::string objectPath;   // of `lacking`, with indices, for messages
+        std::string objectShape;  // of `lacking`, with indices dropped, for _asked
+    };
+
     DataFile(std::string name, nlohmann::json root) : _name(std::move(name)), _root(std::move(root)) {}
+    Lookup Walk(std::string_view fieldPath) const;
     const nlohmann::json& Field(std::string_view fieldPath) const;
-    const nlohmann::json* Find(std::string_view fieldPath) const;
+    void RefuseUnknownIn(const nlohmann::json& node, const std::string& path, const std::string& shape) const;
+    [[noreturn]] void FailUnknown(const std::string& objectPath, const std::string& key,
+                                  const std::vector<std::string>& known) const;
     [[noreturn]] void Fail(std::string_view fieldPath, const std::string& expected,
                            const nlohmann::json* found) const;
 
     std::string _name;
     nlohmann::json _root;
+    // The names asked for in each object, by the object's path with list indices dropped
+    // ("mobs[]"), so that every entry of a list knows the names asked of any entry.
+    mutable std::map<std::string, std::vector<std::string>, std::less<>> _asked;
 };
+
+// A number as the shortest decimal that reads back as the same float: 0.01, not 0.00999999977.
+std::string NumberText(float value);
 
 // Where data/ is: the given folder, else the source tree's.
 std::filesystem::path DefaultDataDir();

@@ -30,7 +30,7 @@ HeroData LoadHero(const DataFile& file) {
     hero.attack = LoadStrike(file, "attackAnimation");
     if (hero.attack.seconds >= hero.attackDelay)
         throw DataError(file.name() + ": field 'attackAnimation.seconds': expected less than attackDelay (" +
-                        std::to_string(hero.attackDelay) + "), so that every swing ends before the next");
+                        NumberText(hero.attackDelay) + "), so that every swing ends before the next");
     hero.x = file.Number("position.x", -5.0f, 5.0f);
     hero.y = file.Number("position.y", -9.0f, 9.0f);
     hero.width = file.Number("size.width", 0.1f, 5.0f);
@@ -140,9 +140,60 @@ void CheckClearance(const GameData& data, const std::filesystem::path& dataDir) 
     const float needed = data.hero.width + widest;  // from touching to clear, centre to centre, twice
     if (data.world.groundSpeed() * 1.0f <= needed)
         throw DataError((dataDir / "world.json").string() + ": field 'layers[" + std::to_string(data.world.layers.size() - 1) +
-                        "].scrollSpeed': expected more than " + std::to_string(needed) +
+                        "].scrollSpeed': expected more than " + NumberText(needed) +
                         " units a second, so that a body or the merchant has left the hero before its collider "
                         "comes back after one second");
+}
+
+// Loads one file, reads it with `read`, and refuses the fields `read` did not ask for.
+template <class Read>
+void ReadFile(const std::filesystem::path& dataDir, const std::string& fileName, Read read) {
+    const DataFile file = DataFile::Load(dataDir, fileName);
+    read(file);
+    file.RefuseUnknownFields();
+}
+
+void LoadRun(const DataFile& file, GameData& data) {
+    data.distanceUpdateDelay = file.Number("run.distanceUpdateDelay", 0.01f, 10.0f);
+    data.goToMenuDelay = file.Number("run.goToMenuDelay", 0.0f, 10.0f);
+    data.preloaderSeconds = file.Number("preloader.seconds", 0.1f, 10.0f);
+    data.transitionSeconds = file.Number("menu.transitionSeconds", 0.05f, 5.0f);
+    data.texts.title = file.Text("texts.title");
+    data.texts.play = file.Text("texts.play");
+    data.texts.paused = file.Text("texts.paused");
+    data.texts.resume = file.Text("texts.continue");
+    data.texts.retry = file.Text("texts.retry");
+    data.texts.menu = file.Text("texts.menu");
+    data.texts.relicClose = file.Text("texts.relicClose");
+    data.texts.shopTitle = file.Text("texts.shopTitle");
+    data.texts.buy = file.Text("texts.buy");
+    data.texts.leave = file.Text("texts.leave");
+    data.texts.stageCleared = file.Text("texts.stageCleared");
+    data.texts.music = file.Text("texts.music");
+    data.texts.sound = file.Text("texts.sound");
+}
+
+void LoadEnemies(const DataFile& file, GameData& data) {
+    const float mobWidth = file.Number("contact.mobWidth", 0.1f, 5.0f);
+    const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
+    const std::size_t mobs = file.ListSize("mobs", 4);
+    for (std::size_t i = 0; i < mobs; ++i)
+        data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob));
+    for (EnemyData& mob : data.mobs) mob.contactWidth = mobWidth;
+    const std::size_t bosses = file.ListSize("bosses", 1);
+    std::set<RelicType> carried;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < bosses; ++i) {
+        data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss));
+        carried.insert(data.bosses.back().relic);
+        data.bosses.back().contactWidth = bossWidth;
+    }
+    if (carried.size() != 5)
+        throw DataError(file.name() + ": field 'bosses': expected every one of the five relics carried by some boss");
+    for (const auto* list : {&data.mobs, &data.bosses})
+        for (const EnemyData& enemy : *list)
+            if (!names.insert(enemy.name).second)
+                throw DataError(file.name() + ": enemy name '" + enemy.name + "' appears twice; names must be unique");
 }
 
 }  // namespace
@@ -156,53 +207,12 @@ const EnemyData* GameData::FindEnemy(std::string_view name) const {
 
 GameData LoadGameData(const std::filesystem::path& dataDir) {
     GameData data;
-    {
-        const DataFile file = DataFile::Load(dataDir, "game.json");
-        data.distanceUpdateDelay = file.Number("run.distanceUpdateDelay", 0.01f, 10.0f);
-        data.goToMenuDelay = file.Number("run.goToMenuDelay", 0.0f, 10.0f);
-        data.preloaderSeconds = file.Number("preloader.seconds", 0.1f, 10.0f);
-        data.transitionSeconds = file.Number("menu.transitionSeconds", 0.05f, 5.0f);
-        data.texts.title = file.Text("texts.title");
-        data.texts.play = file.Text("texts.play");
-        data.texts.paused = file.Text("texts.paused");
-        data.texts.resume = file.Text("texts.continue");
-        data.texts.retry = file.Text("texts.retry");
-        data.texts.menu = file.Text("texts.menu");
-        data.texts.relicClose = file.Text("texts.relicClose");
-        data.texts.shopTitle = file.Text("texts.shopTitle");
-        data.texts.buy = file.Text("texts.buy");
-        data.texts.leave = file.Text("texts.leave");
-        data.texts.stageCleared = file.Text("texts.stageCleared");
-        data.texts.music = file.Text("texts.music");
-        data.texts.sound = file.Text("texts.sound");
-    }
-    data.hero = LoadHero(DataFile::Load(dataDir, "hero.json"));
-    {
-        const DataFile file = DataFile::Load(dataDir, "enemies.json");
-        const float mobWidth = file.Number("contact.mobWidth", 0.1f, 5.0f);
-        const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
-        const std::size_t mobs = file.ListSize("mobs", 4);
-        for (std::size_t i = 0; i < mobs; ++i)
-            data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob));
-        for (EnemyData& mob : data.mobs) mob.contactWidth = mobWidth;
-        const std::size_t bosses = file.ListSize("bosses", 1);
-        std::set<RelicType> carried;
-        std::set<std::string> names;
-        for (std::size_t i = 0; i < bosses; ++i) {
-            data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss));
-            carried.insert(data.bosses.back().relic);
-            data.bosses.back().contactWidth = bossWidth;
-        }
-        if (carried.size() != 5)
-            throw DataError(file.name() + ": field 'bosses': expected every one of the five relics carried by some boss");
-        for (const auto* list : {&data.mobs, &data.bosses})
-            for (const EnemyData& enemy : *list)
-                if (!names.insert(enemy.name).second)
-                    throw DataError(file.name() + ": enemy name '" + enemy.name + "' appears twice; names must be unique");
-    }
-    data.world = LoadWorld(DataFile::Load(dataDir, "world.json"));
-    data.stages = LoadStages(DataFile::Load(dataDir, "stages.json"), data);
-    data.shop = LoadShop(DataFile::Load(dataDir, "shop.json"));
+    ReadFile(dataDir, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
+    ReadFile(dataDir, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
+    ReadFile(dataDir, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data); });
+    ReadFile(dataDir, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file); });
+    ReadFile(dataDir, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data); });
+    ReadFile(dataDir, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file); });
     CheckClearance(data, dataDir);
     return data;
 }

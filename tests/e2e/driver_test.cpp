@@ -201,7 +201,13 @@ TEST_F(DriverTest, SessionAnswersEachCommandInOrderAndStopsAtQuit) {
 TEST_F(DriverTest, RefusedRequestsAnswerWhyAndTheGameGoesOn) {
     const std::pair<std::string, std::string> refusals[] = {
         {R"(not json)", "malformed JSON"},
-        {R"({"cmd":"seed")", "malformed JSON"},
+        {R"({"cmd":"seed")", "malformed JSON: line 1, column 14"},
+        {"", "empty line"},
+        {" \t ", "empty line"},
+        // Deeper than the stack could hold when the refusal showed it.
+        {std::string(100'000, '[') + std::string(100'000, ']'), "nested deeper than 64 levels"},
+        {R"({"cmd":"advance","seconds":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "nested deeper than 64 levels"},
         {R"([1,2])", "must be a JSON object"},
         {R"({"value":7})", R"(needs "cmd")"},
         {R"({"cmd":7})", R"("cmd" must be a string)"},
@@ -265,7 +271,6 @@ TEST_F(DriverTest, RefusedRequestsAnswerWhyAndTheGameGoesOn) {
         lines.push_back(request);
         lines.push_back(probe);
     }
-    lines.push_back("  ");  // not a request: no answer
     const double before = world->time.unscaledTime;
 
     const std::vector<json> answers = Session(lines);
@@ -285,6 +290,55 @@ TEST_F(DriverTest, RefusedRequestsAnswerWhyAndTheGameGoesOn) {
     EXPECT_NEAR(world->time.unscaledTime - before, std::size(refusals) / 60.0, 1e-3);
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(world->prefs().HasKey("A"));
+}
+
+// Whatever a request sends, its refusal quotes only the start of it.
+TEST_F(DriverTest, RefusalsEchoOnlyAShortPrefixOfTheRequest) {
+    const std::string huge(100'000, 'x');
+    std::string longList = "[1";
+    for (int i = 0; i < 20'000; ++i) longList += ",1";
+    longList += "]";
+    const std::string requests[] = {
+        R"({"cmd":")" + huge + R"("})",
+        R"({"cmd":"get","component":"Lantern","field":"oil","path":")" + huge + R"("})",
+        R"({"cmd":"get","component":"Lantern","field":"oil","path":"Canvas","component":")" + huge + R"("})",
+        R"({"cmd":"get","component":")" + huge + R"(","field":"oil"})",
+        R"({"cmd":"get","component":"Lantern","field":")" + huge + R"("})",
+        R"({"cmd":"get","static":")" + huge + R"("})",
+        R"({"cmd":"call","component":"Lantern","method":")" + huge + R"("})",
+        R"({"cmd":"tap","text":")" + huge + R"("})",
+        R"({"cmd":"clock","local":")" + huge + R"("})",
+        R"({"cmd":"advance","seconds":)" + longList + "}",
+        R"({"cmd":"seed","value":")" + huge + R"("})",
+        R"({"cmd":"scene","x":")" + huge,  // never closed: the parser quotes what it read
+        R"({"cmd":"advance","seconds":1)" + std::string(100'000, '0') + "e999}",
+    };
+    std::vector<std::string> lines(std::begin(requests), std::end(requests));
+    const std::vector<json> answers = Session(lines);
+    ASSERT_EQ(answers.size(), std::size(requests));
+    for (const json& answer : answers) {
+        EXPECT_EQ(answer["ok"], false);
+        const std::string error = answer["error"].get<std::string>();
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 200);
+    }
+}
+
+// A game that logs more than the log keeps between two "log" requests loses its oldest lines,
+// and the answer says how many.
+TEST_F(DriverTest, LogKeepsTheNewestLinesAndCountsTheDropped) {
+    Session({R"({"cmd":"log"})"});
+    const std::size_t kept = ember::Log::kCapacity;
+    for (std::size_t i = 0; i < kept + 5; ++i) world->log.Info("line " + std::to_string(i));
+    EXPECT_EQ(world->log.Lines().size(), kept);
+
+    const std::vector<json> answers = Session({R"({"cmd":"log"})", R"({"cmd":"log"})"});
+    ASSERT_EQ(answers.size(), 2u);
+    const json& lines = answers[0]["lines"];
+    ASSERT_EQ(lines.size(), kept);
+    EXPECT_EQ(lines.front()["text"], "line 5");
+    EXPECT_EQ(lines.back()["text"], "line " + std::to_string(kept + 4));
+    EXPECT_EQ(answers[0]["dropped"], 5);
+    EXPECT_EQ(answers[1], R"({"ok":true,"lines":[],"dropped":0})"_json);
 }
 
 TEST_F(DriverTest, HostServesScreenshotsAdsAndEvents) {

@@ -1,7 +1,8 @@
 // Plays whole runs headless with the auto player and reports how far they get, to tune data/.
 //   emberpath-balance [--runs N] [--profile fresh|level5|level10] [--data DIR] [--minutes M]
+//                     [--trace on|off]
 #include <cstdio>
-#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "game/enemies/EnemyBehavior.hpp"
 #include "game/enemies/LevelStage.hpp"
 #include "scenes/bootstrap.hpp"
+#include "scenes/data.hpp"
 #include "tools/autoplay/auto_player.hpp"
+#include "tools/command_line.hpp"
 
 namespace {
 
@@ -110,35 +113,87 @@ Outcome PlayRun(const Profile& profile, std::uint32_t seed, const std::string& d
     return outcome;
 }
 
+const char* Usage() {
+    return "usage: emberpath-balance [--runs N] [--profile fresh|level5|level10] [--data DIR] [--minutes M]\n"
+           "                         [--trace on|off]\n"
+           "  --runs N        how many runs to play, seeds 1 to N (default 10)\n"
+           "  --profile P     the stored upgrades the hero starts with: fresh, level5 or level10\n"
+           "                  (default fresh)\n"
+           "  --data DIR      the folder of the tuning files (default: data/)\n"
+           "  --minutes M     stop a run after M minutes of play (default 30)\n"
+           "  --trace on|off  print each fight as it goes (default off)\n";
+}
+
+struct Options {
+    int runs = 10;
+    double minutes = 30.0;
+    const Profile* profile = &kProfiles[0];
+    std::string dataDir;  // empty: the game's default
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user.
+Options ParseOptions(std::vector<std::string> args) {
+    Options options;
+    tools::CommandLine line(std::move(args));
+    while (line.Next()) {
+        const std::string& arg = line.option();
+        if (arg == "--runs") {
+            options.runs = line.WholeValue(1, 100'000);
+        } else if (arg == "--profile") {
+            const std::string& name = line.Value();
+            options.profile = nullptr;
+            for (const Profile& p : kProfiles)
+                if (name == p.name) options.profile = &p;
+            if (!options.profile)
+                throw std::invalid_argument("--profile expects fresh, level5 or level10, got '" + name + "'");
+        } else if (arg == "--data") {
+            options.dataDir = line.Value();
+        } else if (arg == "--minutes") {
+            options.minutes = line.PositiveValue();
+        } else if (arg == "--trace") {
+            const std::string& value = line.Value();
+            if (value != "on" && value != "off")
+                throw std::invalid_argument("--trace expects on or off, got '" + value + "'");
+            g_trace = value == "on";
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            line.RefuseOption();
+        }
+    }
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 10;
-    double minutes = 30.0;
-    std::string profileName = "fresh";
-    std::string dataDir = "data";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--profile")) profileName = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--data")) dataDir = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--minutes")) minutes = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--trace")) g_trace = !std::strcmp(argv[i + 1], "on");
-    }
-    const Profile* profile = nullptr;
-    for (const Profile& p : kProfiles)
-        if (profileName == p.name) profile = &p;
-    if (!profile) {
-        std::fprintf(stderr, "unknown profile %s (fresh, level5, level10)\n", profileName.c_str());
+    Options options;
+    try {
+        options = ParseOptions({argv + 1, argv + argc});
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "emberpath-balance: %s\n%s", error.what(), Usage());
         return 2;
     }
+    if (options.help) {
+        std::fputs(Usage(), stdout);
+        return 0;
+    }
+    const Profile& profile = *options.profile;
     double stages = 0;
-    for (int run = 1; run <= runs; ++run) {
-        const Outcome o = PlayRun(*profile, static_cast<std::uint32_t>(run), dataDir, minutes * 60.0);
+    for (int run = 1; run <= options.runs; ++run) {
+        Outcome o;
+        try {
+            o = PlayRun(profile, static_cast<std::uint32_t>(run), options.dataDir, options.minutes * 60.0);
+        } catch (const scenes::DataError& error) {
+            std::fprintf(stderr, "emberpath-balance: broken data: %s\n", error.what());
+            return 1;
+        }
         std::printf("%-8s seed %3d: stage %2d slot %2d, %5d m, %6.0f s, %5d coins left, ended: %s (%s); health at bosses: %s\n",
-                    profile->name, run, o.stage, o.slot, o.distance, o.seconds, o.coins, o.end, o.foe.c_str(),
+                    profile.name, run, o.stage, o.slot, o.distance, o.seconds, o.coins, o.end, o.foe.c_str(),
                     o.bosses.c_str());
         stages += o.stage;
     }
-    std::printf("mean stage reached: %.2f\n", stages / runs);
+    std::printf("mean stage reached: %.2f\n", stages / options.runs);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/json_text.hpp"
 #include "engine/ui.hpp"
 
 namespace emberpath::tools {
@@ -27,6 +28,11 @@ constexpr long long kMaxFrames = 1'000'000;    // about 4.6 hours at 60 frames a
 constexpr double kMaxAdLatencySeconds = 3600.0;
 constexpr std::size_t kMaxAdOutcomes = 10'000;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// No request needs more than three levels; the limit only keeps a pathological one from
+// exhausting the stack.
+constexpr std::size_t kMaxRequestDepth = 64;
+// How much of what a request sent an error echoes.
+constexpr std::size_t kMaxEcho = 60;
 
 // Thrown by a handler to refuse its request; Handle turns it into the answer.
 struct Refused {
@@ -42,14 +48,12 @@ std::string Serialise(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string Quoted(std::string_view text) { return Serialise(json(std::string(text))); }
-
-// A value from a request, as it is echoed in an error: short, so a huge value stays readable.
-std::string Shown(const json& value) {
-    std::string text = Serialise(value);
-    constexpr std::size_t kMax = 60;
-    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
-    return text;
+// Text or a value from a request, as an error echoes it: short, so a huge one stays readable.
+std::string Echoed(std::string_view text) { return ember::Prefix(text, kMaxEcho); }
+std::string Shown(const json& value) { return ember::JsonPrefix(value, kMaxEcho); }
+std::string Quoted(std::string_view text) {
+    const bool cut = text.size() > kMaxEcho;
+    return Serialise(json(std::string(text.substr(0, kMaxEcho)))) + (cut ? "..." : "");
 }
 
 std::string Key(const char* name) { return std::string("\"") + name + "\""; }
@@ -185,12 +189,12 @@ Component& TargetComponent(ember::World& world, const json& request, const std::
     if (auto path = OptionalString(request, "path")) {
         GameObject& object = RequireObject(world, *path);
         if (Component* component = ComponentOn(object, type)) return *component;
-        Refuse(*path + " has no " + type + " (it has: " + ComponentNames(object) + ")");
+        Refuse(*path + " has no " + Echoed(type) + " (it has: " + ComponentNames(object) + ")");
     }
     for (GameObject* object : world.TreeOrder())
         if (object->activeInHierarchy())
             if (Component* component = ComponentOn(*object, type)) return *component;
-    Refuse("no active object has a component named " + type);
+    Refuse("no active object has a component named " + Echoed(type));
 }
 
 bool ShowsText(const GameObject& object, std::string_view text) {
@@ -280,15 +284,13 @@ nlohmann::json Driver::Handle(const nlohmann::json& request) {
 }
 
 nlohmann::json Driver::HandleLine(std::string_view line) {
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+        return Refusal("empty line: expected a request like {\"cmd\":\"scene\"}");
     json request;
     try {
-        request = json::parse(line);
-    } catch (const json::exception& error) {
-        // Drop the library's "[json.exception.parse_error.101] " tag: the reason is what helps.
-        std::string reason = error.what();
-        if (auto end = reason.find("] "); reason.starts_with("[") && end != std::string::npos)
-            reason.erase(0, end + 2);
-        return Refusal("malformed JSON: " + reason);
+        request = ember::ParseJsonText(line, kMaxRequestDepth);
+    } catch (const ember::JsonTextError& error) {
+        return Refusal("malformed JSON: " + std::string(error.what()));
     }
     return Handle(request);
 }
@@ -298,10 +300,11 @@ void Driver::Run(std::istream& in, std::ostream& out) {
     // Nobody reads a closed output, so playing on after it would only waste the machine.
     while (!_quit && out && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         out << Serialise(HandleLine(line)) << '\n' << std::flush;
     }
 }
+
+std::string StartFailureLine(std::string_view error) { return Serialise(Refusal(std::string(error))); }
 
 // ---------------------------------------------------------------------------------------------
 // Play
@@ -500,10 +503,11 @@ nlohmann::json Driver::SetClock(const Request& request) {
 }
 
 nlohmann::json Driver::Log(const Request&) {
+    const std::size_t dropped = _world.log.droppedUnread();
     json lines = json::array();
     for (const ember::LogLine& line : _world.log.TakeNew())
         lines.push_back({{"level", ember::LogLevelName(line.level)}, {"text", line.text}});
-    return {{"lines", std::move(lines)}};
+    return {{"lines", std::move(lines)}, {"dropped", dropped}};
 }
 
 nlohmann::json Driver::Events(const Request&) {

@@ -42,6 +42,10 @@ struct DriverHost {
     std::function<std::optional<std::string>(const AdScript& script)> scriptAds;
 };
 
+// The line a driver session writes instead of any answer when the game cannot start:
+// {"ok":false,"error":...}, so that a client reading answers learns why before the end of output.
+std::string StartFailureLine(std::string_view error);
+
 class Driver {
 public:
     // The World is set up by the caller (scenes, prefs, seed) and outlives the driver.
@@ -49,10 +53,11 @@ public:
 
     // Answers one request. Never throws: whatever goes wrong is a refusal.
     nlohmann::json Handle(const nlohmann::json& request);
-    // Parses one line as a request and answers it; malformed JSON is a refusal too.
+    // Parses one line as a request and answers it; a blank line, malformed JSON and JSON nested
+    // too deep are refusals too.
     nlohmann::json HandleLine(std::string_view line);
     // Answers each line of `in` on one line of `out`, flushed, until "quit" (answered first) or
-    // the end of input. Blank lines are not requests and get no answer.
+    // the end of input. Every line gets exactly one answer, so a client can pair them by count.
     void Run(std::istream& in, std::ostream& out);
 
     // True once "quit" was answered.

@@ -1,0 +1,116 @@
+// The programs' options, as a shell or a script meets them: exit status and what is printed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command with nothing on its standard input; `output` is its standard output.
+Ran RunShell(const std::string& command) {
+    Ran ran;
+    FILE* pipe = popen((command + " < /dev/null").c_str(), "r");
+    if (!pipe) return ran;
+    char buffer[4096];
+    while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) ran.output.append(buffer, read);
+    const int status = pclose(pipe);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+const std::string kGame = std::string(EMBERPATH_BINARY) + " --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data";
+const std::string kBalance = std::string(EMBERPATH_BALANCE_BINARY) + " --data " EMBERPATH_SOURCE_DIR "/data";
+
+struct Refusal {
+    std::string command, message;
+};
+
+void ExpectRefused(const Refusal& refusal) {
+    SCOPED_TRACE(refusal.command);
+    // An option taken for a long run must fail the test, not hang it.
+    const Ran ran = RunShell("timeout 20 " + refusal.command + " 2>&1");
+    EXPECT_EQ(ran.status, 2) << ran.output;
+    EXPECT_NE(ran.output.find(refusal.message), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("usage: "), std::string::npos) << ran.output;
+}
+
+TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
+    const Refusal refusals[] = {
+        {kGame + " --headless --seconds nan", "--seconds expects a positive number, got 'nan'"},
+        {kGame + " --headless --seconds inf", "--seconds expects a positive number, got 'inf'"},
+        {kGame + " --headless --seconds -1", "--seconds expects a positive number, got '-1'"},
+        {kGame + " --headless --seconds", "--seconds expects a value"},
+        {kGame + " --seed 4294967296", "--seed expects a whole number from 0 to 4294967295, got '4294967296'"},
+        {kGame + " --wobble", "unknown option '--wobble'"},
+    };
+    for (const Refusal& refusal : refusals) ExpectRefused(refusal);
+}
+
+TEST(CommandLine, BalanceRefusesBadOptionsWithStatus2) {
+    const Refusal refusals[] = {
+        {kBalance + " --runs", "--runs expects a value"},
+        {kBalance + " --runs 0", "--runs expects a whole number from 1 to 100000, got '0'"},
+        {kBalance + " --runs ten", "--runs expects a whole number from 1 to 100000, got 'ten'"},
+        {kBalance + " --minutes nan", "--minutes expects a positive number, got 'nan'"},
+        {kBalance + " --profile level7", "--profile expects fresh, level5 or level10, got 'level7'"},
+        {kBalance + " --trace yes", "--trace expects on or off, got 'yes'"},
+        {kBalance + " --run 1", "unknown option '--run'"},
+    };
+    for (const Refusal& refusal : refusals) ExpectRefused(refusal);
+}
+
+TEST(CommandLine, BalanceHelpAndAShortRun) {
+    const Ran help = RunShell(std::string(EMBERPATH_BALANCE_BINARY) + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.starts_with("usage: emberpath-balance")) << help.output;
+    EXPECT_NE(help.output.find("--profile"), std::string::npos) << help.output;
+
+    const Ran run = RunShell(kBalance + " --runs 2 --minutes 0.1 --profile level5");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("level5   seed   1: stage  1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("level5   seed   2: stage  1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("mean stage reached: 1.00"), std::string::npos) << run.output;
+}
+
+// A driver's client reads standard output: it learns why the game did not start there.
+TEST(CommandLine, DriverWithBrokenDataAnswersOneErrorLineAndFails) {
+    const std::filesystem::path broken = std::filesystem::path(::testing::TempDir()) / "emberpath-driver-broken-data";
+    std::filesystem::remove_all(broken);
+    std::filesystem::create_directories(broken);
+    for (const auto& entry : std::filesystem::directory_iterator(EMBERPATH_SOURCE_DIR "/data"))
+        std::filesystem::copy_file(entry.path(), broken / entry.path().filename());
+    FILE* file = std::fopen((broken / "shop.json").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("{\"slots\": [", file);
+    std::fclose(file);
+
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {broken, (broken / "shop.json").string() + ": not valid JSON: line 1, column 12"},
+        {broken / "absent", "data folder '" + (broken / "absent").string() + "' does not exist"},
+    };
+    for (const auto& [folder, message] : cases) {
+        SCOPED_TRACE(folder);
+        const Ran ran = RunShell(std::string(EMBERPATH_BINARY) + " --driver --memory-prefs --data " + folder.string() +
+                            " 2>/dev/null");
+        EXPECT_EQ(ran.status, 1);
+        ASSERT_TRUE(ran.output.ends_with("\n")) << ran.output;
+        const std::string line = ran.output.substr(0, ran.output.size() - 1);
+        ASSERT_EQ(line.find('\n'), std::string::npos) << ran.output;
+        const nlohmann::json answer = nlohmann::json::parse(line);
+        EXPECT_EQ(answer["ok"], false);
+        EXPECT_NE(answer["error"].get<std::string>().find(message), std::string::npos) << line;
+    }
+    std::filesystem::remove_all(broken);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Reading a program's options: every mistake throws std::invalid_argument with a message for
+// the user, which the program prints with its usage before it exits with status 2.
+
+namespace emberpath::tools {
+
+class CommandLine {
+public:
+    explicit CommandLine(std::vector<std::string> args) : _args(std::move(args)) {}
+
+    // Moves to the next option; false after the last.
+    bool Next() { return ++_at < _args.size(); }
+    const std::string& option() const { return _args[_at]; }
+
+    // The value after the current option, which it takes.
+    const std::string& Value() {
+        if (_at + 1 >= _args.size()) throw std::invalid_argument(option() + " expects a value");
+        return _args[++_at];
+    }
+
+    // The value as a whole number from min to max.
+    template <class Whole>
+    Whole WholeValue(Whole min, Whole max) {
+        static_assert(std::is_integral_v<Whole>);
+        const std::string& name = option();
+        const std::string& text = Value();
+        Whole value{};
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+            throw std::invalid_argument(name + " expects a whole number from " + std::to_string(min) + " to " +
+                                        std::to_string(max) + ", got '" + text + "'");
+        return value;
+    }
+
+    // The value as a number above 0; "nan" and "inf" are not numbers of anything.
+    double PositiveValue() {
+        const std::string& name = option();
+        const std::string& text = Value();
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0)
+            throw std::invalid_argument(name + " expects a positive number, got '" + text + "'");
+        return value;
+    }
+
+    [[noreturn]] void RefuseOption() const { throw std::invalid_argument("unknown option '" + option() + "'"); }
+
+private:
+    std::vector<std::string> _args;
+    std::size_t _at = static_cast<std::size_t>(-1);  // before the first: Next moves onto it
+};
+
+}  // namespace emberpath::tools
