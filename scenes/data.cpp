@@ -1,12 +1,12 @@
 #include "scenes/data.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "engine/json_text.hpp"
+#include "engine/number_text.hpp"
 
 namespace emberpath::scenes {
 
@@ -63,12 +63,6 @@ std::string Joined(const std::string& path, std::string_view key) {
 }
 
 }  // namespace
-
-std::string NumberText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 DataFile DataFile::Load(const std::filesystem::path& dataDir, const std::string& fileName) {
     const std::filesystem::path path = dataDir / fileName;
@@ -215,7 +209,7 @@ void DataFile::Fail(std::string_view fieldPath, const std::string& expected,
 
 float DataFile::Number(std::string_view fieldPath, float min, float max) const {
     const nlohmann::json& value = Field(fieldPath);
-    const std::string expected = "a number from " + NumberText(min) + " to " + NumberText(max);
+    const std::string expected = "a number from " + ember::ShortestText(min) + " to " + ember::ShortestText(max);
     if (!value.is_number()) Fail(fieldPath, expected, &value);
     const float number = value.get<float>();
     if (!(number >= min && number <= max)) Fail(fieldPath, expected, &value);

@@ -68,9 +68,6 @@ private:
     mutable std::map<std::string, std::vector<std::string>, std::less<>> _asked;
 };
 
-// A number as the shortest decimal that reads back as the same float: 0.01, not 0.00999999977.
-std::string NumberText(float value);
-
 // Where data/ is: the given folder, else the source tree's.
 std::filesystem::path DefaultDataDir();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/number_text.hpp"
 #include "scenes/data.hpp"
 
 namespace emberpath::scenes {
@@ -30,7 +31,7 @@ HeroData LoadHero(const DataFile& file) {
     hero.attack = LoadStrike(file, "attackAnimation");
     if (hero.attack.seconds >= hero.attackDelay)
         throw DataError(file.name() + ": field 'attackAnimation.seconds': expected less than attackDelay (" +
-                        NumberText(hero.attackDelay) + "), so that every swing ends before the next");
+                        ember::ShortestText(hero.attackDelay) + "), so that every swing ends before the next");
     hero.x = file.Number("position.x", -5.0f, 5.0f);
     hero.y = file.Number("position.y", -9.0f, 9.0f);
     hero.width = file.Number("size.width", 0.1f, 5.0f);
@@ -140,7 +141,7 @@ void CheckClearance(const GameData& data, const std::filesystem::path& dataDir) 
     const float needed = data.hero.width + widest;  // from touching to clear, centre to centre, twice
     if (data.world.groundSpeed() * 1.0f <= needed)
         throw DataError((dataDir / "world.json").string() + ": field 'layers[" + std::to_string(data.world.layers.size() - 1) +
-                        "].scrollSpeed': expected more than " + NumberText(needed) +
+                        "].scrollSpeed': expected more than " + ember::ShortestText(needed) +
                         " units a second, so that a body or the merchant has left the hero before its collider "
                         "comes back after one second");
 }

@@ -1,32 +1,17 @@
 // The programs' options, as a shell or a script meets them: exit status and what is printed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/support/shell.hpp"
+
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a shell command with nothing on its standard input; `output` is its standard output.
-Ran RunShell(const std::string& command) {
-    Ran ran;
-    FILE* pipe = popen((command + " < /dev/null").c_str(), "r");
-    if (!pipe) return ran;
-    char buffer[4096];
-    while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) ran.output.append(buffer, read);
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
+using emberpath::testing::RunShell;
+using Ran = emberpath::testing::ShellRun;
 
 const std::string kGame = std::string(EMBERPATH_BINARY) + " --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data";
 const std::string kBalance = std::string(EMBERPATH_BALANCE_BINARY) + " --data " EMBERPATH_SOURCE_DIR "/data";
@@ -38,7 +23,7 @@ struct Refusal {
 void ExpectRefused(const Refusal& refusal) {
     SCOPED_TRACE(refusal.command);
     // An option taken for a long run must fail the test, not hang it.
-    const Ran ran = RunShell("timeout 20 " + refusal.command + " 2>&1");
+    const Ran ran = RunShell("timeout 20 " + refusal.command + " 2>&1 < /dev/null");
     EXPECT_EQ(ran.status, 2) << ran.output;
     EXPECT_NE(ran.output.find(refusal.message), std::string::npos) << ran.output;
     EXPECT_NE(ran.output.find("usage: "), std::string::npos) << ran.output;
@@ -70,12 +55,12 @@ TEST(CommandLine, BalanceRefusesBadOptionsWithStatus2) {
 }
 
 TEST(CommandLine, BalanceHelpAndAShortRun) {
-    const Ran help = RunShell(std::string(EMBERPATH_BALANCE_BINARY) + " --help");
+    const Ran help = RunShell(std::string(EMBERPATH_BALANCE_BINARY) + " --help < /dev/null");
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.output.starts_with("usage: emberpath-balance")) << help.output;
     EXPECT_NE(help.output.find("--profile"), std::string::npos) << help.output;
 
-    const Ran run = RunShell(kBalance + " --runs 2 --minutes 0.1 --profile level5");
+    const Ran run = RunShell(kBalance + " --runs 2 --minutes 0.1 --profile level5 < /dev/null");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("level5   seed   1: stage  1"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("level5   seed   2: stage  1"), std::string::npos) << run.output;
@@ -101,7 +86,7 @@ TEST(CommandLine, DriverWithBrokenDataAnswersOneErrorLineAndFails) {
     for (const auto& [folder, message] : cases) {
         SCOPED_TRACE(folder);
         const Ran ran = RunShell(std::string(EMBERPATH_BINARY) + " --driver --memory-prefs --data " + folder.string() +
-                            " 2>/dev/null");
+                                 " 2>/dev/null < /dev/null");
         EXPECT_EQ(ran.status, 1);
         ASSERT_TRUE(ran.output.ends_with("\n")) << ran.output;
         const std::string line = ran.output.substr(0, ran.output.size() - 1);

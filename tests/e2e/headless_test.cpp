@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/shell.hpp"
 
 namespace {
 
@@ -17,16 +18,9 @@ std::vector<std::string> PlayHeadless(int seconds) {
     const std::string command = "XDG_DATA_HOME=" + home + " XDG_CONFIG_HOME=" + home + " " EMBERPATH_BINARY +
                                 " --headless --fast --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data --seconds " +
                                 std::to_string(seconds) + " 2>/dev/null";
-    std::vector<std::string> lines;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[1 << 12];
-        while (fgets(buffer, sizeof buffer, pipe)) {
-            std::string line(buffer);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            lines.push_back(line);
-        }
-        EXPECT_EQ(pclose(pipe), 0);
-    }
+    const emberpath::testing::ShellRun run = emberpath::testing::RunShell(command);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = run.Lines();
     return lines;
 }
 

@@ -1,12 +1,12 @@
 // The program as a player starts it, with a path for the progress that is not a file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/shell.hpp"
 
 namespace {
 
@@ -24,15 +24,9 @@ TEST(Launch, AFolderGivenForTheProgressIsRefusedAndNothingMoves) {
                                 EMBERPATH_BINARY + " --headless --fast --seconds 1 --data '" +
                                 EMBERPATH_SOURCE_DIR + "/data' --prefs '" + saves.string() +
                                 "' 2>&1";
-    std::string output;
-    int status = -1;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        status = pclose(pipe);
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+    const emberpath::testing::ShellRun run = emberpath::testing::RunShell(command);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 2) << output;
     EXPECT_NE(output.find(saves.string() + " is a folder"), std::string::npos) << output;
 
     std::size_t entries = 0;

@@ -3,12 +3,13 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/shell.hpp"
 
 namespace {
 
@@ -28,16 +29,9 @@ std::vector<std::string> RunDriver(const std::string& requests) {
     std::ofstream(name) << requests;
     const std::string command =
         std::string(EMBERPATH_BINARY) + " --headless --driver --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data < " + name;
-    std::vector<std::string> lines;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[1 << 16];
-        while (fgets(buffer, sizeof buffer, pipe)) {
-            std::string line(buffer);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            lines.push_back(line);
-        }
-        EXPECT_EQ(pclose(pipe), 0);
-    }
+    const emberpath::testing::ShellRun run = emberpath::testing::RunShell(command);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = run.Lines();
     std::remove(name);
     return lines;
 }
