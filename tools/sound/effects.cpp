@@ -1,0 +1,381 @@
+#include <algorithm>
+#include <cmath>
+
+#include "tools/sound/catalogue.hpp"
+
+namespace emberpath::sound {
+
+namespace {
+
+constexpr float kEffectPeak = 0.8f;
+// Interface sounds come often and sit under the game.
+constexpr float kSoftPeak = 0.45f;
+
+std::uint32_t Seed(const std::string& name) {
+    Noise noise(name);
+    return static_cast<std::uint32_t>((noise.Next() + 1.0f) * 1e9f) + 1u;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creatures: one voice each, heard in its blows, its pain and its fall.
+
+struct Voice {
+    const char* name;
+    double hz;            // the pitch it cries at
+    float tilt;           // how fast its partials fall: low is buzzy, high is soft
+    bool hollow;          // odd partials only
+    float breath;         // 0..1
+    double vibratoHz, vibratoCents;
+    double tremoloHz;     // a flutter or growl
+    float tremoloDepth;
+    double detuneCents;   // a doubled, eerie voice
+    double cutoff;        // how dark it is
+    double bodyHz;        // the thud of its blows and its fall
+    double swishHz;       // the whoosh of its swing
+    double size;          // 1 for a mob; bosses are heavier and ring longer
+};
+
+const Voice kVoices[] = {
+    // name           hz     tilt  hollow breath vib   cents trem  depth detune cutoff body  swish size
+    {"hero",          190.0, 1.3f, false, 0.10f, 5.0,  12.0, 0.0,  0.0f, 0.0,   2600, 95.0, 1500, 1.0},
+    {"ashling",       520.0, 1.8f, false, 0.35f, 6.5,  25.0, 0.0,  0.0f, 0.0,   3000, 140.0, 2400, 0.8},
+    {"cinder_rat",    880.0, 0.9f, true,  0.10f, 11.0, 40.0, 0.0,  0.0f, 0.0,   4500, 170.0, 3200, 0.7},
+    {"mossback",      120.0, 1.9f, false, 0.15f, 2.5,  10.0, 0.0,  0.0f, 0.0,   900,  60.0, 700,  1.2},
+    {"dusk_wisp",     700.0, 2.6f, false, 0.20f, 4.0,  60.0, 3.0,  0.3f, 9.0,   3500, 130.0, 2800, 0.9},
+    {"slag_beetle",   310.0, 0.8f, true,  0.05f, 0.0,  0.0,  45.0, 0.7f, 0.0,   2200, 110.0, 1800, 0.9},
+    {"thorn_hound",   230.0, 1.1f, false, 0.45f, 7.0,  20.0, 28.0, 0.5f, 0.0,   1800, 85.0, 1300, 1.0},
+    {"bog_lantern",   400.0, 1.5f, true,  0.10f, 9.0,  90.0, 0.0,  0.0f, 0.0,   2000, 100.0, 1000, 1.0},
+    {"grave_moth",    620.0, 1.6f, false, 0.40f, 5.0,  15.0, 19.0, 0.6f, 0.0,   3200, 120.0, 3600, 0.8},
+    {"ember_warden",  96.0,  1.0f, false, 0.15f, 4.0,  10.0, 0.0,  0.0f, 14.0,  1600, 50.0, 900,  1.5},
+    {"mire_queen",    165.0, 1.4f, true,  0.25f, 6.0,  45.0, 0.0,  0.0f, 11.0,  1500, 58.0, 800,  1.5},
+    {"ash_colossus",  62.0,  1.1f, false, 0.40f, 2.0,  8.0,  14.0, 0.4f, 0.0,   1000, 40.0, 500,  1.7},
+    {"night_heron",   560.0, 1.0f, false, 0.20f, 8.0,  30.0, 0.0,  0.0f, 0.0,   4000, 90.0, 3400, 1.4},
+    {"gilded_lich",   140.0, 1.2f, false, 0.20f, 5.5,  20.0, 0.0,  0.0f, 22.0,  2400, 55.0, 1200, 1.5},
+};
+
+Tone Cry(const Voice& v, double seconds, double fromHz, double toHz, std::uint32_t seed) {
+    Tone tone;
+    tone.seconds = seconds;
+    tone.hz = fromHz;
+    tone.endHz = toHz;
+    tone.partials = Harmonics(14, v.tilt, v.hollow);
+    tone.attack = 0.012;
+    tone.release = std::min(0.08, seconds / 3);
+    tone.vibratoHz = v.vibratoHz;
+    tone.vibratoCents = v.vibratoCents;
+    tone.tremoloHz = v.tremoloHz;
+    tone.tremoloDepth = v.tremoloDepth;
+    tone.detuneCents = v.detuneCents;
+    tone.breath = v.breath;
+    tone.seed = seed;
+    return tone;
+}
+
+Samples Voiced(const Voice& v, Tone tone) {
+    Samples s = Render(tone);
+    LowPass(s, v.cutoff);
+    LowPass(s, v.cutoff * 1.5);
+    return s;
+}
+
+Samples Thud(double seconds, double hz, double decay) {
+    Tone tone;
+    tone.seconds = seconds;
+    tone.hz = hz * 1.8;
+    tone.endHz = hz * 0.7;
+    tone.partials = {1.0f, 0.25f, 0.08f};
+    tone.attack = 0.002;
+    tone.decay = decay;
+    return Render(tone);
+}
+
+Samples Attack(const Voice& v) {
+    const std::uint32_t seed = Seed(std::string(v.name) + "_attack");
+    const double size = v.size;
+    Samples s(static_cast<std::size_t>(SampleCount(0.2 + 0.18 * size)), 0.0f);
+    NoiseBand swish;
+    swish.seconds = 0.16 + 0.06 * size;
+    swish.fromHz = v.swishHz * 0.5;
+    swish.toHz = v.swishHz * 1.6;
+    swish.resonance = 2.5;
+    swish.attack = swish.seconds * 0.6;
+    swish.release = swish.seconds * 0.4;
+    swish.seed = seed;
+    Mix(s, 0.0, Render(swish), 0.8f);
+    const double strike = swish.seconds * 0.75;
+    Mix(s, strike, Thud(0.16 * size, v.bodyHz, 0.035 * size), 1.0f);
+    // The creature puts its voice into the blow: a short grunt, a bite, a hiss.
+    Tone grunt = Cry(v, 0.12 * size, v.hz * 1.15, v.hz * 0.95, seed + 1);
+    grunt.decay = 0.06 * size;
+    Mix(s, strike * 0.5, Voiced(v, grunt), 0.35f);
+    if (std::string(v.name) == "hero")  // steel rings where claws and fists only thump
+        Mix(s, strike, Bell(0.22, 1760.0, {{1.0, 0.5f, 0.08}, {2.76, 0.3f, 0.05}, {5.4, 0.15f, 0.03}}), 0.25f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+Samples Hit(const Voice& v) {
+    const std::uint32_t seed = Seed(std::string(v.name) + "_hit");
+    const double size = v.size;
+    Samples s(static_cast<std::size_t>(SampleCount(0.22 + 0.06 * size)), 0.0f);
+    NoiseBand smack;
+    smack.seconds = 0.06;
+    smack.fromHz = 2200.0;
+    smack.toHz = 500.0;
+    smack.resonance = 0.7;
+    smack.attack = 0.001;
+    smack.decay = 0.015;
+    smack.seed = seed;
+    Mix(s, 0.0, Render(smack), 0.7f);
+    Mix(s, 0.0, Thud(0.1, v.bodyHz * 1.3, 0.025), 0.8f);
+    Tone cry = Cry(v, 0.19 + 0.05 * size, v.hz * 1.4, v.hz * 0.9, seed + 1);
+    cry.decay = 0.08 + 0.03 * size;
+    Mix(s, 0.01, Voiced(v, cry), 0.75f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+Samples Death(const Voice& v) {
+    const std::uint32_t seed = Seed(std::string(v.name) + "_death");
+    const double size = v.size;
+    const double fall = std::min(0.55 * size, 0.9);
+    Samples s(static_cast<std::size_t>(SampleCount(fall + 0.28)), 0.0f);
+    Tone cry = Cry(v, fall, v.hz * 1.2, v.hz * 0.45, seed);
+    cry.attack = 0.02;
+    cry.decay = fall * 0.55;
+    cry.vibratoCents = v.vibratoCents * 1.5 + 10.0;
+    Mix(s, 0.0, Voiced(v, cry), 0.8f);
+    // It lands, and what it was made of settles.
+    Mix(s, fall * 0.8, Thud(0.22, v.bodyHz * 0.8, 0.06 * size), 0.9f);
+    NoiseBand dust;
+    dust.seconds = 0.25;
+    dust.fromHz = 900.0;
+    dust.toHz = 300.0;
+    dust.resonance = 0.6;
+    dust.attack = 0.01;
+    dust.decay = 0.08;
+    dust.seed = seed + 2;
+    Mix(s, fall * 0.8, Render(dust), 0.3f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The interface and the shop.
+
+Samples Silence(double seconds) { return Samples(static_cast<std::size_t>(SampleCount(seconds)), 0.0f); }
+
+Samples Blip(double seconds, double hz, double endHz, double decay) {
+    Tone tone;
+    tone.seconds = seconds;
+    tone.hz = hz;
+    tone.endHz = endHz;
+    tone.partials = {1.0f, 0.2f};
+    tone.attack = 0.002;
+    tone.decay = decay;
+    return Render(tone);
+}
+
+Samples Click() {
+    Samples s = Silence(0.08);
+    Mix(s, 0.0, Blip(0.07, 1500.0, 1100.0, 0.012));
+    NoiseBand tick;
+    tick.seconds = 0.012;
+    tick.fromHz = tick.toHz = 3500.0;
+    tick.resonance = 1.0;
+    tick.attack = 0.001;
+    tick.release = 0.008;
+    tick.seed = 7;
+    Mix(s, 0.0, Render(tick), 0.3f);
+    Finish(s, kSoftPeak);
+    return s;
+}
+
+Samples Tap() {
+    Samples s = Silence(0.09);
+    Mix(s, 0.0, Blip(0.085, 660.0, 520.0, 0.022));
+    Finish(s, kSoftPeak);
+    return s;
+}
+
+Samples Ding(double seconds, double hz) {
+    return Bell(seconds, hz, {{1.0, 1.0f, 0.35}, {2.32, 0.5f, 0.18}, {3.12, 0.3f, 0.1}, {4.9, 0.2f, 0.05}});
+}
+
+Samples Coins() {
+    Samples s = Silence(0.6);
+    Mix(s, 0.0, Ding(0.55, 1975.5), 0.8f);   // B6
+    Mix(s, 0.07, Ding(0.5, 2637.0), 0.7f);  // E7
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+Samples Crystal(double seconds, double hz) {
+    return Bell(seconds, hz, {{1.0, 1.0f, 0.5}, {1.003, 0.5f, 0.5}, {3.0, 0.25f, 0.25}, {5.4, 0.1f, 0.1}});
+}
+
+Samples Stones() {
+    Samples s = Silence(1.0);
+    const double notes[] = {1318.5, 1975.5, 2637.0};  // E6 B6 E7
+    for (int i = 0; i < 3; ++i) Mix(s, 0.08 * i, Crystal(0.9 - 0.08 * i, notes[i]), 0.6f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+// A coin changes hands, then the goods speak for themselves.
+Samples Purchase(const Samples& goods, double at) {
+    Samples s = Silence(0.5);
+    Mix(s, 0.0, Ding(0.3, 2349.3), 0.45f);  // D7
+    Mix(s, at, goods);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+Samples BuyHeal() {
+    Samples goods = Silence(0.4);
+    for (int i = 0; i < 2; ++i) {
+        Tone tone;
+        tone.seconds = 0.32 - 0.08 * i;
+        tone.hz = NoteHz(76 + 5 * i);  // E5, A5: a warm rise
+        tone.partials = {1.0f, 0.25f, 0.1f};
+        tone.attack = 0.02;
+        tone.decay = 0.15;
+        tone.vibratoHz = 5.0;
+        tone.vibratoCents = 8.0;
+        Mix(goods, 0.08 * i, Render(tone), 0.6f);
+    }
+    return Purchase(goods, 0.05);
+}
+
+Samples BuyStamina() {
+    Samples goods = Silence(0.4);
+    NoiseBand breath;
+    breath.seconds = 0.3;
+    breath.fromHz = 600.0;
+    breath.toHz = 3000.0;
+    breath.resonance = 2.0;
+    breath.attack = 0.12;
+    breath.release = 0.15;
+    breath.seed = 11;
+    Mix(goods, 0.0, Render(breath), 0.5f);
+    Tone lift;
+    lift.seconds = 0.3;
+    lift.hz = 440.0;
+    lift.endHz = 990.0;
+    lift.partials = {1.0f, 0.3f};
+    lift.attack = 0.03;
+    lift.decay = 0.15;
+    Mix(goods, 0.02, Render(lift), 0.5f);
+    return Purchase(goods, 0.05);
+}
+
+Samples BuyDamage() {
+    Samples goods = Silence(0.4);
+    NoiseBand scrape;
+    scrape.seconds = 0.14;
+    scrape.fromHz = 3000.0;
+    scrape.toHz = 5500.0;
+    scrape.resonance = 3.0;
+    scrape.attack = 0.05;
+    scrape.release = 0.08;
+    scrape.seed = 13;
+    Mix(goods, 0.0, Render(scrape), 0.4f);
+    Mix(goods, 0.12, Bell(0.28, 1250.0, {{1.0, 1.0f, 0.12}, {2.4, 0.5f, 0.08}, {3.9, 0.3f, 0.05}}), 0.6f);
+    return Purchase(goods, 0.06);
+}
+
+Samples BuyArmor() {
+    Samples goods = Silence(0.4);
+    Mix(goods, 0.0, Thud(0.15, 110.0, 0.04), 0.7f);
+    Mix(goods, 0.0, Bell(0.35, 330.0, {{1.0, 1.0f, 0.18}, {2.76, 0.6f, 0.1}, {5.4, 0.3f, 0.05}, {8.9, 0.1f, 0.03}}),
+        0.55f);
+    return Purchase(goods, 0.06);
+}
+
+Samples UpgradeSuccess() {
+    Samples s = Silence(1.0);
+    const int notes[] = {69, 73, 76, 81};  // A4 C#5 E5 A5: up and bright
+    for (int i = 0; i < 4; ++i) {
+        const double at = 0.09 * i;
+        const double length = i == 3 ? 0.62 : 0.4;
+        Mix(s, at, Pluck(length, NoteHz(notes[i]), 0.7f, 21u + std::uint32_t(i)), 0.5f);
+        Mix(s, at, Crystal(length, NoteHz(notes[i] + 12)), 0.12f);
+    }
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+Samples UpgradeFailure() {
+    Tone buzz;
+    buzz.seconds = 0.45;
+    buzz.hz = 98.0;
+    buzz.endHz = 82.0;
+    buzz.partials = Harmonics(20, 0.9f);
+    buzz.attack = 0.01;
+    buzz.release = 0.12;
+    buzz.detuneCents = 35.0;  // the beating makes it sour
+    Samples s = Render(buzz);
+    LowPass(s, 900.0);
+    LowPass(s, 1200.0);
+    Finish(s, kEffectPeak * 0.85f);
+    return s;
+}
+
+Samples Brass(double seconds, int midi) {
+    Tone tone;
+    tone.seconds = seconds;
+    tone.hz = NoteHz(midi);
+    tone.partials = Harmonics(10, 1.2f);
+    tone.attack = 0.03;
+    tone.decay = seconds * 0.8;
+    tone.release = std::min(0.15, seconds / 3);
+    tone.vibratoHz = 5.0;
+    tone.vibratoCents = 7.0;
+    tone.detuneCents = 6.0;
+    Samples s = Render(tone);
+    LowPass(s, 2500.0);
+    return s;
+}
+
+Samples StageCleared() {
+    Samples s = Silence(1.2);
+    const int climb[] = {62, 65, 69};  // D4 F4 A4, then a bright D major to finish
+    for (int i = 0; i < 3; ++i) Mix(s, 0.12 * i, Brass(0.16, climb[i]), 0.4f);
+    for (int midi : {62, 69, 74, 78}) Mix(s, 0.36, Brass(0.84, midi), 0.28f);
+    Mix(s, 0.36, Thud(0.4, 70.0, 0.15), 0.6f);
+    Mix(s, 0.36, Crystal(0.8, NoteHz(86)), 0.1f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> CreatureNames() {
+    std::vector<std::string> names;
+    for (const Voice& v : kVoices) names.emplace_back(v.name);
+    return names;
+}
+
+std::vector<NamedSound> MakeEffects() {
+    std::vector<NamedSound> sounds = {
+        {"click", Click()},
+        {"tap", Tap()},
+        {"coins", Coins()},
+        {"stones", Stones()},
+        {"buy_heal", BuyHeal()},
+        {"buy_stamina", BuyStamina()},
+        {"buy_damage", BuyDamage()},
+        {"buy_armor", BuyArmor()},
+        {"upgrade_success", UpgradeSuccess()},
+        {"upgrade_failure", UpgradeFailure()},
+        {"stage_cleared", StageCleared()},
+    };
+    for (const Voice& v : kVoices) {
+        sounds.push_back({std::string(v.name) + "_attack", Attack(v)});
+        sounds.push_back({std::string(v.name) + "_hit", Hit(v)});
+        sounds.push_back({std::string(v.name) + "_death", Death(v)});
+    }
+    return sounds;
+}
+
+}  // namespace emberpath::sound

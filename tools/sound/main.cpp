@@ -1,0 +1,50 @@
+// Writes every sound of the game into a folder (assets/sounds by default). The same files come
+// out on every run, so the committed ones can be regenerated and compared.
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "tools/sound/catalogue.hpp"
+#include "tools/sound/wav.hpp"
+
+namespace {
+
+// Peak and RMS in dBFS, so a silent, clipping or far too loud sound shows in the listing.
+void Report(const emberpath::sound::NamedSound& sound) {
+    double peak = 0.0, sum = 0.0;
+    for (float v : sound.samples) {
+        peak = std::max(peak, double(std::fabs(v)));
+        sum += double(v) * v;
+    }
+    const double rms = sound.samples.empty() ? 0.0 : std::sqrt(sum / double(sound.samples.size()));
+    const auto dB = [](double x) { return x > 0.0 ? 20.0 * std::log10(x) : -999.0; };
+    std::printf("%-22s %6.2f s  peak %6.1f dB  rms %6.1f dB\n", sound.name.c_str(),
+                double(sound.samples.size()) / emberpath::sound::kRate, dB(peak), dB(rms));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
+        std::printf("usage: emberpath-sound [OUTPUT_FOLDER]   (default: assets/sounds)\n");
+        return argc > 2 ? 2 : 0;
+    }
+    const fs::path folder = argc == 2 ? fs::path(argv[1]) : fs::path("assets/sounds");
+    try {
+        fs::create_directories(folder);
+        for (auto* make : {&emberpath::sound::MakeEffects, &emberpath::sound::MakeMusic})
+            for (const auto& sound : make()) {
+                emberpath::sound::WriteWav(folder / (sound.name + ".wav"), sound.samples,
+                                           emberpath::sound::kRate);
+                Report(sound);
+            }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "emberpath-sound: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

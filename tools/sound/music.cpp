@@ -1,0 +1,7 @@
+#include "tools/sound/catalogue.hpp"
+
+namespace emberpath::sound {
+
+std::vector<NamedSound> MakeMusic() { return {}; }
+
+}  // namespace emberpath::sound
