@@ -1,0 +1,200 @@
+#include "frontend/sdl/sdl_audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace emberpath::frontend {
+
+namespace {
+
+constexpr int kDeviceRate = 44100;
+constexpr int kChunkFrames = 1024;  // about 23 ms of latency
+constexpr int kFirstChannels = 32;
+// Resampled chunks kept for reuse: creature sounds come at many pitches, and each is a copy.
+constexpr std::size_t kCacheCapacity = 96;
+
+int Hundredths(float pitch) {
+    // A pitch of 0 or below would never end; keep to what still sounds like the clip.
+    return static_cast<int>(std::lround(std::clamp(std::fabs(pitch), 0.1f, 4.0f) * 100.0f));
+}
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool IsOnAnyChannel(const Mix_Chunk* chunk) {
+    const int channels = Mix_AllocateChannels(-1);
+    for (int i = 0; i < channels; ++i)
+        if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) return true;
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::filesystem::path& soundsDir, ember::Log& log) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log.Warning(std::string("no audio device: playing silent (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    // The sample format must stay 16-bit, which the resampler works on; rate and channels may be
+    // whatever the device prefers, and clips are converted to them as they load.
+    if (Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        log.Warning(std::string("no audio device: playing silent (") + Mix_GetError() + ")");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    Mix_AllocateChannels(kFirstChannels);
+    return std::unique_ptr<SdlAudioOutput>(new SdlAudioOutput(soundsDir, log, rate, channels));
+}
+
+SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundsDir, ember::Log& log, int rate, int channels)
+    : _soundsDir(std::move(soundsDir)), _log(log), _rate(rate), _channels(std::max(1, channels)) {}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, loaded] : _cache) Mix_FreeChunk(loaded.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOutput::Update(ember::World& world) {
+    // A chunk that played to its end frees its channel; its voice may still be listed.
+    std::erase_if(_playing, [](const Playing& p) { return !Mix_Playing(p.channel); });
+    AudioOutput::Update(world);
+}
+
+int SdlAudioOutput::ChannelOf(const ember::AudioSource& source) const {
+    for (const Playing& p : _playing)
+        if (p.source.Get() == &source) return p.channel;
+    return -1;
+}
+
+const Mix_Chunk* SdlAudioOutput::Chunk(std::string_view clip, float pitch) {
+    Loaded* loaded = Load(std::string(clip), Hundredths(pitch));
+    return loaded ? loaded->chunk : nullptr;
+}
+
+std::size_t SdlAudioOutput::Frames(const Mix_Chunk& chunk) const {
+    return chunk.alen / (sizeof(std::int16_t) * static_cast<std::size_t>(_channels));
+}
+
+SdlAudioOutput::Loaded* SdlAudioOutput::LoadFile(const std::string& clip) {
+    const std::filesystem::path path = _soundsDir / (clip + ".wav");
+    Mix_Chunk* file = std::filesystem::is_regular_file(path) ? Mix_LoadWAV(path.string().c_str()) : nullptr;
+    if (!file || file->alen == 0) {
+        const std::string why = std::filesystem::is_regular_file(path) ? (file ? "empty" : Mix_GetError()) : "no file";
+        if (file) Mix_FreeChunk(file);
+        _log.Warning("sound '" + clip + "' not played: " + path.string() + ": " + why);
+        _missing.insert(clip);
+        return nullptr;
+    }
+    Loaded& loaded = _cache[{clip, 100}];
+    const auto* begin = reinterpret_cast<const std::int16_t*>(file->abuf);
+    loaded.samples.assign(begin, begin + file->alen / sizeof(std::int16_t));
+    Mix_FreeChunk(file);
+    loaded.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loaded.samples.data()),
+                                     static_cast<Uint32>(loaded.samples.size() * sizeof(std::int16_t)));
+    return &loaded;
+}
+
+SdlAudioOutput::Loaded* SdlAudioOutput::Load(const std::string& clip, int hundredths) {
+    const Key key{clip, hundredths};
+    if (auto found = _cache.find(key); found != _cache.end()) {
+        found->second.lastUse = ++_uses;
+        return &found->second;
+    }
+    if (_missing.count(clip)) return nullptr;
+    Loaded* loaded = nullptr;
+    if (hundredths == 100) {
+        loaded = LoadFile(clip);
+    } else {
+        const Loaded* base = Load(clip, 100);
+        if (!base) return nullptr;
+        // Linear interpolation is enough for a tenth up or down; the ends wrap so that a loop
+        // played at another pitch still joins.
+        const double step = hundredths / 100.0;
+        const std::size_t channels = static_cast<std::size_t>(_channels);
+        const std::size_t frames = base->samples.size() / channels;
+        const std::size_t count = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(frames / step)));
+        Loaded& made = _cache[key];
+        made.samples.resize(count * channels);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double at = i * step;
+            const std::size_t j = std::min(static_cast<std::size_t>(at), frames - 1);
+            const double fraction = at - double(j);
+            const std::size_t next = (j + 1) % frames;
+            for (std::size_t c = 0; c < channels; ++c) {
+                const double a = base->samples[j * channels + c];
+                const double b = base->samples[next * channels + c];
+                made.samples[i * channels + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * fraction));
+            }
+        }
+        made.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(made.samples.data()),
+                                       static_cast<Uint32>(made.samples.size() * sizeof(std::int16_t)));
+        loaded = &made;
+    }
+    if (!loaded) return nullptr;
+    loaded->lastUse = ++_uses;
+    TrimCache();
+    return loaded;
+}
+
+void SdlAudioOutput::TrimCache() {
+    while (_cache.size() > kCacheCapacity) {
+        auto oldest = _cache.end();
+        for (auto it = _cache.begin(); it != _cache.end(); ++it)
+            if ((oldest == _cache.end() || it->second.lastUse < oldest->second.lastUse) &&
+                it->second.lastUse != _uses && !IsOnAnyChannel(it->second.chunk))
+                oldest = it;
+        if (oldest == _cache.end()) return;  // everything is playing: keep it
+        Mix_FreeChunk(oldest->second.chunk);
+        _cache.erase(oldest);
+    }
+}
+
+int SdlAudioOutput::PlayOnFreeChannel(Mix_Chunk* chunk, bool loop, float volume) {
+    int channels = Mix_AllocateChannels(-1);
+    int free = 0;
+    while (free < channels && Mix_Playing(free)) ++free;
+    if (free == channels) channels = Mix_AllocateChannels(channels + 16);
+    if (free >= channels) return -1;
+    // The volume goes first, so the start is not heard at the channel's previous level.
+    Mix_Volume(free, MixVolume(volume));
+    return Mix_PlayChannel(free, chunk, loop ? -1 : 0);
+}
+
+SdlAudioOutput::Playing* SdlAudioOutput::Find(const ember::AudioVoice& voice) {
+    for (Playing& p : _playing)
+        if (p.source == voice.source && p.playCount == voice.playCount) return &p;
+    return nullptr;
+}
+
+void SdlAudioOutput::VoiceStarted(const ember::AudioVoice& voice) {
+    Loaded* loaded = Load(voice.clip->name, Hundredths(voice.pitch));
+    if (!loaded) return;
+    const int channel = PlayOnFreeChannel(loaded->chunk, voice.loop, voice.volume);
+    if (channel < 0) return;
+    // Whatever was listed on this channel has ended, or the mixer would not have given it out.
+    std::erase_if(_playing, [channel](const Playing& p) { return p.channel == channel; });
+    _playing.push_back({voice.source, voice.playCount, channel});
+}
+
+void SdlAudioOutput::VoiceStopped(const ember::AudioVoice& voice, bool cut) {
+    Playing* playing = Find(voice);
+    if (!playing) return;
+    if (cut) Mix_HaltChannel(playing->channel);
+    std::erase_if(_playing, [playing](const Playing& p) { return &p == playing; });
+}
+
+void SdlAudioOutput::VoiceChanged(const ember::AudioVoice& voice) {
+    if (const Playing* playing = Find(voice)) Mix_Volume(playing->channel, MixVolume(voice.volume));
+}
+
+}  // namespace emberpath::frontend
