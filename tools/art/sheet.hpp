@@ -1,0 +1,30 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/art/image.hpp"
+
+namespace emberpath::art {
+
+// One asset: its frames (one for a still picture) and how the game places it.
+struct Sheet {
+    std::string name;
+    std::vector<Image> frames;
+    int ppu = 16;
+    float pivotX = 0.5f;
+    float pivotY = 0.0f;
+    std::optional<std::array<int, 4>> slice;  // left, bottom, right, top in art pixels
+};
+
+// Each drawing unit adds its sheets.
+void AddHero(std::vector<Sheet>& sheets);
+void AddMobs(std::vector<Sheet>& sheets);
+void AddBosses(std::vector<Sheet>& sheets);
+void AddMerchant(std::vector<Sheet>& sheets);
+void AddScenery(std::vector<Sheet>& sheets);
+void AddIcons(std::vector<Sheet>& sheets);
+void AddInterface(std::vector<Sheet>& sheets);
+
+}  // namespace emberpath::art

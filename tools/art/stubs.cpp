@@ -1,0 +1,8 @@
+#include "tools/art/sheet.hpp"
+namespace emberpath::art {
+void AddMobs(std::vector<Sheet>&) {}
+void AddBosses(std::vector<Sheet>&) {}
+void AddMerchant(std::vector<Sheet>&) {}
+void AddIcons(std::vector<Sheet>&) {}
+void AddInterface(std::vector<Sheet>&) {}
+}  // namespace emberpath::art
