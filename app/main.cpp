@@ -6,8 +6,52 @@
 #include "app/headless.hpp"
 #include "app/options.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "frontend/sdl/sdl_host.hpp"
 #include "scenes/data.hpp"
+#include "tools/autoplay/auto_player.hpp"
 #include "tools/driver/driver.hpp"
+
+namespace {
+
+using namespace emberpath;
+
+// The pictures and sounds stand beside the data folder: data/ and assets/ of the source tree.
+frontend::HostOptions HostOptionsFor(const app::Options& options) {
+    const std::filesystem::path data =
+        options.launch.dataDir.empty() ? scenes::DefaultDataDir() : options.launch.dataDir;
+    const std::filesystem::path assets = (data / "..").lexically_normal() / "assets";
+    frontend::HostOptions host;
+    host.width = options.width;
+    host.height = options.height;
+    host.software = options.software;
+    host.spritesDir = assets / "sprites";
+    host.soundsDir = assets / "sounds";
+    host.screenshotsDir = ember::SqlitePrefs::DefaultPath().parent_path() / "screenshots";
+    return host;
+}
+
+// The driver's screenshot request: an offscreen renderer made at the first one.
+tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions& host) {
+    tools::DriverHost driverHost;
+    auto pictures = std::make_shared<std::unique_ptr<frontend::OffscreenPictures>>();
+    driverHost.screenshot = [&world, host, pictures](const std::string& file) -> std::optional<std::string> {
+        try {
+            if (!*pictures) *pictures = std::make_unique<frontend::OffscreenPictures>(host, world.log);
+        } catch (const frontend::FrontendError& error) {
+            return std::string(error.what());
+        }
+        return (*pictures)->Write(world, file);
+    };
+    return driverHost;
+}
+
+void SayNoWindow(const std::string& reason) {
+    std::cerr << "emberpath: cannot open a window: " << reason
+              << "; play without one: ./play --headless (the auto player, as text), ./play --headless --driver "
+                 "(JSON requests), or ./play --screenshot shot.png --after 10 (a picture)\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace emberpath;
@@ -40,14 +84,44 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    frontend::HostOptions host = HostOptionsFor(options);
     if (options.driver) {
-        tools::Driver driver(*world);
+        tools::Driver driver(*world, DriverHostFor(*world, host));
         driver.Run(std::cin, std::cout);
         return 0;
     }
-    if (!options.headless)
-        std::cerr << "emberpath: this build has no window yet; playing headless "
-                     "(see ./play --help for the options)\n";
-    app::RunHeadless(*world, std::cout, options.seconds, !options.fast);
+    if (options.headless) {
+        app::RunHeadless(*world, std::cout, options.seconds, !options.fast);
+        return 0;
+    }
+
+    std::optional<tools::AutoPlayer> player;
+    if (options.autoplay) {
+        player.emplace(*world);
+        host.afterFrame = [&player] { player->Act(); };
+    }
+    if (options.screenshot) {
+        try {
+            if (auto error = frontend::PlayAndWriteScreenshot(*world, host, *options.after, *options.screenshot)) {
+                std::cerr << "emberpath: screenshot: " << *error << "\n";
+                return 1;
+            }
+        } catch (const frontend::FrontendError& error) {
+            std::cerr << "emberpath: screenshot: " << error.what() << "\n";
+            return 1;
+        }
+        std::cout << "screenshot written: " << options.screenshot->string() << "\n";
+        return 0;
+    }
+    if (auto reason = frontend::NoDisplayReason()) {
+        SayNoWindow(*reason);
+        return 3;
+    }
+    try {
+        frontend::PlayInWindow(*world, host);
+    } catch (const frontend::FrontendError& error) {
+        SayNoWindow(error.what());
+        return 3;
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "app/options.hpp"
 
+#include <charconv>
 #include <cstdint>
+#include <string_view>
 #include <limits>
 #include <stdexcept>
 
@@ -10,7 +12,9 @@ namespace emberpath::app {
 
 const char* Usage() {
     return "usage: emberpath [--headless] [--driver] [--prefs FILE | --memory-prefs] [--seed N]\n"
-           "                 [--data DIR] [--seconds N] [--fast]\n"
+           "                 [--data DIR] [--seconds N] [--fast] [--software] [--autoplay] [--size WxH]\n"
+           "                 [--screenshot FILE --after SECONDS]\n"
+           "  (no option)     play in a window (Esc pause/back, F11 fullscreen, F12 screenshot)\n"
            "  --headless      play with no window, printing one line per second of play\n"
            "  --driver        answer JSON requests on standard input (implies --headless)\n"
            "  --prefs FILE    keep progress in FILE instead of the user's data folder\n"
@@ -18,8 +22,35 @@ const char* Usage() {
            "  --seed N        seed of the game's random numbers (default 1)\n"
            "  --data DIR      the folder of the tuning files (default: data/)\n"
            "  --seconds N     headless: stop after N seconds of play\n"
-           "  --fast          headless: play as fast as possible instead of in real time\n";
+           "  --fast          headless: play as fast as possible instead of in real time\n"
+           "  --software      window: draw with the software renderer\n"
+           "  --autoplay      window or screenshot: the auto player plays for you\n"
+           "  --size WxH      window or screenshot size in pixels (default 540x960)\n"
+           "  --screenshot FILE  with no display: play SECONDS as fast as possible, write the\n"
+           "                  frame to FILE (PNG) and end\n"
+           "  --after SECONDS the play before the screenshot\n";
 }
+
+namespace {
+
+// "540x960": both sides whole numbers from 100 to 10000.
+void ReadSize(tools::CommandLine& line, Options& options) {
+    const std::string name = line.option();
+    const std::string& text = line.Value();
+    const std::size_t x = text.find('x');
+    const auto side = [&](std::string_view part, int& out) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (error != std::errc() || end != part.data() + part.size() || value < 100 || value > 10000) return false;
+        out = value;
+        return true;
+    };
+    if (x == std::string::npos || !side(std::string_view(text).substr(0, x), options.width) ||
+        !side(std::string_view(text).substr(x + 1), options.height))
+        throw std::invalid_argument(name + " expects WIDTHxHEIGHT, each from 100 to 10000, got '" + text + "'");
+}
+
+}  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
@@ -35,11 +66,20 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (arg == "--seed")
             options.launch.seed = line.WholeValue<std::uint32_t>(0, std::numeric_limits<std::uint32_t>::max());
         else if (arg == "--seconds") options.seconds = line.PositiveValue();
+        else if (arg == "--software") options.software = true;
+        else if (arg == "--autoplay") options.autoplay = true;
+        else if (arg == "--size") ReadSize(line, options);
+        else if (arg == "--screenshot") options.screenshot = line.Value();
+        else if (arg == "--after") options.after = line.PositiveValue();
         else if (arg == "--help" || arg == "-h") options.help = true;
         else line.RefuseOption();
     }
     if (options.launch.memoryPrefs && options.launch.prefsFile)
         throw std::invalid_argument("--prefs and --memory-prefs exclude each other");
+    if (options.screenshot && !options.after) throw std::invalid_argument("--screenshot needs --after SECONDS");
+    if (options.after && !options.screenshot) throw std::invalid_argument("--after belongs to --screenshot FILE");
+    if (options.screenshot && (options.driver || options.headless))
+        throw std::invalid_argument("--screenshot is a mode of its own: leave out --headless and --driver");
     if (options.driver) options.headless = true;
     return options;
 }

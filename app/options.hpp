@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ struct Options {
     bool fast = false;                 // headless: no real-time pacing
     std::optional<double> seconds;     // headless: stop after this much play
     bool help = false;
+
+    bool software = false;             // window: the software renderer even where a faster one exists
+    bool autoplay = false;             // window and screenshot: the auto player plays
+    int width = 540;                   // window or screenshot size
+    int height = 960;
+    std::optional<std::filesystem::path> screenshot;  // play `after` seconds, write this PNG, end
+    std::optional<double> after;
 };
 
 // Throws std::invalid_argument with a message for the user.

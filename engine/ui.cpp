@@ -142,6 +142,7 @@ std::vector<RootCanvas> RootCanvasesTopFirst(const World& world) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         Canvas* canvas = order[i]->GetComponent<Canvas>();
         if (!canvas || !canvas->isActiveAndEnabled() || HasDisabledCanvas(*order[i])) continue;
+        if (canvas->renderMode == Canvas::RenderMode::WorldSpace) continue;
         if (RootCanvasOf(*order[i]) != canvas) continue;
         roots.push_back({canvas, i});
     }
@@ -284,6 +285,7 @@ void Canvas::Describe(Inspector& inspector) {
     inspector.Field("referenceWidth", referenceWidth);
     inspector.Field("referenceHeight", referenceHeight);
     inspector.Field("sortingOrder", sortingOrder);
+    inspector.Field("renderMode", renderMode == RenderMode::WorldSpace ? "WorldSpace" : "ScreenSpace");
 }
 
 void RectTransform::Describe(Inspector& inspector) {
@@ -303,6 +305,7 @@ void Text::Describe(Inspector& inspector) {
     static constexpr const char* kAlignments[] = {"Left", "Center", "Right"};
     inspector.Field("alignment", kAlignments[static_cast<int>(alignment)]);
     inspector.Field("bold", bold);
+    inspector.Field("wrap", wrap);
     inspector.Field("raycastTarget", raycastTarget);
 }
 
@@ -352,6 +355,13 @@ void InputField::Describe(Inspector& inspector) {
 // ---------------------------------------------------------------------------------------------
 // Input
 
+bool IsPressable(const Selectable& control) { return Eligible(control); }
+
+Selectable* ControlAt(const World& world, Vec2 canvasPoint) {
+    Selectable* handler = HandlerOf(HitTest(world, canvasPoint));
+    return handler && Eligible(*handler) ? handler : nullptr;
+}
+
 bool DispatchTap(World& world, Vec2 canvasPoint) {
     Selectable* handler = HandlerOf(HitTest(world, canvasPoint));
     Selectable* pressed = handler && Eligible(*handler) ? handler : nullptr;
@@ -370,6 +380,7 @@ std::optional<std::string> WhyNotTappable(const Selectable& control) {
 
     const Canvas* root = RootCanvasOf(object);
     if (!root) return name + " is not under a Canvas";
+    if (root->renderMode == Canvas::RenderMode::WorldSpace) return name + " is on a world-space Canvas";
     for (const GameObject* up = &object; up; up = up->parent()) {
         if (HasDisabledCanvas(*up)) return name + " is on the disabled Canvas of " + up->Path();
         if (const CanvasGroup* group = PassThroughGroupOn(*up))
@@ -411,6 +422,23 @@ std::optional<std::string> TapControl(GameObject& target) {
     if (auto reason = WhyNotTappable(*control)) return reason;
     UiInput::Tap(target.world(), control);
     return std::nullopt;
+}
+
+Selectable* TopmostWithRole(World& world, Selectable::BackRole role) {
+    Selectable* topmost = nullptr;
+    int topOrder = 0;
+    for (GameObject* object : world.TreeOrder()) {
+        if (!object->activeInHierarchy()) continue;
+        Selectable* control = FirstComponent<Selectable>(*object, true);
+        if (!control || control->backRole != role || WhyNotTappable(*control)) continue;
+        // Canvases by order, then tree order within and between them: the one drawn last.
+        const int order = RootCanvasOf(*object)->sortingOrder;
+        if (!topmost || order >= topOrder) {
+            topmost = control;
+            topOrder = order;
+        }
+    }
+    return topmost;
 }
 
 GameObject* FindControlByText(World& world, std::string_view text) {

@@ -71,10 +71,18 @@ private:
 class Canvas : public Component {
     EMBER_COMPONENT(Canvas)
 public:
+    // ScreenSpace covers the screen. WorldSpace stands in the play plane: its rect is centred on
+    // the object's world position, worldUnitsPerUnit world units for each canvas unit, drawn
+    // among the sprites by sortingOrder; it takes no taps.
+    enum class RenderMode { ScreenSpace, WorldSpace };
+
     float referenceWidth = 1080.0f;
     float referenceHeight = 1920.0f;
     // Between canvases, the higher order is drawn on top and takes taps first.
     int sortingOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenSpace;
+    // The camera's scale on the reference canvas: 100 canvas units for each world unit.
+    float worldUnitsPerUnit = 0.01f;
 
     Rect rect() const { return {0.0f, 0.0f, referenceWidth, referenceHeight}; }
     void Describe(Inspector& inspector) override;
@@ -134,6 +142,8 @@ public:
     int fontSize = 40;
     TextAlignment alignment = TextAlignment::Left;
     bool bold = false;
+    // Breaks lines at spaces to stay inside the rect's width; else one line per newline.
+    bool wrap = true;
 
     void Describe(Inspector& inspector) override;
 };
@@ -194,7 +204,21 @@ struct UiInput;
 // TapControl (the automation driver), which both check that a player could press it now.
 class Selectable : public Component {
 public:
+    // How the control's own Image looks while held and while it cannot be pressed: the tint
+    // multiplies the Image's colour, and the sprite, when set, is shown instead of the Image's.
+    struct Look {
+        Color tint = Color::white;
+        Sprite sprite;
+    };
+    // What the platform's Back key (Esc) and a pause from the platform (focus lost, the app sent
+    // to the background) press: Pause for the control that pauses a run, Close for the one that
+    // closes an open panel.
+    enum class BackRole { None, Pause, Close };
+
     bool interactable = true;
+    Look pressedLook{Color{0.75f, 0.75f, 0.75f, 1.0f}, {}};
+    Look disabledLook{Color{0.6f, 0.6f, 0.6f, 0.6f}, {}};
+    BackRole backRole = BackRole::None;
 
 protected:
     // What a player's tap on it does.
@@ -278,6 +302,15 @@ private:
     std::string _text;
     bool _focused = false;
 };
+
+// Whether a player's tap on this control would press it: enabled, interactable and not locked
+// by a CanvasGroup. A control that is not shows its disabled look.
+bool IsPressable(const Selectable& control);
+// The control a tap at this point would press (canvas units), or null: what a front-end shows
+// pressed while the pointer is held there.
+Selectable* ControlAt(const World& world, Vec2 canvasPoint);
+// The topmost control with that role that a tap would press now, or null.
+Selectable* TopmostWithRole(World& world, Selectable::BackRole role);
 
 // ---------------------------------------------------------------------------------------------
 // Automation: the driver's tap, find-by-text and type. Each acts at once, as the player's tap

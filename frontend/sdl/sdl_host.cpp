@@ -1,0 +1,85 @@
+#include "frontend/sdl/sdl_host.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "frontend/sdl/sdl_audio.hpp"
+#include "frontend/sdl/sdl_window.hpp"
+
+namespace emberpath::frontend {
+
+namespace {
+
+WindowOptions ToWindow(const HostOptions& options, bool offscreen) {
+    WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.software = options.software || offscreen;
+    window.offscreen = offscreen;
+    window.spritesDir = options.spritesDir;
+    window.screenshotsDir = options.screenshotsDir;
+    return window;
+}
+
+}  // namespace
+
+std::optional<std::string> NoDisplayReason() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
+        return "SDL_VIDEODRIVER=" + std::string(driver) + " shows no window";
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+#endif
+    return std::nullopt;
+}
+
+void PlayInWindow(ember::World& world, const HostOptions& options) {
+    SdlWindow window(ToWindow(options, false), world.log);
+    std::unique_ptr<SdlAudioOutput> audio = SdlAudioOutput::Open(options.soundsDir, world.log);
+    constexpr Uint64 kFrameMs = 16;  // paces the software renderer, which has no vertical sync
+    Uint64 last = SDL_GetTicks64();
+    while (window.ProcessEvents(world)) {
+        const Uint64 now = SDL_GetTicks64();
+        // A long stall (a dragged window, a breakpoint) plays on as one short frame.
+        const float delta = std::clamp(static_cast<float>(now - last) / 1000.0f, 0.001f, 0.1f);
+        last = now;
+        world.Tick(delta);
+        if (audio) audio->Update(world);
+        if (options.afterFrame) options.afterFrame();
+        window.Present(world);
+        if (window.softwareRenderer()) {
+            const Uint64 spent = SDL_GetTicks64() - now;
+            if (spent < kFrameMs) SDL_Delay(static_cast<Uint32>(kFrameMs - spent));
+        }
+    }
+}
+
+struct OffscreenPictures::Impl {
+    SdlWindow window;
+    Impl(const HostOptions& options, ember::Log& log) : window(ToWindow(options, true), log) {}
+};
+
+OffscreenPictures::OffscreenPictures(const HostOptions& options, ember::Log& log)
+    : _impl(std::make_unique<Impl>(options, log)) {}
+
+OffscreenPictures::~OffscreenPictures() = default;
+
+std::optional<std::string> OffscreenPictures::Write(const ember::World& world, const std::filesystem::path& file) {
+    return _impl->window.Screenshot(world, file);
+}
+
+std::optional<std::string> PlayAndWriteScreenshot(ember::World& world, const HostOptions& options, double seconds,
+                                                  const std::filesystem::path& file) {
+    OffscreenPictures pictures(options, world.log);
+    constexpr float kFrame = 1.0f / 60.0f;
+    while (world.time.unscaledTime + 1e-9 < seconds) {
+        world.Tick(kFrame);
+        if (options.afterFrame) options.afterFrame();
+    }
+    return pictures.Write(world, file);
+}
+
+}  // namespace emberpath::frontend

@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/world.hpp"
+#include "frontend/sdl/frontend_error.hpp"
+
+// What the program needs of the front-end, with no SDL in sight: playing in a window, and
+// pictures of a World drawn offscreen.
+
+namespace emberpath::frontend {
+
+struct HostOptions {
+    int width = 540;
+    int height = 960;
+    bool software = false;
+    std::filesystem::path spritesDir = "assets/sprites";
+    std::filesystem::path soundsDir = "assets/sounds";
+    std::filesystem::path screenshotsDir = ".";
+    // After each frame's tick: an auto player acts here.
+    std::function<void()> afterFrame;
+};
+
+// Why a window cannot be shown here, in one line, before SDL is asked; nullopt when one might.
+std::optional<std::string> NoDisplayReason();
+
+// Plays in a window until it is closed (the store committed). Throws FrontendError when no window
+// can be opened.
+void PlayInWindow(ember::World& world, const HostOptions& options);
+
+// Draws Worlds offscreen (SDL's offscreen video driver, the software renderer) into PNGs.
+class OffscreenPictures {
+public:
+    // Throws FrontendError when SDL or the font cannot be set up.
+    explicit OffscreenPictures(const HostOptions& options, ember::Log& log);
+    ~OffscreenPictures();
+    // nullopt when written, else the reason.
+    std::optional<std::string> Write(const ember::World& world, const std::filesystem::path& file);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// Plays `seconds` of game time at 60 frames a second as fast as it can, then writes the frame.
+std::optional<std::string> PlayAndWriteScreenshot(ember::World& world, const HostOptions& options, double seconds,
+                                                  const std::filesystem::path& file);
+
+}  // namespace emberpath::frontend

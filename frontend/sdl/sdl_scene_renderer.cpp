@@ -1,0 +1,481 @@
+#include "frontend/sdl/sdl_scene_renderer.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/ui_animation.hpp"
+
+namespace emberpath::frontend {
+
+using ember::Color;
+using ember::GameObject;
+using ember::Vec2;
+
+namespace {
+
+constexpr Color kMissing{1.0f, 0.0f, 1.0f, 1.0f};
+
+Uint8 Byte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+
+Color Tinted(Color color, const ember::AnimatedPose::Tint& tint) {
+    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+}
+
+const ember::Animator* AnimatorOn(const GameObject& object) {
+    const auto* animator = object.GetComponent<ember::Animator>();
+    return animator && animator->enabled() && animator->controller() ? animator : nullptr;
+}
+
+template <class T>
+const T* Enabled(const GameObject& object) {
+    const T* component = object.GetComponent<T>();
+    return component && component->enabled() ? component : nullptr;
+}
+
+bool HasDisabledCanvas(const GameObject& object) {
+    for (const auto& component : object.components())
+        if (auto* canvas = dynamic_cast<const ember::Canvas*>(component.get()))
+            if (!canvas->enabled()) return true;
+    return false;
+}
+
+Vec2 LossyScale(const GameObject& object) {
+    Vec2 scale{1.0f, 1.0f};
+    for (const GameObject* up = &object; up; up = up->parent()) {
+        scale.x *= up->transform.localScale.x;
+        scale.y *= up->transform.localScale.y;
+    }
+    return scale;
+}
+
+// The animators on an object and above it, folded into one pose for a world sprite. The sprite
+// frame is the nearest animator's that picks one.
+ember::AnimatedPose WorldPose(const GameObject& object) {
+    ember::AnimatedPose total;
+    bool framePicked = false;
+    for (const GameObject* up = &object; up; up = up->parent()) {
+        const ember::Animator* animator = AnimatorOn(*up);
+        if (!animator) continue;
+        const ember::AnimatedPose& pose = animator->pose();
+        total.offsetX += pose.offsetX;
+        total.offsetY += pose.offsetY;
+        total.scale *= pose.scale;
+        total.rotation += pose.rotation;
+        total.tint = {total.tint.r * pose.tint.r, total.tint.g * pose.tint.g, total.tint.b * pose.tint.b,
+                      total.tint.a * pose.tint.a};
+        total.alpha *= pose.alpha;
+        if (!framePicked && pose.spriteFrame >= 0) {
+            total.spriteFrame = pose.spriteFrame;
+            framePicked = true;
+        }
+    }
+    return total;
+}
+
+void SetModulation(SDL_Texture* texture, Color color) {
+    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(texture, Byte(color.a));
+}
+
+// Where a ray from the rect's centre at `angle` (radians, clockwise from straight up) leaves it.
+SDL_FPoint RectEdge(const SDL_FRect& rect, float angle) {
+    const float dx = std::sin(angle), dy = -std::cos(angle);
+    const float hw = rect.w * 0.5f, hh = rect.h * 0.5f;
+    const float tx = std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e30f;
+    const float ty = std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e30f;
+    const float t = std::min(tx, ty);
+    return {rect.x + hw + dx * t, rect.y + hh + dy * t};
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir, ember::Log& log,
+                             const FontFiles& fonts)
+    : _renderer(renderer), _log(log), _sprites(renderer, spritesDir, log), _text(renderer, fonts) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::Draw(const ember::World& world) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    _box = Letterbox::Fit(width, height);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    const SDL_Rect clip{static_cast<int>(std::lround(_box.x)), static_cast<int>(std::lround(_box.y)),
+                        static_cast<int>(std::lround(_box.width)), static_cast<int>(std::lround(_box.height))};
+    SDL_RenderSetClipRect(_renderer, &clip);
+
+    const ember::Camera* camera = ember::Camera::Main(world);
+    DrawBackground(camera);
+    if (camera) DrawWorld(world, *camera);
+
+    // Screen canvases: lower sorting order first, ties in tree order.
+    struct Root {
+        const ember::Canvas* canvas;
+        std::size_t tree;
+    };
+    std::vector<Root> roots;
+    const std::vector<GameObject*> order = world.TreeOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto* canvas = order[i]->GetComponent<ember::Canvas>();
+        if (!canvas || !canvas->isActiveAndEnabled() || canvas->renderMode != ember::Canvas::RenderMode::ScreenSpace)
+            continue;
+        if (ember::RootCanvasOf(*order[i]) != canvas) continue;
+        roots.push_back({canvas, i});
+    }
+    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.tree < b.tree;
+    });
+    for (const Root& root : roots) {
+        CanvasMap map;
+        map.sx = _box.width / root.canvas->referenceWidth;
+        map.sy = _box.height / root.canvas->referenceHeight;
+        map.originX = _box.x;
+        map.originY = _box.y + _box.height;
+        DrawCanvasTree(root.canvas->gameObject(), map, {});
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _text.EndFrame(_overflows);
+    _overflows.clear();
+}
+
+void SceneRenderer::DrawBackground(const ember::Camera* camera) {
+    FillRect({_box.x, _box.y, _box.width, _box.height}, camera ? camera->backgroundColor : Color::black);
+}
+
+Vec2 SceneRenderer::WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const {
+    const Vec2 viewport = camera.WorldToViewport(world);
+    return _box.ToOutput({viewport.x * ember::Camera::kReferenceWidth, viewport.y * ember::Camera::kReferenceHeight});
+}
+
+float SceneRenderer::OutputPixelsPerWorldUnit(const ember::Camera& camera) const {
+    return _box.height / (2.0f * camera.orthographicSize);
+}
+
+void SceneRenderer::DrawWorld(const ember::World& world, const ember::Camera& camera) {
+    enum class Kind { Sprite, Canvas, LooseImage };
+    struct Item {
+        int order;
+        std::size_t tree;
+        Kind kind;
+        const ember::Component* component;
+    };
+    std::vector<Item> items;
+    const std::vector<GameObject*> objects = world.TreeOrder();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const GameObject& object = *objects[i];
+        if (!object.activeInHierarchy()) continue;
+        const auto* sprite = Enabled<ember::SpriteRenderer>(object);
+        if (sprite && !sprite->sprite.empty()) items.push_back({sprite->sortingOrder, i, Kind::Sprite, sprite});
+        if (const auto* canvas = Enabled<ember::Canvas>(object))
+            if (canvas->renderMode == ember::Canvas::RenderMode::WorldSpace && ember::RootCanvasOf(object) == canvas)
+                items.push_back({canvas->sortingOrder, i, Kind::Canvas, canvas});
+        // An Image outside any canvas stands in the world: a bar over a creature's head. One on a
+        // sprite's object tints that sprite instead.
+        if (const auto* image = Enabled<ember::Image>(object); image && !sprite && !ember::RootCanvasOf(object)) {
+            int order = 0;
+            for (const GameObject* up = object.parent(); up; up = up->parent())
+                if (const auto* below = up->GetComponent<ember::SpriteRenderer>()) {
+                    order = below->sortingOrder;
+                    break;
+                }
+            items.push_back({order, i, Kind::LooseImage, image});
+        }
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.tree < b.tree;
+    });
+    const float perUnit = OutputPixelsPerWorldUnit(camera);
+    for (const Item& item : items) {
+        switch (item.kind) {
+            case Kind::Sprite: DrawSprite(static_cast<const ember::SpriteRenderer&>(*item.component), camera); break;
+            case Kind::LooseImage: DrawLooseImage(static_cast<const ember::Image&>(*item.component), camera); break;
+            case Kind::Canvas: {
+                const auto& canvas = static_cast<const ember::Canvas&>(*item.component);
+                const Vec2 at = WorldToOutput(camera, canvas.transform().position());
+                CanvasMap map;
+                map.sx = map.sy = canvas.worldUnitsPerUnit * perUnit;
+                map.originX = at.x - canvas.referenceWidth * 0.5f * map.sx;
+                map.originY = at.y + canvas.referenceHeight * 0.5f * map.sy;
+                DrawCanvasTree(canvas.gameObject(), map, {});
+                break;
+            }
+        }
+    }
+}
+
+void SceneRenderer::DrawSprite(const ember::SpriteRenderer& renderer, const ember::Camera& camera) {
+    const GameObject& object = renderer.gameObject();
+    const ember::AnimatedPose pose = WorldPose(object);
+    Color color = Tinted(renderer.tint(), pose.tint);
+    color.a *= pose.alpha;
+    if (const auto* image = Enabled<ember::Image>(object)) color = ember::Multiply(color, image->color);
+
+    const Vec2 lossy = LossyScale(object);
+    ember::Vec3 at = object.transform.position();
+    at.x += pose.offsetX;
+    at.y += pose.offsetY;
+    const Vec2 pivot = WorldToOutput(camera, at);
+    const float perUnit = OutputPixelsPerWorldUnit(camera);
+
+    const std::optional<SpriteFrame> frame = _sprites.Resolve(renderer.sprite, pose.spriteFrame);
+    if (!frame) {
+        // A one-unit box standing on the object's position.
+        const float size = perUnit * pose.scale;
+        Missing({pivot.x - size * 0.5f, pivot.y - size, size, size}, color.a);
+        return;
+    }
+    const SpriteInfo& info = *frame->info;
+    const float width = static_cast<float>(frame->source.w) / info.ppu * std::abs(lossy.x) * pose.scale * perUnit;
+    const float height = static_cast<float>(frame->source.h) / info.ppu * std::abs(lossy.y) * pose.scale * perUnit;
+    const bool flip = renderer.flipX != (lossy.x < 0.0f);
+    const float fromLeft = (flip ? 1.0f - info.pivotX : info.pivotX) * width;
+    const float fromTop = (1.0f - info.pivotY) * height;
+    const SDL_FRect dest{pivot.x - fromLeft, pivot.y - fromTop, width, height};
+    const SDL_FPoint centre{fromLeft, fromTop};
+    SetModulation(frame->texture, color);
+    SDL_RenderCopyExF(_renderer, frame->texture, &frame->source, &dest, -pose.rotation, &centre,
+                      flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void SceneRenderer::DrawLooseImage(const ember::Image& image, const ember::Camera& camera) {
+    const GameObject& object = image.gameObject();
+    const ember::AnimatedPose pose = WorldPose(object);
+    constexpr float kUnitsPerCanvasUnit = 0.01f;
+    Vec2 size{1.0f, 1.0f}, pivotFraction{0.5f, 0.5f};
+    if (const auto* rect = object.GetComponent<ember::RectTransform>()) {
+        size = {rect->sizeDelta.x * kUnitsPerCanvasUnit, rect->sizeDelta.y * kUnitsPerCanvasUnit};
+        pivotFraction = rect->pivot;
+    }
+    const Vec2 lossy = LossyScale(object);
+    const float perUnit = OutputPixelsPerWorldUnit(camera);
+    const float width = size.x * std::abs(lossy.x) * pose.scale * perUnit;
+    const float height = size.y * std::abs(lossy.y) * pose.scale * perUnit;
+    ember::Vec3 at = object.transform.position();
+    at.x += pose.offsetX;
+    at.y += pose.offsetY;
+    const Vec2 pivot = WorldToOutput(camera, at);
+    const SDL_FRect dest{pivot.x - pivotFraction.x * width, pivot.y - (1.0f - pivotFraction.y) * height, width, height};
+    Color color = Tinted(image.color, pose.tint);
+    color.a *= pose.alpha;
+    DrawImage(image, dest, color, pose.rotation, pose.spriteFrame, perUnit * kUnitsPerCanvasUnit);
+}
+
+void SceneRenderer::DrawCanvasTree(const GameObject& object, const CanvasMap& map, Inherited inherited) {
+    if (HasDisabledCanvas(object)) return;
+    if (const auto* group = Enabled<ember::CanvasGroup>(object)) inherited.alpha *= group->alpha();
+
+    const auto place = [&](const ember::Rect& rect) {
+        return ember::Rect{rect.x * inherited.scale + inherited.offset.x, rect.y * inherited.scale + inherited.offset.y,
+                           rect.width * inherited.scale, rect.height * inherited.scale};
+    };
+    const ember::Rect laidOut = ember::WorldRectOf(object);
+    ember::Rect rect = place(laidOut);
+    float rotation = 0.0f;
+    int frame = -1;
+    if (const ember::Animator* animator = AnimatorOn(object)) {
+        const ember::AnimatedPose& pose = animator->pose();
+        const auto* moved = Enabled<ember::AnimatedRect>(object);
+        const bool fadedByGroup = moved && moved->drivesAlpha && Enabled<ember::CanvasGroup>(object);
+        // Scale about the rect's centre, then the offset, for this object and everything under it.
+        const Vec2 c = rect.center();
+        const Vec2 offset = moved ? Vec2{} : Vec2{pose.offsetX, pose.offsetY};
+        inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
+                            (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
+        inherited.scale *= pose.scale;
+        inherited.tint = Tinted(inherited.tint, pose.tint);
+        if (!fadedByGroup) inherited.alpha *= pose.alpha;
+        rotation = pose.rotation;
+        frame = pose.spriteFrame;
+        rect = place(laidOut);
+    }
+    if (inherited.alpha <= 0.0f) return;
+
+    const SDL_FRect dest = map.ToOutput(rect);
+    const float unitPixels = map.sx * inherited.scale;
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) continue;
+        if (const auto* image = dynamic_cast<const ember::Image*>(component.get())) {
+            Color color = ember::Multiply(image->color, inherited.tint);
+            color.a *= inherited.alpha;
+            DrawImage(*image, dest, color, rotation, frame, unitPixels);
+        } else if (const auto* raw = dynamic_cast<const ember::RawImage*>(component.get())) {
+            Color color = ember::Multiply(raw->color, inherited.tint);
+            color.a *= inherited.alpha;
+            if (auto whole = _sprites.Whole(raw->texture)) {
+                SetModulation(whole->texture, color);
+                SDL_RenderCopyF(_renderer, whole->texture, &whole->source, &dest);
+            } else if (raw->texture.empty()) {
+                FillRect(dest, color);
+            } else {
+                Missing(dest, color.a);
+            }
+        } else if (const auto* label = dynamic_cast<const ember::Text*>(component.get())) {
+            DrawText(*label, dest, inherited.alpha, unitPixels);
+        }
+    }
+    if (const auto* field = Enabled<ember::InputField>(object); field && field->focused())
+        _caretLabel = field->textComponent.Get();
+
+    for (const GameObject* child : object.children())
+        if (child->activeSelf()) DrawCanvasTree(*child, map, inherited);
+}
+
+void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole, Color color, float rotation,
+                              int frameOverride, float unitPixels) {
+    // A control's own Image shows its look: disabled when a tap would not press it, pressed while held.
+    ember::Sprite sprite = image.sprite;
+    if (const auto* control = image.gameObject().GetComponent<ember::Selectable>()) {
+        const ember::Selectable::Look* look = nullptr;
+        if (!ember::IsPressable(*control)) look = &control->disabledLook;
+        else if (_held == control) look = &control->pressedLook;
+        if (look) {
+            color = ember::Multiply(color, look->tint);
+            if (!look->sprite.empty()) sprite = look->sprite;
+        }
+    }
+    if (color.a <= 0.0f || whole.w <= 0.0f || whole.h <= 0.0f) return;
+
+    const float fill = image.fillMethod == ember::FillMethod::None ? 1.0f : image.fillAmount();
+    if (fill <= 0.0f) return;
+    std::optional<SpriteFrame> frame;
+    if (!sprite.empty()) {
+        frame = _sprites.Resolve(sprite, frameOverride);
+        if (!frame) return Missing(whole, color.a);
+    }
+
+    if (image.fillMethod == ember::FillMethod::Radial && fill < 1.0f) {
+        // A fan from the centre, clockwise from straight up.
+        int textureWidth = 1, textureHeight = 1;
+        if (frame) SDL_QueryTexture(frame->texture, nullptr, nullptr, &textureWidth, &textureHeight);
+        const SDL_Color vertexColor{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+        const auto vertex = [&](SDL_FPoint p) {
+            SDL_FPoint uv{0.0f, 0.0f};
+            if (frame) {
+                uv.x = (frame->source.x + (p.x - whole.x) / whole.w * frame->source.w) / textureWidth;
+                uv.y = (frame->source.y + (p.y - whole.y) / whole.h * frame->source.h) / textureHeight;
+            }
+            return SDL_Vertex{p, vertexColor, uv};
+        };
+        constexpr int kSteps = 64;
+        const float end = fill * 2.0f * std::numbers::pi_v<float>;
+        const SDL_Vertex centre = vertex({whole.x + whole.w * 0.5f, whole.y + whole.h * 0.5f});
+        std::vector<SDL_Vertex> triangles;
+        float from = 0.0f;
+        while (from < end) {
+            const float to = std::min(end, from + 2.0f * std::numbers::pi_v<float> / kSteps);
+            triangles.push_back(centre);
+            triangles.push_back(vertex(RectEdge(whole, from)));
+            triangles.push_back(vertex(RectEdge(whole, to)));
+            from = to;
+        }
+        SDL_RenderGeometry(_renderer, frame ? frame->texture : nullptr, triangles.data(),
+                           static_cast<int>(triangles.size()), nullptr, 0);
+        return;
+    }
+
+    SDL_FRect dest = whole;
+    float cutX = 1.0f, cutY = 1.0f;
+    if (image.fillMethod == ember::FillMethod::Horizontal) {
+        dest.w *= fill;
+        cutX = fill;
+    } else if (image.fillMethod == ember::FillMethod::Vertical) {
+        dest.y += dest.h * (1.0f - fill);
+        dest.h *= fill;
+        cutY = fill;
+    }
+    if (!frame) return FillRect(dest, color);
+
+    SetModulation(frame->texture, color);
+    const SpriteInfo& info = *frame->info;
+    if (!info.slice) {
+        SDL_Rect source = frame->source;
+        source.w = std::max(1, static_cast<int>(std::lround(source.w * cutX)));
+        const int height = std::max(1, static_cast<int>(std::lround(source.h * cutY)));
+        source.y += source.h - height;
+        source.h = height;
+        const SDL_FPoint centre{dest.w * 0.5f, dest.h * 0.5f};
+        SDL_RenderCopyExF(_renderer, frame->texture, &source, &dest, -rotation, &centre, SDL_FLIP_NONE);
+        return;
+    }
+
+    // Nine slices: the corners keep their shape, scaled by a whole factor so that art pixels stay
+    // square; the edges and the middle stretch. A world unit is 100 canvas units.
+    const SDL_Rect& border = *info.slice;  // x=left, y=bottom, w=right, h=top
+    int factor = std::max(1, static_cast<int>(std::floor(unitPixels * 100.0f / info.ppu)));
+    while (factor > 1 && ((border.x + border.w) * factor > dest.w || (border.y + border.h) * factor > dest.h))
+        --factor;
+    const SDL_Rect& s = frame->source;
+    const int sx[4] = {s.x, s.x + border.x, s.x + s.w - border.w, s.x + s.w};
+    const int sy[4] = {s.y, s.y + border.h, s.y + s.h - border.y, s.y + s.h};
+    const float f = static_cast<float>(factor);
+    const float dx[4] = {dest.x, dest.x + border.x * f, dest.x + dest.w - border.w * f, dest.x + dest.w};
+    const float dy[4] = {dest.y, dest.y + border.h * f, dest.y + dest.h - border.y * f, dest.y + dest.h};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const SDL_Rect source{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
+            const SDL_FRect piece{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
+            if (source.w <= 0 || source.h <= 0 || piece.w <= 0.0f || piece.h <= 0.0f) continue;
+            SDL_RenderCopyF(_renderer, frame->texture, &source, &piece);
+        }
+}
+
+void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float fontScale) {
+    const bool caret = _caretLabel == &label;
+    if (caret) _caretLabel = nullptr;
+    const float opacity = label.color.a * alpha;
+    if (opacity <= 0.0f) return;
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * fontScale));
+    if (pixelSize <= 0) return;
+    const int wrapWidth = label.wrap ? std::max(1, static_cast<int>(dest.w)) : 0;
+    const TextCache::Rendered& text = _text.Render(label, pixelSize, wrapWidth);
+    float x = dest.x;
+    if (label.alignment == ember::TextAlignment::Center) x += (dest.w - static_cast<float>(text.width)) * 0.5f;
+    else if (label.alignment == ember::TextAlignment::Right) x += dest.w - static_cast<float>(text.width);
+    const float y = dest.y + (dest.h - static_cast<float>(text.height)) * 0.5f;
+    if (text.texture) {
+        SDL_SetTextureColorMod(text.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(text.texture, Byte(opacity));
+        const SDL_FRect at{x, y, static_cast<float>(text.width), static_cast<float>(text.height)};
+        SDL_RenderCopyF(_renderer, text.texture, nullptr, &at);
+        if (static_cast<float>(text.width) > dest.w + 1.0f || static_cast<float>(text.height) > dest.h + 1.0f)
+            _overflows.push_back({label.gameObject().Path(), text.width, text.height,
+                                  static_cast<int>(dest.w), static_cast<int>(dest.h)});
+    }
+    if (caret && (SDL_GetTicks() / 500) % 2 == 0) {
+        const float height = static_cast<float>(pixelSize);
+        FillRect({x + static_cast<float>(text.width) + 2.0f, dest.y + (dest.h - height) * 0.5f,
+                  std::max(2.0f, height * 0.08f), height},
+                 label.color.WithAlpha(opacity));
+    }
+}
+
+void SceneRenderer::Missing(const SDL_FRect& dest, float alpha) { FillRect(dest, kMissing.WithAlpha(alpha)); }
+
+void SceneRenderer::FillRect(const SDL_FRect& dest, Color color) {
+    if (color.a <= 0.0f) return;
+    SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_RenderFillRectF(_renderer, &dest);
+}
+
+std::optional<std::string> SavePng(SDL_Renderer* renderer, const std::filesystem::path& file) {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return std::string(SDL_GetError());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return std::string(SDL_GetError());
+    std::optional<std::string> error;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0)
+        error = std::string("cannot read the frame: ") + SDL_GetError();
+    else if (IMG_SavePNG(surface, file.string().c_str()) != 0)
+        error = "cannot write " + file.string() + ": " + IMG_GetError();
+    SDL_FreeSurface(surface);
+    return error;
+}
+
+}  // namespace emberpath::frontend

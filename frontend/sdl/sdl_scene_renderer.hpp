@@ -1,0 +1,83 @@
+#pragma once
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animator.hpp"
+#include "engine/render.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "frontend/sdl/letterbox.hpp"
+#include "frontend/sdl/sdl_sprites.hpp"
+#include "frontend/sdl/sdl_text.hpp"
+
+namespace emberpath::frontend {
+
+// Draws a World's whole rendering model into an SDL_Renderer: the camera's background, the
+// sprites and world-space interface in sorting order, then the screen-space canvases, all in
+// the reference canvas letterboxed into the output.
+class SceneRenderer {
+public:
+    // Throws FrontendError when a font is missing.
+    SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir, ember::Log& log,
+                  const FontFiles& fonts = FontFiles::Default());
+
+    // One frame into the renderer's current output; the caller presents it.
+    void Draw(const ember::World& world);
+
+    // The control held under the pointer, shown with its pressed look.
+    void SetHeld(ember::Selectable* control) { _held = control; }
+    const Letterbox& letterbox() const { return _box; }
+    TextCache& text() { return _text; }
+    SDL_Renderer* sdl() const { return _renderer; }
+
+private:
+    // Canvas units of one canvas to output pixels: out = origin + (x * sx, -y * sy).
+    struct CanvasMap {
+        float originX = 0.0f, originY = 0.0f;
+        float sx = 1.0f, sy = 1.0f;
+        SDL_FRect ToOutput(const ember::Rect& rect) const {
+            return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx, rect.height * sy};
+        }
+    };
+    // What an object's ancestors pass down: fade, tint and the animators' moves.
+    struct Inherited {
+        float alpha = 1.0f;
+        ember::Color tint = ember::Color::white;
+        // Canvas units after layout: p * scale + offset.
+        float scale = 1.0f;
+        ember::Vec2 offset;
+    };
+
+    void DrawBackground(const ember::Camera* camera);
+    void DrawWorld(const ember::World& world, const ember::Camera& camera);
+    void DrawSprite(const ember::SpriteRenderer& renderer, const ember::Camera& camera);
+    void DrawLooseImage(const ember::Image& image, const ember::Camera& camera);
+    void DrawCanvasTree(const ember::GameObject& object, const CanvasMap& map, Inherited inherited);
+    void DrawImage(const ember::Image& image, const SDL_FRect& dest, ember::Color color, float rotation,
+                   int frame, float unitPixels);
+    void DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float fontScale);
+    void DrawCaret(const ember::Text& label, const SDL_FRect& dest, float alpha);
+    void Missing(const SDL_FRect& dest, float alpha);
+    void FillRect(const SDL_FRect& dest, ember::Color color);
+
+    ember::Vec2 WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const;
+    float OutputPixelsPerWorldUnit(const ember::Camera& camera) const;
+
+    SDL_Renderer* _renderer;
+    ember::Log& _log;
+    SpriteCatalogue _sprites;
+    TextCache _text;
+    Letterbox _box;
+    ember::Ref<ember::Selectable> _held;
+    const ember::Text* _caretLabel = nullptr;
+    std::vector<TextOverflow> _overflows;
+};
+
+// Reads the renderer's whole output into a PNG; nullopt when written, else the reason.
+std::optional<std::string> SavePng(SDL_Renderer* renderer, const std::filesystem::path& file);
+
+}  // namespace emberpath::frontend

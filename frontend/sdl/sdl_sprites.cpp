@@ -1,0 +1,96 @@
+#include "frontend/sdl/sdl_sprites.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace emberpath::frontend {
+
+namespace {
+
+SpriteInfo ParseInfo(const nlohmann::json& entry) {
+    SpriteInfo info;
+    info.frames = std::max(1, entry.value("frames", 1));
+    info.ppu = entry.value("ppu", 16.0f);
+    if (!(info.ppu > 0.0f)) info.ppu = 16.0f;
+    if (auto pivot = entry.find("pivot"); pivot != entry.end() && pivot->is_array() && pivot->size() == 2) {
+        info.pivotX = (*pivot)[0].get<float>();
+        info.pivotY = (*pivot)[1].get<float>();
+    }
+    if (auto slice = entry.find("slice"); slice != entry.end() && slice->is_array() && slice->size() == 4)
+        info.slice = SDL_Rect{(*slice)[0].get<int>(), (*slice)[1].get<int>(), (*slice)[2].get<int>(),
+                              (*slice)[3].get<int>()};
+    return info;
+}
+
+}  // namespace
+
+SpriteCatalogue::SpriteCatalogue(SDL_Renderer* renderer, std::filesystem::path folder, ember::Log& log)
+    : _renderer(renderer), _folder(std::move(folder)), _log(log) {
+    ReadManifest();
+}
+
+SpriteCatalogue::~SpriteCatalogue() {
+    for (auto& [name, loaded] : _loaded)
+        if (loaded.texture) SDL_DestroyTexture(loaded.texture);
+}
+
+void SpriteCatalogue::ReadManifest() {
+    const std::filesystem::path path = _folder / "manifest.json";
+    std::ifstream in(path);
+    if (!in) return;
+    try {
+        const nlohmann::json manifest = nlohmann::json::parse(in);
+        for (const auto& [name, entry] : manifest.items())
+            if (entry.is_object()) _manifest[name] = ParseInfo(entry);
+    } catch (const nlohmann::json::exception& error) {
+        _log.Warning("sprites: " + path.string() + " is broken (" + error.what() +
+                     "); every picture is drawn with the default frames, ppu and pivot");
+    }
+}
+
+SpriteCatalogue::Loaded& SpriteCatalogue::Load(std::string_view name) {
+    if (auto found = _loaded.find(name); found != _loaded.end()) return found->second;
+    Loaded& loaded = _loaded[std::string(name)];
+    if (auto info = _manifest.find(name); info != _manifest.end()) loaded.info = info->second;
+    const std::filesystem::path path = _folder / (std::string(name) + ".png");
+    SDL_Surface* surface = IMG_Load(path.string().c_str());
+    if (!surface) {
+        _log.Warning("sprites: no picture '" + std::string(name) + "' (" + path.string() + "); drawn magenta");
+        return loaded;
+    }
+    loaded.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    loaded.width = surface->w;
+    loaded.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!loaded.texture) {
+        _log.Warning("sprites: cannot make a texture of '" + std::string(name) + "': " + SDL_GetError());
+        return loaded;
+    }
+    // Pixel art stays crisp at any scale.
+    SDL_SetTextureScaleMode(loaded.texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(loaded.texture, SDL_BLENDMODE_BLEND);
+    return loaded;
+}
+
+std::optional<SpriteFrame> SpriteCatalogue::Resolve(const ember::Sprite& sprite, int frameOverride) {
+    if (sprite.empty()) return std::nullopt;
+    Loaded& loaded = Load(sprite.name);
+    if (!loaded.texture) return std::nullopt;
+    const int frames = loaded.info.frames;
+    const int frameWidth = std::max(1, loaded.width / frames);
+    int frame = frameOverride >= 0 ? frameOverride : sprite.frame.value_or(0);
+    frame = std::clamp(frame, 0, frames - 1);
+    return SpriteFrame{loaded.texture, SDL_Rect{frame * frameWidth, 0, frameWidth, loaded.height}, &loaded.info};
+}
+
+std::optional<SpriteFrame> SpriteCatalogue::Whole(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    Loaded& loaded = Load(name);
+    if (!loaded.texture) return std::nullopt;
+    return SpriteFrame{loaded.texture, SDL_Rect{0, 0, loaded.width, loaded.height}, &loaded.info};
+}
+
+}  // namespace emberpath::frontend

@@ -1,0 +1,264 @@
+#include "frontend/sdl/sdl_window.hpp"
+
+#include <SDL_image.h>
+
+#include <ctime>
+
+#include "engine/ui.hpp"
+
+namespace emberpath::frontend {
+
+namespace {
+
+ember::InputField* FocusedField(const ember::World& world) {
+    ember::InputField* focused = nullptr;
+    world.FindInTreeOrder([&](ember::GameObject& object) {
+        if (!object.activeInHierarchy()) return false;
+        auto* field = object.GetComponent<ember::InputField>();
+        if (field && field->isActiveAndEnabled() && field->focused()) focused = field;
+        return focused != nullptr;
+    });
+    return focused;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+}  // namespace
+
+bool PressRole(ember::World& world, ember::Selectable::BackRole role) {
+    ember::Selectable* control = ember::TopmostWithRole(world, role);
+    if (!control) return false;
+    world.QueueTap(ember::WorldRectOf(control->gameObject()).center());
+    return true;
+}
+
+SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log), _options(options) {
+    if (options.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw FrontendError(std::string("no display: ") + SDL_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    _window = SDL_CreateWindow("Emberpath", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!_window) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw FrontendError("cannot open a window: " + reason);
+    }
+    if (!options.software && !options.offscreen)
+        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_sdlRenderer) {
+        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        _software = true;
+    }
+    if (!_sdlRenderer) {
+        const std::string reason = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw FrontendError("cannot make a renderer: " + reason);
+    }
+    try {
+        _scene = std::make_unique<SceneRenderer>(_sdlRenderer, options.spritesDir, log);
+    } catch (...) {
+        SDL_DestroyRenderer(_sdlRenderer);
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw;
+    }
+}
+
+SdlWindow::~SdlWindow() {
+    if (_textInput) SDL_StopTextInput();
+    _scene.reset();
+    SDL_DestroyRenderer(_sdlRenderer);
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+ember::Vec2 SdlWindow::OutputSize() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+ember::Vec2 SdlWindow::WindowToOutput(float x, float y) const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    const ember::Vec2 output = OutputSize();
+    if (width <= 0 || height <= 0) return {x, y};
+    return {x * output.x / static_cast<float>(width), y * output.y / static_cast<float>(height)};
+}
+
+std::optional<ember::Vec2> SdlWindow::CanvasPoint(ember::Vec2 output) const {
+    // The letterbox of the size the window has now, which the next frame will be drawn in.
+    const ember::Vec2 size = OutputSize();
+    const Letterbox box = Letterbox::Fit(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (!box.Inside(output)) return std::nullopt;
+    return box.ToCanvas(output);
+}
+
+bool SdlWindow::ProcessEvents(ember::World& world) {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (!HandleEvent(world, event)) open = false;
+    FollowTextFocus(world);
+    return open;
+}
+
+bool SdlWindow::HandleEvent(ember::World& world, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            world.PlatformPause();
+            return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                world.PlatformPause();
+                return false;
+            }
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                PlatformPause(world);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+        case SDL_APP_LOWMEMORY:
+            PlatformPause(world);
+            break;
+        // A touch also arrives as a mouse event marked SDL_TOUCH_MOUSEID: one tap, not two.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                _mouseDown = true;
+                PointerDown(world, WindowToOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                _mouseDown = false;
+                PointerUp(world, WindowToOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+            if (!_finger && !_mouseDown) {
+                _finger = event.tfinger.fingerId;
+                const ember::Vec2 size = OutputSize();
+                PointerDown(world, {event.tfinger.x * size.x, event.tfinger.y * size.y});
+            }
+            break;
+        case SDL_FINGERUP:
+            if (_finger && *_finger == event.tfinger.fingerId) {
+                _finger.reset();
+                const ember::Vec2 size = OutputSize();
+                PointerUp(world, {event.tfinger.x * size.x, event.tfinger.y * size.y});
+            }
+            break;
+        case SDL_KEYDOWN:
+            Key(world, event.key);
+            break;
+        case SDL_TEXTINPUT:
+            TypeText(world, event.text.text);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void SdlWindow::PointerDown(ember::World& world, ember::Vec2 output) {
+    const std::optional<ember::Vec2> point = CanvasPoint(output);
+    _pressed = point ? ember::ControlAt(world, *point) : nullptr;
+    _scene->SetHeld(_pressed.Get());
+}
+
+// A press becomes a tap where it is let go, when that is still on the control it went down on
+// (or, for a press on no control, anywhere: such a tap takes the focus from a text field).
+void SdlWindow::PointerUp(ember::World& world, ember::Vec2 output) {
+    const std::optional<ember::Vec2> point = CanvasPoint(output);
+    ember::Selectable* pressed = _pressed.Get();
+    _pressed = nullptr;
+    _scene->SetHeld(nullptr);
+    if (!point) return;
+    if (pressed && ember::ControlAt(world, *point) != pressed) return;
+    world.QueueTap(*point);
+}
+
+void SdlWindow::PlatformPause(ember::World& world) {
+    PressRole(world, ember::Selectable::BackRole::Pause);
+    world.PlatformPause();
+}
+
+void SdlWindow::Key(ember::World& world, const SDL_KeyboardEvent& key) {
+    if (key.repeat && key.keysym.sym != SDLK_BACKSPACE) return;
+    switch (key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            // An open panel is over the pause control: close it first.
+            if (!PressRole(world, ember::Selectable::BackRole::Close))
+                PressRole(world, ember::Selectable::BackRole::Pause);
+            break;
+        case SDLK_F11: ToggleFullscreen(); break;
+        case SDLK_F12: SaveScreenshotFromKey(world); break;
+        case SDLK_BACKSPACE: Backspace(world); break;
+        default: break;
+    }
+}
+
+void SdlWindow::TypeText(ember::World& world, const char* text) {
+    ember::InputField* field = FocusedField(world);
+    if (!field || !field->interactable) return;
+    ember::World::InputScope input(world);
+    field->SetText(field->text() + text);
+}
+
+void SdlWindow::Backspace(ember::World& world) {
+    ember::InputField* field = FocusedField(world);
+    if (!field || !field->interactable || field->text().empty()) return;
+    std::string text = field->text();
+    // Drops one whole UTF-8 character: continuation bytes are 10xxxxxx.
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.erase(end);
+    ember::World::InputScope input(world);
+    field->SetText(std::move(text));
+}
+
+void SdlWindow::FollowTextFocus(const ember::World& world) {
+    const bool wanted = FocusedField(world) != nullptr;
+    if (wanted == _textInput) return;
+    _textInput = wanted;
+    if (wanted) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void SdlWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::SaveScreenshotFromKey(const ember::World& world) {
+    std::error_code ignored;
+    std::filesystem::create_directories(_options.screenshotsDir, ignored);
+    const std::filesystem::path file = _options.screenshotsDir / ("emberpath-" + Timestamp() + ".png");
+    if (auto error = Screenshot(world, file)) _log.Warning("screenshot: " + *error);
+    else _log.Info("screenshot saved: " + file.string());
+}
+
+void SdlWindow::Present(const ember::World& world) {
+    _scene->Draw(world);
+    SDL_RenderPresent(_sdlRenderer);
+}
+
+std::optional<std::string> SdlWindow::Screenshot(const ember::World& world, const std::filesystem::path& file) {
+    _scene->Draw(world);
+    return SavePng(_sdlRenderer, file);
+}
+
+}  // namespace emberpath::frontend
