@@ -1,5 +1,8 @@
 #include "scenes/controllers.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace emberpath::scenes {
 
 using namespace ember;
@@ -52,59 +55,102 @@ ControllerPtr LabelFadeController() {
 namespace emberpath::scenes {
 
 namespace {
-std::shared_ptr<AnimationClip> Frames(const char* name, float seconds, bool loop, std::initializer_list<int> frames) {
-    auto clip = std::make_shared<AnimationClip>(name, seconds, loop);
-    clip->SpriteFrames(static_cast<float>(frames.size()) / seconds, frames);
+
+using ClipPtr = std::shared_ptr<AnimationClip>;
+using FrameList = std::vector<int>;
+
+// The animator fires an event within a hair of its time and shows the pose of the moment it
+// reached: a frame that must be out at an event starts this much earlier, unseen.
+constexpr float kEventLead = 1e-3f;
+
+// Frames spread evenly over [from, to), each held until the next.
+void SpreadFrames(AnimationClip& clip, float from, float to, const FrameList& frames) {
+    const float step = (to - from) / static_cast<float>(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        clip.Key(AnimatedProperty::SpriteFrame, from + step * static_cast<float>(i), static_cast<float>(frames[i]));
+}
+
+// A loop of frames at a rate, with the body lifted by `bob` at the middle of each of `strides`
+// equal parts of the loop.
+ClipPtr Loop(const char* name, float seconds, const FrameList& frames, float bob, int strides) {
+    auto clip = std::make_shared<AnimationClip>(name, seconds, true);
+    SpreadFrames(*clip, 0.0f, seconds, frames);
+    if (bob > 0.0f) {
+        const float part = seconds / static_cast<float>(strides);
+        for (int i = 0; i < strides; ++i) {
+            clip->Key(AnimatedProperty::OffsetY, part * static_cast<float>(i), 0.0f);
+            clip->Key(AnimatedProperty::OffsetY, part * (static_cast<float>(i) + 0.5f), bob);
+        }
+        clip->Key(AnimatedProperty::OffsetY, seconds, 0.0f);
+    }
     return clip;
 }
 
-std::shared_ptr<AnimationClip> Lunge(const char* name, float seconds, float reach, float strikeAt,
-                                     const char* strikeEvent) {
-    auto clip = std::make_shared<AnimationClip>(name, seconds);
+ClipPtr RunLoop(const char* name, float fps, const FrameList& frames, float bob) {
+    return Loop(name, static_cast<float>(frames.size()) / fps, frames, bob, 2);
+}
+
+// Wind-up frames, the blow frame from the strike on, recovery frames; the body reaches out by
+// `reach` (signed: toward the foe) at the strike and is back by the end.
+ClipPtr Swing(const char* name, const StrikeTiming& timing, const MotionData& motion, float reach,
+              const FrameList& windUp, int blow, const FrameList& recovery, const char* strikeEvent) {
+    const float length = timing.seconds;
+    const float strike = length * timing.strikeAt;
+    const float blowFrom = std::max(0.0f, strike - kEventLead);
+    const float recoveryFrom = strike + motion.blowHoldSeconds;
+    auto clip = std::make_shared<AnimationClip>(name, length);
+    SpreadFrames(*clip, 0.0f, blowFrom, windUp);
+    clip->Key(AnimatedProperty::SpriteFrame, blowFrom, static_cast<float>(blow));
+    if (recoveryFrom < length) SpreadFrames(*clip, recoveryFrom, length, recovery);
     clip->Key(AnimatedProperty::OffsetX, 0.0f, 0.0f)
-        .Key(AnimatedProperty::OffsetX, seconds * strikeAt, reach)
-        .Key(AnimatedProperty::OffsetX, seconds, 0.0f)
-        .SpriteFrames(3.0f / seconds, {4, 5, 6})
-        .Event(strikeAt, strikeEvent)
-        .Event(strikeAt, "PlayClip1");
+        .Key(AnimatedProperty::OffsetX, strike, reach)
+        .Key(AnimatedProperty::OffsetX, length, 0.0f)
+        .Event(timing.strikeAt, strikeEvent)
+        .Event(timing.strikeAt, "PlayClip1");
     return clip;
 }
 
-std::shared_ptr<AnimationClip> Flinch(const char* name, float seconds, float push) {
-    auto clip = std::make_shared<AnimationClip>(name, seconds);
+// Knocked back by `push` (signed: away from the foe) with a red flash, then back in place.
+ClipPtr Flinch(const char* name, const MotionData& motion, float push, const FrameList& frames) {
+    const float length = motion.hitSeconds;
+    auto clip = std::make_shared<AnimationClip>(name, length);
+    SpreadFrames(*clip, 0.0f, length, frames);
     clip->Key(AnimatedProperty::OffsetX, 0.0f, 0.0f)
-        .Key(AnimatedProperty::OffsetX, seconds * 0.3f, push)
-        .Key(AnimatedProperty::OffsetX, seconds, 0.0f)
+        .Key(AnimatedProperty::OffsetX, length * 0.3f, push)
+        .Key(AnimatedProperty::OffsetX, length, 0.0f)
         .TintKey(0.0f, 1.0f, 0.5f, 0.5f)
-        .TintKey(seconds, 1.0f, 1.0f, 1.0f)
-        .SpriteFrames(1.0f / seconds, {7})
+        .TintKey(length, 1.0f, 1.0f, 1.0f)
         .Event(0.0f, "PlayClip2");
     return clip;
 }
 
-std::shared_ptr<AnimationClip> Fall(const char* name, float seconds) {
-    auto clip = std::make_shared<AnimationClip>(name, seconds);
-    clip->Key(AnimatedProperty::Rotation, 0.0f, 0.0f)
-        .Key(AnimatedProperty::Rotation, seconds, 90.0f)
-        .SpriteFrames(1.0f / seconds, {8})
-        .Event(0.0f, "PlayDeathClip");
+// The fall's frames, the last held; then a fade, when the motion has one.
+ClipPtr Fall(const char* name, const MotionData& motion, const FrameList& frames) {
+    auto clip = std::make_shared<AnimationClip>(name, motion.deathSeconds + motion.fadeSeconds);
+    SpreadFrames(*clip, 0.0f, motion.deathSeconds, frames);
+    if (motion.fadeSeconds > 0.0f)
+        clip->Key(AnimatedProperty::Alpha, motion.deathSeconds, 1.0f)
+            .Key(AnimatedProperty::Alpha, motion.deathSeconds + motion.fadeSeconds, 0.0f);
+    clip->Event(0.0f, "PlayDeathClip");
     return clip;
 }
+
 }  // namespace
 
-ControllerPtr HeroController(float attackSeconds, float strikeAt) {
+ControllerPtr HeroController(const HeroData& hero) {
+    const MotionData& motion = hero.motion;
     return AnimatorControllerBuilder()
         .Trigger("Idle")
         .Trigger("CombatEnd")
         .Trigger("GotHit")
         .Trigger("Attack")
         .Bool("Stun")
-        .State("Run", Frames("HeroRun", 0.6f, true, {0, 1, 2, 3}))
-        .State("Idle", Frames("HeroIdle", 1.0f, true, {0, 9}))
-        .State("Attack", Lunge("HeroAttack", attackSeconds, 0.5f, strikeAt, "TakeDamageToEnemy"))
-        .State("GotHit", Flinch("HeroGotHit", 0.25f, -0.2f))
-        .State("Stun", Frames("HeroStun", 0.8f, true, {10, 11}))
-        .State("Death", Fall("HeroDeath", 0.6f))
+        .State("Run", RunLoop("HeroRun", motion.moveFps, {0, 1, 2, 3, 4, 5}, motion.bob))
+        .State("Idle", Loop("HeroIdle", motion.idleSeconds, {6, 7}, 0.0f, 1))
+        .State("Attack", Swing("HeroAttack", hero.attack, motion, motion.lunge, {8, 9}, 10, {11}, "TakeDamageToEnemy"))
+        .State("GotHit", Flinch("HeroGotHit", motion, -motion.knockBack, {12, 13}))
+        .State("Stun", RunLoop("HeroStun", hero.stunFps, {18, 19}, 0.0f))
+        .State("Death", Fall("HeroDeath", motion, {14, 15, 16, 17}))
         .DefaultState("Run")
         .Transition("Run", "Idle").WhenTrigger("Idle")
         .Transition("Run", "Run").WhenTrigger("CombatEnd")
@@ -121,16 +167,16 @@ ControllerPtr HeroController(float attackSeconds, float strikeAt) {
         .Build();
 }
 
-ControllerPtr EnemyController(float attackSeconds, float strikeAt) {
+ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& motion) {
     return AnimatorControllerBuilder()
         .Trigger("Idle")
         .Trigger("GotHit")
         .Trigger("Attack")
-        .State("Move", Frames("EnemyMove", 0.7f, true, {0, 1, 2, 3}))
-        .State("Idle", Frames("EnemyIdle", 1.0f, true, {0, 9}))
-        .State("Attack", Lunge("EnemyAttack", attackSeconds, -0.5f, strikeAt, "TakeDamageToPlayer"))
-        .State("GotHit", Flinch("EnemyGotHit", 0.25f, 0.2f))
-        .State("Death", Fall("EnemyDeath", 0.5f))
+        .State("Move", RunLoop("EnemyMove", motion.moveFps, {0, 1, 2, 3}, motion.bob))
+        .State("Idle", Loop("EnemyIdle", motion.idleSeconds, {0}, motion.bob, 1))
+        .State("Attack", Swing("EnemyAttack", attack, motion, -motion.lunge, {4}, 5, {6}, "TakeDamageToPlayer"))
+        .State("GotHit", Flinch("EnemyGotHit", motion, motion.knockBack, {7}))
+        .State("Death", Fall("EnemyDeath", motion, {8, 9, 10}))
         .DefaultState("Move")
         .Transition("Move", "Idle").WhenTrigger("Idle")
         .Transition("Idle", "Attack").WhenTrigger("Attack")
@@ -138,6 +184,12 @@ ControllerPtr EnemyController(float attackSeconds, float strikeAt) {
         .Transition("Idle", "Idle").WhenTrigger("Idle")
         .Transition("Attack", "Idle").ExitTime(1.0f)
         .Transition("GotHit", "Idle").ExitTime(1.0f)
+        .Build();
+}
+
+ControllerPtr MerchantController(float framesPerSecond) {
+    return AnimatorControllerBuilder()
+        .State("Idle", RunLoop("MerchantIdle", framesPerSecond, {0, 1, 2, 3}, 0.0f))
         .Build();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/animator.hpp"
+#include "scenes/game_data.hpp"
 
 // The animator controllers of the scenes' interface.
 namespace emberpath::scenes {
@@ -20,15 +21,22 @@ ControllerPtr LabelFadeController();
 
 namespace emberpath::scenes {
 
-// The attack, hit and death clips of both also fire "PlayClip1", "PlayClip2" and "PlayDeathClip"
-// for the creature sounds.
-// The hero: running by default; idle, swinging, hit, stunned and fallen in a fight. The attack
-// clip fires "TakeDamageToEnemy" at its strike frame. Triggers that arrive in the state they
-// would lead to are consumed there, so none is left pending to fire later by surprise.
-ControllerPtr HeroController(float attackSeconds, float strikeAt);
+// The creatures' clips drive the frames of their strips (the hero's: 0-5 run, 6-7 idle, 8-11
+// attack with the blow at 10, 12-13 hit, 14-17 fall, 18-19 stunned; an enemy's: 0-3 walk, 4-6
+// attack with the blow at 5, 7 hit, 8-10 fall) and lay small moves over them: a bob on the
+// stride, a lunge to the blow, a knock-back on a hit, a fade after an enemy's fall. The blow frame
+// is out when the strike event fires. The attack, hit and death clips also fire "PlayClip1",
+// "PlayClip2" and "PlayDeathClip" for the creature sounds.
+// The hero: running by default; idle, swinging, hit, stunned (while the bool "Stun" holds) and
+// fallen in a fight. The attack clip fires "TakeDamageToEnemy" at its strike frame. Triggers that
+// arrive in the state they would lead to are consumed there, so none is left pending to fire
+// later by surprise.
+ControllerPtr HeroController(const HeroData& hero);
 // An enemy: walking by default; idle, swinging, hit and dead. The attack clip fires
 // "TakeDamageToPlayer" at its strike frame.
-ControllerPtr EnemyController(float attackSeconds, float strikeAt);
+ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& motion);
+// The merchant standing at its stall: one idle loop of its 4 frames.
+ControllerPtr MerchantController(float framesPerSecond);
 // Effects drawn over the hero: "Ressurection", "Stun", "DebuffProtection".
 ControllerPtr HeroEffectsController();
 // A window that pops in on "Launch", in real time.

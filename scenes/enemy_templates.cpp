@@ -12,6 +12,7 @@
 #include "scenes/controllers.hpp"
 #include "scenes/creature_sounds.hpp"
 #include "scenes/physics_layers.hpp"
+#include "scenes/sorting.hpp"
 
 namespace emberpath::scenes {
 
@@ -24,13 +25,15 @@ void Fill(GameObject& root, const EnemyData& data) {
     const bool boss = data.type == EnemyType::Boss;
     const float size = boss ? 2.6f : 1.6f;
 
-    root.AddComponent<SpriteRenderer>().sprite = Sprite{data.sprite, std::nullopt};
+    auto& renderer = root.AddComponent<SpriteRenderer>();
+    renderer.sprite = Sprite{data.sprite, 0};
+    renderer.sortingOrder = sorting::Creatures;
     auto& collider = root.AddComponent<BoxCollider2D>();
     collider.size = {data.contactWidth, size};
     collider.offset = {0.0f, size * 0.5f};
     collider.layer = layers::Enemy;
 
-    auto& animator = root.AddComponent<Animator>(EnemyController(data.attack.seconds, data.attack.strikeAt));
+    auto& animator = root.AddComponent<Animator>(EnemyController(data.attack, data.motion));
     root.AddComponent<EnemyAnimatorController>();
     AddCreatureSounds(root, animator, data.sprite);
     auto& strike = root.AddComponent<CallEnemyAttacksPlayer>();
@@ -52,6 +55,8 @@ void Fill(GameObject& root, const EnemyData& data) {
     // The bar floats over the enemy's head; the front-end draws its fill in world space.
     GameObject& bar = world.CreateObject("HealthBar", &root);
     bar.transform.localPosition = {0.0f, size + 0.35f, 0.0f};
+    // Outside any canvas a RectTransform's size is read in hundredths of a world unit.
+    bar.AddComponent<RectTransform>().sizeDelta = {boss ? 160.0f : 110.0f, 14.0f};
     auto& fill = bar.AddComponent<Image>();
     fill.color = Color::FromBytes(214, 54, 54);
     fill.fillMethod = FillMethod::Horizontal;

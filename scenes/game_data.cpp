@@ -20,6 +20,21 @@ ember::Color LoadColor(const DataFile& file, const std::string& at) {
             file.Number(at + "[3]", 0, 1)};
 }
 
+// The fields every creature's motion has; `loop` names its run or walk loop. A blow frame must
+// stay out for two frames of play at least, so that the frame of the strike shows it.
+MotionData LoadMotion(const DataFile& file, const std::string& loop) {
+    MotionData motion;
+    motion.moveFps = file.Number("motion." + loop, 1.0f, 60.0f);
+    motion.idleSeconds = file.Number("motion.idleSeconds", 0.1f, 10.0f);
+    motion.hitSeconds = file.Number("motion.hitSeconds", 0.05f, 5.0f);
+    motion.deathSeconds = file.Number("motion.deathSeconds", 0.05f, 5.0f);
+    motion.blowHoldSeconds = file.Number("motion.blowHoldSeconds", 0.04f, 1.0f);
+    motion.bob = file.Number("motion.bob", 0.0f, 1.0f);
+    motion.lunge = file.Number("motion.lunge", 0.0f, 2.0f);
+    motion.knockBack = file.Number("motion.knockBack", 0.0f, 2.0f);
+    return motion;
+}
+
 HeroData LoadHero(const DataFile& file) {
     HeroData hero;
     hero.attackDelay = file.Number("attackDelay", 0.1f, 10.0f);
@@ -32,6 +47,8 @@ HeroData LoadHero(const DataFile& file) {
     if (hero.attack.seconds >= hero.attackDelay)
         throw DataError(file.name() + ": field 'attackAnimation.seconds': expected less than attackDelay (" +
                         ember::ShortestText(hero.attackDelay) + "), so that every swing ends before the next");
+    hero.motion = LoadMotion(file, "runFps");
+    hero.stunFps = file.Number("motion.stunFps", 1.0f, 60.0f);
     hero.x = file.Number("position.x", -5.0f, 5.0f);
     hero.y = file.Number("position.y", -9.0f, 9.0f);
     hero.width = file.Number("size.width", 0.1f, 5.0f);
@@ -92,6 +109,7 @@ StagesData LoadStages(const DataFile& file, const GameData& data) {
     stages.damageUpgradeCoef = file.Number("spawner.damageUpgradeCoef", 0.0f, 0.35f);
     stages.rewardUpgradeCoef = file.Number("spawner.rewardUpgradeCoef", 0.0f, 0.4f);
     stages.merchantSprite = file.Text("merchant.sprite");
+    stages.merchantIdleFps = file.Number("merchant.idleFps", 1.0f, 60.0f);
     stages.merchantSpeed = file.Number("merchant.moveSpeed", 0.1f, 20.0f);
     stages.merchantContactWidth = file.Number("merchant.contactWidth", 0.1f, 5.0f);
     const std::size_t patterns = file.ListSize("patterns", 1);
@@ -177,10 +195,15 @@ void LoadRun(const DataFile& file, GameData& data) {
 void LoadEnemies(const DataFile& file, GameData& data) {
     const float mobWidth = file.Number("contact.mobWidth", 0.1f, 5.0f);
     const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
+    MotionData motion = LoadMotion(file, "walkFps");
+    motion.fadeSeconds = file.Number("motion.fadeSeconds", 0.0f, 5.0f);
     const std::size_t mobs = file.ListSize("mobs", 4);
     for (std::size_t i = 0; i < mobs; ++i)
         data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob));
-    for (EnemyData& mob : data.mobs) mob.contactWidth = mobWidth;
+    for (EnemyData& mob : data.mobs) {
+        mob.contactWidth = mobWidth;
+        mob.motion = motion;
+    }
     const std::size_t bosses = file.ListSize("bosses", 1);
     std::set<RelicType> carried;
     std::set<std::string> names;
@@ -188,6 +211,7 @@ void LoadEnemies(const DataFile& file, GameData& data) {
         data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss));
         carried.insert(data.bosses.back().relic);
         data.bosses.back().contactWidth = bossWidth;
+        data.bosses.back().motion = motion;
     }
     if (carried.size() != 5)
         throw DataError(file.name() + ": field 'bosses': expected every one of the five relics carried by some boss");

@@ -15,6 +15,20 @@ struct StrikeTiming {
     float strikeAt = 0.5f;
 };
 
+// How a creature's strip is played: loop rates, and the small moves laid over its frames, in
+// world units (one art pixel of a creature drawn at 16 pixels a unit is 0.0625).
+struct MotionData {
+    float moveFps = 10.0f;         // the run or walk loop
+    float idleSeconds = 0.8f;      // one loop of the idle
+    float hitSeconds = 0.25f;
+    float deathSeconds = 0.6f;     // the fall; its last frame then holds
+    float fadeSeconds = 0.0f;      // after the fall the body fades out over this long; 0 keeps it
+    float blowHoldSeconds = 0.1f;  // the blow frame stays out this long after the strike
+    float bob = 0.0625f;           // up at each stride
+    float lunge = 0.5f;            // toward the foe at the blow
+    float knockBack = 0.25f;       // away from the foe when hit
+};
+
 struct HeroData {
     float attackDelay = 1.0f;
     float startStamina = 100.0f;
@@ -22,6 +36,8 @@ struct HeroData {
     float ressurectionDamageBoost = 2.0f;
     int ressurectionDamageBoostTime = 10;
     StrikeTiming attack;
+    MotionData motion;
+    float stunFps = 5.0f;
     float x = -2.6f, y = -3.2f;
     float width = 1.4f, height = 1.8f;
 };
@@ -41,6 +57,7 @@ struct EnemyData {
     int magicStoneReward = 0;
     float magicStoneChance = 0.0f;
     StrikeTiming attack;
+    MotionData motion;  // the same for every enemy
     RelicType relic = RelicType::None;
     std::string relicIcon, relicDescription;
     std::optional<EffectData> effect;
@@ -75,6 +92,7 @@ struct StagesData {
     float spawnDelay = 3.0f;
     float hpAndArmorUpgradeCoef = 0.0f, damageUpgradeCoef = 0.0f, rewardUpgradeCoef = 0.0f;
     std::string merchantSprite;
+    float merchantIdleFps = 5.0f;
     float merchantSpeed = 3.0f;
     float merchantContactWidth = 0.6f;
     std::vector<PatternData> patterns;

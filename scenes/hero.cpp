@@ -10,6 +10,7 @@
 #include "scenes/creature_sounds.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/physics_layers.hpp"
+#include "scenes/sorting.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace emberpath::scenes {
@@ -23,15 +24,15 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
     object.transform.localPosition = {tuning.x, tuning.y, 0.0f};
 
     auto& renderer = object.AddComponent<SpriteRenderer>();
-    renderer.sprite = Sprite{"hero", std::nullopt};
-    renderer.sortingOrder = 10;
+    renderer.sprite = Sprite{"hero", 0};
+    renderer.sortingOrder = sorting::Creatures;
     renderer.material = std::make_shared<Material>("HeroMaterial");
     auto& collider = object.AddComponent<BoxCollider2D>();
     collider.size = {tuning.width, tuning.height};
     collider.offset = {0.0f, tuning.height * 0.5f};
     collider.layer = layers::Hero;
 
-    auto& animator = object.AddComponent<Animator>(HeroController(tuning.attack.seconds, tuning.attack.strikeAt));
+    auto& animator = object.AddComponent<Animator>(HeroController(tuning));
     auto& relay = object.AddComponent<PlayerAnimatorController>();
     AddCreatureSounds(object, animator, "hero");
     auto& strike = object.AddComponent<CallPlayerAttacksEnemy>();
@@ -51,7 +52,7 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
     hero._renderer = &renderer;
 
     GameObject& effects = world.CreateObject("Effects", &object);
-    effects.AddComponent<SpriteRenderer>().sortingOrder = 11;
+    effects.AddComponent<SpriteRenderer>().sortingOrder = sorting::Effects;
     hero.effectsAnimator = &effects.AddComponent<Animator>(HeroEffectsController());
 
     GameObject& damagePoint = world.CreateObject("DamagePoint", &object);

@@ -7,9 +7,11 @@
 #include "game/enemies/StagePattern.hpp"
 #include "game/ui/LevelStageAnimController.hpp"
 #include "game/ui/SFXAnimationEventClipUI.hpp"
+#include "scenes/controllers.hpp"
 #include "scenes/enemy_templates.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/physics_layers.hpp"
+#include "scenes/sorting.hpp"
 #include "scenes/run_parts.hpp"
 #include "scenes/ui_builder.hpp"
 
@@ -21,7 +23,10 @@ namespace {
 
 std::shared_ptr<const Template> MerchantTemplate(const StagesData& stages) {
     return std::make_shared<Template>(Template{"Merchant", "SafeZoneNPC", [stages](GameObject& root) {
-        root.AddComponent<SpriteRenderer>().sprite = Sprite{stages.merchantSprite, std::nullopt};
+        auto& renderer = root.AddComponent<SpriteRenderer>();
+        renderer.sprite = Sprite{stages.merchantSprite, 0};
+        renderer.sortingOrder = sorting::Creatures;
+        root.AddComponent<Animator>(MerchantController(stages.merchantIdleFps));
         auto& collider = root.AddComponent<BoxCollider2D>();
         collider.size = {stages.merchantContactWidth, 2.0f};
         collider.offset = {0.0f, 1.0f};

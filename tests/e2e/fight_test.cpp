@@ -11,6 +11,7 @@
 #include "game/ui/Parallax.hpp"
 #include "scenes/bootstrap.hpp"
 #include "scenes/enemy_templates.hpp"
+#include "tests/support/game_scene_fixture.hpp"
 #include "tools/driver/driver.hpp"
 
 namespace emberpath {
@@ -31,22 +32,11 @@ struct BusLog {
     void Relic() { ++relicsObtained; }
 };
 
-class Fight : public ::testing::Test {
+class Fight : public testing::GameSceneTest {
 protected:
     void SetUp() override {
-        scenes::LaunchOptions options;
-        options.memoryPrefs = true;
-        options.echoLog = false;
-        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
-        world = scenes::CreateGameWorld(options);
-        data = scenes::LoadGameData(options.dataDir);
-        // What the menu's upgrade screens write on a first launch.
-        world->prefs().SetInt("HealthValue", 500);
-        world->prefs().SetInt("DamageValue", 100);
-        world->prefs().SetInt("ArmorValue", 10);
-        world->scenes.LoadScene("Game");
-        world->LoadRequestedSceneNow();
-        Seconds(0.1);
+        GameSceneTest::SetUp();
+        EnterGame();
         bus.world = world.get();
         EM::OnGameOver.Subscribe(&bus, &BusLog::GameOver);
         EM::OnCombatEnd.Subscribe(&bus, &BusLog::CombatEnd);
@@ -56,36 +46,9 @@ protected:
         EM::OnGameOver.Unsubscribe(&bus, &BusLog::GameOver);
         EM::OnCombatEnd.Unsubscribe(&bus, &BusLog::CombatEnd);
         EM::OnRelicObtained.Unsubscribe(&bus, &BusLog::Relic);
-        world.reset();
-        EXPECT_TRUE(EM::OccupiedSlots().empty()) << "subscriptions left on the bus";
+        GameSceneTest::TearDown();
     }
 
-    void Seconds(double seconds) {
-        const double end = world->time.unscaledTime + seconds - 1e-9;
-        while (world->time.unscaledTime < end) world->Tick(1.0f / 60.0f);
-    }
-    // Plays until the condition holds or the time runs out; false on time-out.
-    template <class Condition>
-    bool PlayUntil(Condition done, double maxSeconds) {
-        const double end = world->time.unscaledTime + maxSeconds;
-        while (!done()) {
-            if (world->time.unscaledTime > end) return false;
-            world->Tick(1.0f / 60.0f);
-        }
-        return true;
-    }
-
-    EnemyBehavior& Place(const std::string& name, float x = 2.0f) {
-        const scenes::EnemyData* enemy = data.FindEnemy(name);
-        EXPECT_NE(enemy, nullptr) << name;
-        ember::GameObject& copy =
-            world->Instantiate(*scenes::EnemyTemplate(*enemy), {x, data.world.groundY + 0.8f, 0.0f});
-        return *copy.GetComponent<EnemyBehavior>();
-    }
-    PlayerBehavior& hero() { return *PlayerBehavior::instance; }
-
-    std::unique_ptr<ember::World> world;
-    scenes::GameData data;
     BusLog bus;
 };
 
@@ -131,10 +94,7 @@ TEST_F(Fight, AMobFallsPaysAndItsBodyDriftsToTheRemover) {
 }
 
 TEST_F(Fight, TheHeroFallsOnceAndAResurrectionStartsANewEncounter) {
-    world->prefs().SetInt("HealthValue", 80);  // a frail hero
-    world->scenes.LoadScene("Game");
-    world->LoadRequestedSceneNow();
-    Seconds(0.1);
+    EnterGame(80);  // a frail hero
     EnemyBehavior& boss = Place("Ash Colossus");
     ember::Ref<EnemyBehavior> ref = &boss;
     ASSERT_TRUE(PlayUntil([&] { return bus.gameOvers > 0; }, 40.0));
@@ -169,12 +129,8 @@ TEST_F(Fight, StaminaRunningOutMidFightEndsTheRunOnce) {
 }
 
 TEST_F(Fight, ABossGivesItsRelicOnceOpensTheWindowAndPausesPlay) {
-    world->prefs().SetInt("HealthValue", 2000);
-    world->prefs().SetInt("DamageValue", 400);
     world->prefs().SetInt("PowerValue", 35);
-    world->scenes.LoadScene("Game");
-    world->LoadRequestedSceneNow();
-    Seconds(0.1);
+    EnterGame(2000, 400);
     EnemyBehavior& boss = Place("Ember Warden");
     (void)boss;
     ASSERT_TRUE(PlayUntil([&] { return bus.combatEnds > 0; }, 60.0));
