@@ -177,8 +177,8 @@ Samples Blip(double seconds, double hz, double endHz, double decay) {
 }
 
 Samples Click() {
-    Samples s = Silence(0.08);
-    Mix(s, 0.0, Blip(0.07, 1500.0, 1100.0, 0.012));
+    Samples s = Silence(0.1);
+    Mix(s, 0.0, Blip(0.09, 1500.0, 1100.0, 0.014));
     NoiseBand tick;
     tick.seconds = 0.012;
     tick.fromHz = tick.toHz = 3500.0;
@@ -192,8 +192,8 @@ Samples Click() {
 }
 
 Samples Tap() {
-    Samples s = Silence(0.09);
-    Mix(s, 0.0, Blip(0.085, 660.0, 520.0, 0.022));
+    Samples s = Silence(0.1);
+    Mix(s, 0.0, Blip(0.095, 660.0, 520.0, 0.022));
     Finish(s, kSoftPeak);
     return s;
 }

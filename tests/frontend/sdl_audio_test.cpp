@@ -1,0 +1,318 @@
+#include "frontend/sdl/sdl_audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/world.hpp"
+#include "tools/sound/wav.hpp"
+
+namespace emberpath::frontend {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// The output, on SDL's dummy driver, with clips written for the test.
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    SdlAudioTest() : folder(fs::temp_directory_path() / ("emberpath-audio-" + std::to_string(::getpid()))) {
+        world.log.SetEcho(false);
+        fs::create_directories(folder);
+        WriteTone("tone", 1.0);
+        WriteTone("other", 1.0);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        world.mixer->AddGroup("Effects");
+        world.mixer->ExposeParameter("EffectsVolume", "Effects");
+    }
+    ~SdlAudioTest() override {
+        output.reset();
+        fs::remove_all(folder);
+    }
+
+    void WriteTone(const std::string& name, double seconds) {
+        std::vector<float> samples(static_cast<std::size_t>(seconds * 44100));
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * float(std::sin(i * 0.05));
+        sound::WriteWav(folder / (name + ".wav"), samples, 44100);
+    }
+
+    SdlAudioOutput& Open() {
+        output = SdlAudioOutput::Open(folder, world.log);
+        if (!output) ADD_FAILURE() << "the dummy audio driver did not open";
+        return *output;
+    }
+
+    // A source as a scene makes one; the clip's length is what the scene believes it to be.
+    ember::AudioSource& Source(const std::string& clip, float length = 1.0f) {
+        auto& source = world.CreateObject(clip + "Player").AddComponent<ember::AudioSource>();
+        source.clip = std::make_shared<ember::AudioClip>(ember::AudioClip{clip, length});
+        source.outputGroup = "Effects";
+        return source;
+    }
+
+    void Frame() {
+        world.Tick(1.0f / 60.0f);
+        output->Update(world);
+    }
+
+    int Warnings(const std::string& text) const {
+        return static_cast<int>(std::count_if(world.log.Lines().begin(), world.log.Lines().end(),
+                                              [&](const ember::LogLine& line) {
+                                                  return line.level == ember::LogLevel::Warning &&
+                                                         line.text.find(text) != std::string::npos;
+                                              }));
+    }
+
+    fs::path folder;
+    ember::World world;
+    std::unique_ptr<SdlAudioOutput> output;
+};
+
+TEST_F(SdlAudioTest, StartsStopsAndSwitchesVoicesAsTheWorldSays) {
+    SdlAudioOutput& out = Open();
+    ember::AudioSource& source = Source("tone");
+    source.loop = true;
+    source.Play();
+    Frame();
+    const int channel = out.ChannelOf(source);
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(Mix_Playing(channel));
+    EXPECT_EQ(Mix_GetChunk(channel), out.Chunk("tone", 1.0f));
+
+    // The music's way of switching themes: another clip, played again.
+    source.clip = std::make_shared<ember::AudioClip>(ember::AudioClip{"other", 0.0f});
+    source.Play();
+    Frame();
+    const int switched = out.ChannelOf(source);
+    ASSERT_GE(switched, 0);
+    EXPECT_EQ(Mix_GetChunk(switched), out.Chunk("other", 1.0f));
+    if (switched != channel) {
+        EXPECT_FALSE(Mix_Playing(channel)) << "the old theme plays on";
+    }
+
+    source.volume = 0.5f;
+    Frame();
+    EXPECT_EQ(Mix_Volume(switched, -1), 64);
+
+    source.Stop();
+    Frame();
+    EXPECT_FALSE(Mix_Playing(switched));
+    EXPECT_EQ(out.ChannelOf(source), -1);
+
+    // Several sources at once each get their own channel.
+    ember::AudioSource& a = Source("tone");
+    ember::AudioSource& b = Source("other");
+    a.Play();
+    b.Play();
+    Frame();
+    EXPECT_GE(out.ChannelOf(a), 0);
+    EXPECT_GE(out.ChannelOf(b), 0);
+    const int channelOfA = out.ChannelOf(a);
+    EXPECT_NE(channelOfA, out.ChannelOf(b));
+    world.Destroy(a.gameObject());
+    Frame();
+    Frame();
+    EXPECT_FALSE(Mix_Playing(channelOfA)) << "a destroyed source plays on";
+    EXPECT_TRUE(Mix_Playing(out.ChannelOf(b)));
+}
+
+TEST_F(SdlAudioTest, ASoundThatRanOutIsLeftToFinishAndACutOneStops) {
+    SdlAudioOutput& out = Open();
+    // The scene thinks the sound lasts a few frames; the file is a second long.
+    ember::AudioSource& source = Source("tone", 0.05f);
+    source.Play();
+    Frame();
+    const int channel = out.ChannelOf(source);
+    ASSERT_GE(channel, 0);
+    for (int i = 0; i < 6; ++i) Frame();
+    ASSERT_TRUE(source.ranOut());
+    EXPECT_TRUE(Mix_Playing(channel)) << "a sound that ran out by the World's clock is cut short";
+
+    source.Play();
+    Frame();
+    EXPECT_NE(out.ChannelOf(source), channel);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    source.Play();  // a restart before the end cuts what was playing
+    Frame();
+    EXPECT_EQ(Mix_Playing(-1), 2);
+}
+
+TEST_F(SdlAudioTest, GroupDecibelsReachTheChannelVolume) {
+    const struct {
+        float decibels;
+        float sourceVolume;
+        int mixVolume;
+    } cases[] = {{0.0f, 1.0f, 128}, {-6.02f, 1.0f, 64}, {-80.0f, 1.0f, 0}, {-6.02f, 0.5f, 32}, {6.0f, 1.0f, 128}};
+    SdlAudioOutput& out = Open();
+    ember::AudioSource& source = Source("tone");
+    source.loop = true;
+    source.Play();
+    Frame();
+    const int channel = out.ChannelOf(source);
+    ASSERT_GE(channel, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decibels);
+        ASSERT_TRUE(world.mixer->SetFloat("EffectsVolume", c.decibels));
+        source.volume = c.sourceVolume;
+        Frame();
+        EXPECT_EQ(Mix_Volume(channel, -1), c.mixVolume);
+        EXPECT_TRUE(Mix_Playing(channel)) << "a muted group silences its voices without stopping them";
+    }
+    // A voice that starts under a muted group starts silent.
+    ASSERT_TRUE(world.mixer->SetFloat("EffectsVolume", -80.0f));
+    ember::AudioSource& late = Source("other");
+    late.Play();
+    Frame();
+    ASSERT_GE(out.ChannelOf(late), 0);
+    EXPECT_EQ(Mix_Volume(out.ChannelOf(late), -1), 0);
+}
+
+TEST_F(SdlAudioTest, PitchResamplesTheClip) {
+    SdlAudioOutput& out = Open();
+    const Mix_Chunk* plain = out.Chunk("tone", 1.0f);
+    ASSERT_NE(plain, nullptr);
+    const double frames = double(out.Frames(*plain));
+    EXPECT_NEAR(frames, out.deviceRate() * 1.0, 2.0);
+    for (float pitch : {0.9f, 1.1f}) {
+        SCOPED_TRACE(pitch);
+        const Mix_Chunk* shifted = out.Chunk("tone", pitch);
+        ASSERT_NE(shifted, nullptr);
+        EXPECT_NEAR(double(out.Frames(*shifted)), frames / pitch, 2.0);
+    }
+    EXPECT_EQ(out.Chunk("tone", 1.104f), out.Chunk("tone", 1.1f)) << "pitches are cached to the hundredth";
+
+    ember::AudioSource& source = Source("tone");
+    source.pitch = 1.1f;
+    source.Play();
+    Frame();
+    ASSERT_GE(out.ChannelOf(source), 0);
+    EXPECT_EQ(Mix_GetChunk(out.ChannelOf(source)), out.Chunk("tone", 1.1f));
+}
+
+TEST_F(SdlAudioTest, AMissingClipWarnsOnceAndPlaysNothing) {
+    SdlAudioOutput& out = Open();
+    ember::AudioSource& source = Source("nowhere");
+    for (float pitch : {1.0f, 0.95f, 1.0f}) {
+        source.pitch = pitch;
+        source.Play();
+        Frame();
+        EXPECT_EQ(out.ChannelOf(source), -1);
+    }
+    EXPECT_EQ(Warnings("nowhere"), 1);
+    EXPECT_EQ(out.Chunk("nowhere", 1.0f), nullptr);
+}
+
+TEST_F(SdlAudioTest, NoDeviceMeansSilenceAfterOneWarning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(SdlAudioOutput::Open(folder, world.log), nullptr);
+    EXPECT_EQ(Warnings("no audio device: playing silent ("), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The committed sound files.
+
+const fs::path kSounds = fs::path(EMBERPATH_SOURCE_DIR) / "assets" / "sounds";
+
+void CollectSprites(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (key == "sprite" && value.is_string()) out.insert(value.get<std::string>());
+            CollectSprites(value, out);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectSprites(value, out);
+    }
+}
+
+// Every clip the scenes play: the fixed ones and three for each creature's sprite name.
+std::set<std::string> ClipNames() {
+    std::set<std::string> names = {"click",       "tap",        "coins",     "stones",          "buy_heal",
+                                   "buy_stamina", "buy_damage", "buy_armor", "upgrade_success", "upgrade_failure",
+                                   "stage_cleared", "theme_default", "theme_boss"};
+    std::set<std::string> creatures = {"hero"};
+    std::ifstream file(fs::path(EMBERPATH_SOURCE_DIR) / "data" / "enemies.json");
+    CollectSprites(nlohmann::json::parse(file), creatures);
+    EXPECT_GE(creatures.size(), 14u);
+    for (const std::string& creature : creatures)
+        for (const char* kind : {"_attack", "_hit", "_death"}) names.insert(creature + kind);
+    return names;
+}
+
+struct Wav {
+    SDL_AudioSpec spec{};
+    std::vector<std::int16_t> samples;  // mono
+    double seconds() const { return double(samples.size()) / spec.freq; }
+};
+
+bool LoadWav(const fs::path& path, Wav& wav) {
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.string().c_str(), &wav.spec, &buffer, &bytes)) return false;
+    const auto* begin = reinterpret_cast<const std::int16_t*>(buffer);
+    wav.samples.assign(begin, begin + bytes / 2);
+    SDL_FreeWAV(buffer);
+    return true;
+}
+
+double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + count; ++i) sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(count));
+}
+
+TEST(SoundFiles, EveryClipOfTheScenesIsThereAndSoundsClean) {
+    for (const std::string& name : ClipNames()) {
+        SCOPED_TRACE(name);
+        Wav wav;
+        ASSERT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << SDL_GetError();
+        EXPECT_EQ(wav.spec.format, AUDIO_S16LSB);
+        EXPECT_EQ(wav.spec.channels, 1);
+        EXPECT_EQ(wav.spec.freq, 44100);
+        ASSERT_FALSE(wav.samples.empty());
+        int peak = 0;
+        for (std::int16_t v : wav.samples) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 32767 / 8) << "nearly silent";
+        EXPECT_LT(peak, 32700) << "clips";
+        const bool music = name.rfind("theme_", 0) == 0;
+        if (!music) {
+            EXPECT_GE(wav.seconds(), 0.1);
+            EXPECT_LE(wav.seconds(), 1.2);
+            // Effects fade in and out, so they start and end without a click.
+            EXPECT_LT(std::abs(int(wav.samples.front())), 300);
+            EXPECT_LT(std::abs(int(wav.samples.back())), 300);
+        }
+    }
+}
+
+TEST(SoundFiles, ThemesLoopWithoutASeam) {
+    for (const char* name : {"theme_default", "theme_boss"}) {
+        SCOPED_TRACE(name);
+        Wav wav;
+        ASSERT_TRUE(LoadWav(kSounds / (std::string(name) + ".wav"), wav)) << SDL_GetError();
+        EXPECT_GE(wav.seconds(), 30.0);
+        const auto& s = wav.samples;
+        double step = 0.0;
+        for (std::size_t i = 1; i < s.size(); ++i) step += std::abs(int(s[i]) - int(s[i - 1]));
+        step /= double(s.size() - 1);
+        // The last sample runs on into the first as any two neighbours do: no click at the join,
+        EXPECT_LT(std::abs(int(s.back()) - int(s.front())), 3.0 * step);
+        // and no silence on either side of it: the ends play as loud as the rest.
+        const std::size_t window = static_cast<std::size_t>(wav.spec.freq / 20);
+        const double whole = Rms(s, 0, s.size());
+        EXPECT_GT(Rms(s, 0, window), 0.2 * whole);
+        EXPECT_GT(Rms(s, s.size() - window, window), 0.2 * whole);
+    }
+}
+
+}  // namespace
+}  // namespace emberpath::frontend
