@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "tools/art/pen.hpp"
 
@@ -36,6 +37,16 @@ inline Point Joint(Point root, Point tip, float upper, float lower, float bend) 
     const float across = std::sqrt(std::max(0.0f, upper * upper - along * along));
     const Point normal = Point{u.y, -u.x} * (bend > 0.0f ? 1.0f : -1.0f);
     return root + u * along + normal * across;
+}
+
+// The outline of an ellipse turned by `degrees`, as a polygon for Pen::Polygon.
+inline std::vector<Point> EllipsePoints(Point centre, float rx, float ry, float degrees) {
+    std::vector<Point> points;
+    for (int i = 0; i < 20; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 20.0f;
+        points.push_back(centre + Turn({rx * std::cos(a), ry * std::sin(a)}, degrees));
+    }
+    return points;
 }
 
 }  // namespace emberpath::art

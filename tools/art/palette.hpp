@@ -32,5 +32,6 @@ inline constexpr Rgba Skin = Hex(0xE8B48A);        // the hero's and merchant's 
 inline constexpr Rgba Leather = Hex(0x7A4A30);     // boots, belts, packs
 inline constexpr Rgba Stone = Hex(0x7A7088);       // the colossus, rocks
 inline constexpr Rgba Arcane = Hex(0x9C6CF0);      // magic stones
+inline constexpr Rgba Bone = Hex(0xD8CCB0);        // thorns, skulls, pale wings
 
 }  // namespace emberpath::art::palette

@@ -1,6 +1,6 @@
 #include "tools/art/sheet.hpp"
 namespace emberpath::art {
-void AddMobs(std::vector<Sheet>&) {}
+
 void AddBosses(std::vector<Sheet>&) {}
 void AddMerchant(std::vector<Sheet>&) {}
 void AddIcons(std::vector<Sheet>&) {}
