@@ -270,8 +270,11 @@ double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t cou
     return std::sqrt(sum / double(count));
 }
 
-TEST(SoundFiles, EveryClipOfTheScenesIsThereAndSoundsClean) {
-    for (const std::string& name : ClipNames()) {
+TEST(SoundFiles, EveryClipOfTheScenesIsThereAndEveryFileSoundsClean) {
+    std::set<std::string> names = ClipNames();
+    for (const auto& entry : fs::directory_iterator(kSounds))
+        if (entry.path().extension() == ".wav") names.insert(entry.path().stem().string());
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Wav wav;
         ASSERT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << SDL_GetError();

@@ -7,7 +7,7 @@ namespace emberpath::sound {
 namespace {
 
 // Music sits under the effects.
-constexpr float kMusicPeak = 0.6f;
+constexpr float kMusicPeak = 0.5f;
 
 // A loop of whole bars: every part is mixed in with wrap-around, so a note or drum that rings
 // past the last bar continues into the first and the file loops without a seam.
@@ -19,6 +19,11 @@ public:
     void Add(int bar, double beat, const Samples& part, float gain) { Mix(_samples, At(bar, beat), part, gain, true); }
     Samples Finish(float wet) {
         Samples out = LoopReverb(_samples, wet);
+        // Drums that fall in pitch leave an offset; taking the mean off keeps the loop's join.
+        double mean = 0.0;
+        for (float v : out) mean += v;
+        mean /= double(out.size());
+        for (float& v : out) v -= static_cast<float>(mean);
         Normalize(out, kMusicPeak);
         return out;
     }

@@ -146,6 +146,11 @@ Samples Pluck(double seconds, double hz, float brightness, std::uint32_t seed) {
         smooth += (0.2f + 0.8f * brightness) * (noise.Next() - smooth);
         v = smooth;
     }
+    // The string would keep the burst's mean for seconds: an offset that thumps when cut.
+    float mean = 0.0f;
+    for (float v : line) mean += v;
+    mean /= float(line.size());
+    for (float& v : line) v -= mean;
     std::size_t at = 0;
     float last = 0.0f, allpassIn = 0.0f, allpassOut = 0.0f;
     const float keep = 0.996f - 0.004f * (1.0f - brightness);
@@ -201,6 +206,7 @@ void Normalize(Samples& samples, float peak) {
 }
 
 void Finish(Samples& samples, float peak) {
+    HighPass(samples, 20.0);  // no offset below hearing to eat the headroom
     const std::size_t size = samples.size();
     const std::size_t in = std::min(size / 4, static_cast<std::size_t>(SampleCount(0.002)));
     const std::size_t out = std::min(size / 4, static_cast<std::size_t>(SampleCount(0.015)));
