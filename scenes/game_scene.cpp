@@ -24,6 +24,7 @@ std::shared_ptr<const Template> DamagePopupTemplate() {
     return std::make_shared<Template>(Template{"DamagePopup", "", [](GameObject& root) {
         World& world = root.world();
         GameObject& canvas = MakeCanvas(world, "Canvas", &root, 10);
+        canvas.GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
         MakeLabel(world, "Amount", canvas, {{0.5f, 0.5f}, {}, {300, 90}}, "", 64, palette::Ember).bold = true;
     }});
 }
@@ -51,7 +52,8 @@ void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, con
     MakeLabel(world, "Title", panel, {{0.5f, 0.66f}, {}, {900, 160}}, data.texts.paused, 110, palette::Ash).bold =
         true;
     MakeButton(world, "ContinueButton", panel, {{0.5f, 0.52f}, {}, {560, 150}}, data.texts.resume,
-               Call(manager, &GameManager::ContinueGame));
+               Call(manager, &GameManager::ContinueGame))
+        .backRole = Selectable::BackRole::Close;
     // Retry only reloads the scene and keeps the time scale, so the button resumes play first;
     // else the new run would start frozen.
     Button& retry = MakeButton(world, "RetryButton", panel, {{0.5f, 0.42f}, {}, {560, 150}}, data.texts.retry,
@@ -129,6 +131,7 @@ void BuildGameScene(World& world, const GameData& data) {
 
     Button& pause = MakeButton(world, "PauseButton", hud, {{1.0f, 1.0f}, {-100, -100}, {130, 130}}, "II",
                                Call(manager, &GameManager::PauseGame), palette::ButtonDark);
+    pause.backRole = Selectable::BackRole::Pause;
     manager.pauseButton = &pause.gameObject();
 
     BuildSoundToggles(world, hud, data);

@@ -1,0 +1,199 @@
+// Real SDL events pushed into the window's queue reach the game as a player's would.
+#include <sqlite3.h>
+
+#include "engine/sqlite_prefs.hpp"
+#include "tests/frontend/window_fixture.hpp"
+
+namespace emberpath::testing {
+namespace {
+
+enum class Pointer { Mouse, Touch };
+
+struct TapCase {
+    const char* name;
+    int width, height;
+    Pointer pointer;
+};
+
+class Taps : public WindowTest, public ::testing::WithParamInterface<TapCase> {
+protected:
+    void PushPress(Pointer pointer, ember::Vec2 at, bool down) {
+        SDL_Event event{};
+        if (pointer == Pointer::Mouse) {
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = static_cast<int>(at.x);
+            event.button.y = static_cast<int>(at.y);
+            SDL_PushEvent(&event);
+            return;
+        }
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window->sdlWindow(), &width, &height);
+        event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        event.tfinger.fingerId = 7;
+        event.tfinger.x = at.x / static_cast<float>(width);
+        event.tfinger.y = at.y / static_cast<float>(height);
+        SDL_PushEvent(&event);
+        // What SDL makes of a touch for programs that only read the mouse.
+        SDL_Event mouse{};
+        mouse.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        mouse.button.which = SDL_TOUCH_MOUSEID;
+        mouse.button.button = SDL_BUTTON_LEFT;
+        mouse.button.x = static_cast<int>(at.x);
+        mouse.button.y = static_cast<int>(at.y);
+        SDL_PushEvent(&mouse);
+    }
+    void Tap(Pointer pointer, ember::Vec2 at) {
+        PushPress(pointer, at, true);
+        Frame();
+        PushPress(pointer, at, false);
+        Frame();
+    }
+};
+
+TEST_P(Taps, ATapOnPlayPressesItOnceThroughTheLetterbox) {
+    const TapCase& c = GetParam();
+    Open(c.width, c.height);
+    EnterMenu();
+    ember::GameObject& play = Object("Menu/Canvas/PlayButton");
+    int clicks = 0;
+    play.GetComponent<ember::Button>()->AddListener([&] { ++clicks; });
+    const ember::Rect rect = ember::WorldRectOf(play);
+
+    // In a landscape window the bars are beside the canvas: a tap there touches nothing, nor does
+    // one on the canvas beside the button.
+    if (c.width > c.height) Tap(c.pointer, {2.0f, static_cast<float>(c.height) / 2.0f});
+    Tap(c.pointer, WindowPoint({rect.xMin() - 40.0f, rect.center().y}));
+    EXPECT_EQ(clicks, 0);
+
+    Tap(c.pointer, WindowPoint({rect.xMin() + 10.0f, rect.yMin() + 10.0f}));
+    EXPECT_EQ(clicks, 1);
+    Play(1.5);
+    EXPECT_EQ(world->scenes.activeSceneName(), "Game");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Taps,
+                         ::testing::Values(TapCase{"PortraitMouse", 540, 960, Pointer::Mouse},
+                                           TapCase{"PortraitTouch", 540, 960, Pointer::Touch},
+                                           TapCase{"LandscapeMouse", 1280, 720, Pointer::Mouse},
+                                           TapCase{"LandscapeTouch", 1280, 720, Pointer::Touch}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Taps, APressHeldOnAButtonShowsItPressedAndLettingGoElsewherePressesNothing) {
+    Open();
+    EnterMenu();
+    Play(1.0);  // the fade into the menu is over
+    ember::GameObject& play = Object("Menu/Canvas/PlayButton");
+    int clicks = 0;
+    play.GetComponent<ember::Button>()->AddListener([&] { ++clicks; });
+    const ember::Rect rect = ember::WorldRectOf(play);
+    const ember::Vec2 edge = WindowPoint({rect.xMin() + 6.0f, rect.yMin() + 6.0f});
+    const auto colourAtEdge = [&] {
+        const std::filesystem::path file = ::testing::TempDir() + "held.png";
+        EXPECT_EQ(window->Screenshot(*world, file), std::nullopt);
+        return Picture(file).At(static_cast<int>(edge.x), static_cast<int>(edge.y));
+    };
+    const std::uint32_t released = colourAtEdge();
+    PushPress(Pointer::Mouse, edge, true);
+    Frame();
+    EXPECT_NE(colourAtEdge(), released);
+    PushPress(Pointer::Mouse, WindowPoint({rect.xMin() - 60.0f, rect.yMin()}), false);
+    Frame();
+    Frame();
+    EXPECT_EQ(colourAtEdge(), released);
+    EXPECT_EQ(clicks, 0);
+}
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void PushWindowEvent(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = id;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(Taps, EscPausesTheRunAndThenClosesThePausePanel) {
+    Open();
+    EnterGame();
+    PushKey(SDLK_ESCAPE);
+    Frame();
+    EXPECT_EQ(static_cast<float>(world->time.timeScale), 0.0f);
+    EXPECT_TRUE(Object("Game/Canvas/PausePanel").activeSelf());
+    PushKey(SDLK_ESCAPE);
+    Frame();
+    EXPECT_EQ(static_cast<float>(world->time.timeScale), 1.0f);
+    EXPECT_FALSE(Object("Game/Canvas/PausePanel").activeSelf());
+}
+
+// The value as a second program sees it in the file.
+std::optional<long long> StoredInt(const std::filesystem::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &query, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(query) == SQLITE_ROW) value = sqlite3_column_int64(query, 0);
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+struct LifeCase {
+    const char* name;
+    std::function<void()> push;
+    bool staysOpen;
+    bool pauses;
+};
+
+class WindowLife : public WindowTest, public ::testing::WithParamInterface<LifeCase> {};
+
+TEST_P(WindowLife, TheStoreIsCommittedAtOnceAndTheRunPausedWhileOpen) {
+    const LifeCase& c = GetParam();
+    const std::filesystem::path file = ::testing::TempDir() + std::string("life_") + c.name + ".db";
+    std::filesystem::remove(file);
+    Open(540, 960, file);
+    EnterGame();
+    // Written between frames, so that only the platform's pause can have committed it.
+    world->prefs().SetInt("MagicStones", 4321);
+    c.push();
+    EXPECT_EQ(window->ProcessEvents(*world), c.staysOpen);
+    EXPECT_EQ(StoredInt(file, "MagicStones"), 4321);
+    if (!c.staysOpen) return;
+    Frame();
+    EXPECT_EQ(static_cast<float>(world->time.timeScale), c.pauses ? 0.0f : 1.0f);
+    EXPECT_EQ(Object("Game/Canvas/PausePanel").activeSelf(), c.pauses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WindowLife,
+    ::testing::Values(LifeCase{"FocusLost", [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }, true, true},
+                      LifeCase{"Background",
+                               [] {
+                                   SDL_Event event{};
+                                   event.type = SDL_APP_WILLENTERBACKGROUND;
+                                   SDL_PushEvent(&event);
+                               },
+                               true, true},
+                      LifeCase{"Closed", [] { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }, false, false},
+                      LifeCase{"Quit",
+                               [] {
+                                   SDL_Event event{};
+                                   event.type = SDL_QUIT;
+                                   SDL_PushEvent(&event);
+                               },
+                               false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace emberpath::testing

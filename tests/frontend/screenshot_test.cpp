@@ -1,0 +1,64 @@
+// Pictures of the real scenes drawn offscreen: not blank, and the interface shows over the play.
+#include "tests/frontend/window_fixture.hpp"
+
+namespace emberpath::testing {
+namespace {
+
+class Screenshots : public WindowTest {
+protected:
+    std::filesystem::path Shot(const char* name) {
+        const std::filesystem::path file = ::testing::TempDir() + name;
+        EXPECT_EQ(window->Screenshot(*world, file), std::nullopt);
+        return file;
+    }
+    // The object's drawn rect in the picture's pixels.
+    SDL_Rect PixelsOf(const char* path) {
+        const ember::Rect rect = ember::WorldRectOf(Object(path));
+        const ember::Vec2 size = window->OutputSize();
+        const auto box = frontend::Letterbox::Fit(static_cast<int>(size.x), static_cast<int>(size.y));
+        const ember::Vec2 topLeft = box.ToOutput({rect.xMin(), rect.yMax()});
+        const ember::Vec2 bottomRight = box.ToOutput({rect.xMax(), rect.yMin()});
+        return {static_cast<int>(topLeft.x), static_cast<int>(topLeft.y), static_cast<int>(bottomRight.x - topLeft.x),
+                static_cast<int>(bottomRight.y - topLeft.y)};
+    }
+    static double ShareChanged(const Picture& a, const Picture& b, const SDL_Rect& rect) {
+        int changed = 0, all = 0;
+        for (int y = rect.y; y < rect.y + rect.h; ++y)
+            for (int x = rect.x; x < rect.x + rect.w; ++x, ++all)
+                if (a.At(x, y) != b.At(x, y)) ++changed;
+        return all ? static_cast<double>(changed) / all : 0.0;
+    }
+};
+
+TEST_F(Screenshots, TheMenuShowsItsTitleAndPlayButtonOverTheBackground) {
+    Open();
+    EnterMenu();
+    const Picture menu(Shot("menu.png"));
+    ASSERT_NE(menu.surface, nullptr);
+    EXPECT_EQ(menu.surface->w, 540);
+    EXPECT_EQ(menu.surface->h, 960);
+    EXPECT_GE(menu.DistinctColours(), 8u);
+    const std::uint32_t background = menu.At(2, 2);
+    EXPECT_GT(menu.ShareUnlike(PixelsOf("Menu/Canvas/PlayButton"), background), 0.9);
+}
+
+TEST_F(Screenshots, ARunningStageShowsTheHudOverThePlay) {
+    Open();
+    EnterGame();
+    Play(3.0);
+    const Picture run(Shot("run.png"));
+    ASSERT_NE(run.surface, nullptr);
+    EXPECT_GE(run.DistinctColours(), 40u);
+
+    // The same frame without the interface: the HUD's places must have changed.
+    ember::Canvas* hud = Object("Game/Canvas").GetComponent<ember::Canvas>();
+    hud->SetEnabled(false);
+    const Picture bare(Shot("run_bare.png"));
+    hud->SetEnabled(true);
+    for (const char* path : {"Game/Canvas/HUD/PauseButton", "Game/Canvas/HUD/StageText", "Game/Canvas/HUD/DistanceText"})
+        EXPECT_GT(ShareChanged(run, bare, PixelsOf(path)), 0.05) << path;
+    EXPECT_GT(ShareChanged(run, bare, PixelsOf("Game/Canvas/HUD/PauseButton")), 0.8);
+}
+
+}  // namespace
+}  // namespace emberpath::testing
