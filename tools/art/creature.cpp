@@ -74,7 +74,7 @@ Sheet CreatureSheet(const std::string& name, const Build& build, const DrawCreat
         frames.push_back(fallen);
     } else {
         const Point heel{centre + build.width * 0.3f, ground};
-        frames.push_back(Frame(build, draw, limp, 30.0f, heel, {0.0f, build.hover * 0.5f}));
+        frames.push_back(Frame(build, draw, limp, 30.0f, heel, {-build.height * 0.28f, build.hover * 0.5f}));
         const Point base{centre, ground};
         Image fallen = Frame(build, draw, limp, 90.0f, base,
                              {-build.height / 2.0f - build.hover, -build.width / 2.0f + 1.0f});

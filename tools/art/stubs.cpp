@@ -1,7 +1,7 @@
 #include "tools/art/sheet.hpp"
 namespace emberpath::art {
 
-void AddBosses(std::vector<Sheet>&) {}
+
 void AddMerchant(std::vector<Sheet>&) {}
 void AddIcons(std::vector<Sheet>&) {}
 void AddInterface(std::vector<Sheet>&) {}
