@@ -38,6 +38,7 @@ void WriteAll(const std::filesystem::path& folder) {
     AddMobs(sheets);
     AddBosses(sheets);
     AddMerchant(sheets);
+    AddEffects(sheets);
     AddScenery(sheets);
     AddIcons(sheets);
     AddInterface(sheets);

@@ -23,6 +23,7 @@ void AddHero(std::vector<Sheet>& sheets);
 void AddMobs(std::vector<Sheet>& sheets);
 void AddBosses(std::vector<Sheet>& sheets);
 void AddMerchant(std::vector<Sheet>& sheets);
+void AddEffects(std::vector<Sheet>& sheets);
 void AddScenery(std::vector<Sheet>& sheets);
 void AddIcons(std::vector<Sheet>& sheets);
 void AddInterface(std::vector<Sheet>& sheets);

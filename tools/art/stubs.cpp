@@ -2,7 +2,7 @@
 namespace emberpath::art {
 
 
-void AddMerchant(std::vector<Sheet>&) {}
+
 void AddIcons(std::vector<Sheet>&) {}
 void AddInterface(std::vector<Sheet>&) {}
 }  // namespace emberpath::art
