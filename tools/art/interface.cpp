@@ -1,0 +1,143 @@
+// Interface frames, drawn to be 9-sliced: the corners keep their pixels, the edges and the middle
+// stretch. Everything inside the slice borders is flat along the stretch, so it stretches clean.
+#include "tools/art/geometry.hpp"
+#include "tools/art/palette.hpp"
+#include "tools/art/sheet.hpp"
+
+namespace emberpath::art {
+
+namespace {
+
+Sheet Sliced(const std::string& name, Image image, int left, int bottom, int right, int top) {
+    return {name, {image}, 16, 0.5f, 0.5f, std::array<int, 4>{left, bottom, right, top}};
+}
+
+// A rounded box: the rectangle less its corner pixels.
+Mask Box(const Pen& pen, float l, float t, float r, float b, int round) {
+    Mask box = pen.Rect(l, t, r, b);
+    for (int i = 0; i < round; ++i) {
+        const float k = static_cast<float>(round - i);
+        box.Cut(pen.Rect(l, t + i, l + k, t + i + 1)).Cut(pen.Rect(r - k, t + i, r, t + i + 1));
+        box.Cut(pen.Rect(l, b - i - 1, l + k, b - i)).Cut(pen.Rect(r - k, b - i - 1, r, b - i));
+    }
+    return box;
+}
+
+// A bevelled plate: face colour, a lit top and left edge, a dark bottom and right edge.
+void Plate(Image& f, const Mask& mask, const Ramp& ramp) {
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x) {
+            if (!mask.Has(x, y)) continue;
+            Rgba c = ramp.base;
+            if (!mask.Has(x, y - 1)) c = ramp.highlight;
+            else if (!mask.Has(x - 1, y)) c = ramp.light;
+            else if (!mask.Has(x, y + 1) || !mask.Has(x + 1, y)) c = ramp.shadow;
+            f.Set(x, y, c);
+        }
+}
+
+Image Panel() {
+    Image f(24, 24);
+    Pen pen(24, 24);
+    Plate(f, Box(pen, 1, 1, 23, 23, 2), MakeRamp(palette::Dusk));
+    Fill(f, pen.Rect(3, 3, 21, 21), Mix(palette::Dusk, palette::Night, 0.25f));
+    for (auto [x, y] : {std::pair{3, 3}, {20, 3}, {3, 20}, {20, 20}}) f.Set(x, y, palette::Ember);
+    Outline(f, palette::Night);
+    return f;
+}
+
+Image WindowFrame() {
+    Image f(32, 32);
+    Pen pen(32, 32);
+    Plate(f, Box(pen, 1, 1, 31, 31, 3), MakeRamp(palette::Button));
+    Plate(f, Box(pen, 4, 4, 28, 28, 1), MakeRamp(Mix(palette::Button, palette::EmberDeep, 0.5f)));
+    Fill(f, pen.Rect(6, 6, 26, 26), palette::Dusk);
+    Fill(f, pen.Rect(6, 6, 26, 7), Mix(palette::Dusk, palette::Night, 0.5f));  // the inner shadow under the rim
+    Fill(f, pen.Rect(6, 6, 7, 26), Mix(palette::Dusk, palette::Night, 0.5f));
+    for (auto [x, y] : {std::pair{3.5f, 3.5f}, {27.5f, 3.5f}, {3.5f, 27.5f}, {27.5f, 27.5f}}) {  // rivets
+        Shade(f, pen.Circle(x, y, 2.4f), MakeRamp(palette::Gold), 1);
+        f.Set(static_cast<int>(x) - 1, static_cast<int>(y) - 1, palette::WarmWhite);
+    }
+    Outline(f, palette::Night);
+    return f;
+}
+
+// A button face over a lip; pressed sinks the face onto the lip.
+Image Button(Rgba face, bool pressed) {
+    Image f(24, 16);
+    Pen pen(24, 16);
+    const Ramp ramp = MakeRamp(face);
+    const int lip = pressed ? 1 : 3;
+    Fill(f, Box(pen, 1, 1, 23, 15, 2), ramp.line);
+    Plate(f, Box(pen, 1, 1 + 3 - lip, 23, 15 - lip, 2), ramp);
+    Fill(f, pen.Rect(3, 4 - lip + 2, 21, 5 - lip + 2), Mix(ramp.base, ramp.light, 0.5f));  // a gloss line
+    Outline(f, palette::Night);
+    return f;
+}
+
+Image BarFrame() {
+    Image f(16, 8);
+    Pen pen(16, 8);
+    Plate(f, Box(pen, 1, 1, 15, 7, 1), MakeRamp(palette::ButtonDark));
+    Fill(f, pen.Rect(3, 3, 13, 5), Mix(palette::Night, palette::Dusk, 0.3f));
+    Outline(f, palette::Night);
+    return f;
+}
+
+Image BarFill(Rgba colour) {
+    Image f(8, 8);
+    Pen pen(8, 8);
+    const Ramp ramp = MakeRamp(colour);
+    Fill(f, pen.Rect(0, 0, 8, 8), ramp.base);
+    Fill(f, pen.Rect(0, 0, 8, 2), ramp.light);
+    Fill(f, pen.Rect(0, 1, 8, 2), ramp.highlight);
+    Fill(f, pen.Rect(0, 6, 8, 8), ramp.shadow);
+    return f;
+}
+
+Image Toggle(bool on) {
+    Image f(32, 16);
+    Pen pen(32, 16);
+    const Ramp track = MakeRamp(on ? palette::Button : palette::ButtonDark);
+    Fill(f, pen.Capsule({8.0f, 8.0f}, {24.0f, 8.0f}, 6.5f), track.line);
+    Fill(f, pen.Capsule({8.0f, 8.5f}, {24.0f, 8.5f}, 5.0f), track.base);
+    Fill(f, pen.Rect(8, 4, 24, 5), track.shadow);  // the groove's upper shade
+    const float knob = on ? 23.5f : 8.5f;
+    Shade(f, pen.Circle(knob, 7.5f, 5.0f), MakeRamp(on ? palette::Ash : Mix(palette::Ash, palette::ButtonDark, 0.5f)), 1);
+    if (on) f.Set(static_cast<int>(knob), 7, palette::Ember);
+    Outline(f, palette::Night);
+    return f;
+}
+
+Image Banner() {
+    Image f(48, 16);
+    Pen pen(48, 16);
+    const Ramp cloth = MakeRamp(palette::Button), tail = MakeRamp(palette::EmberDeep);
+    // Tails folded behind at both ends, notched like a ribbon's.
+    Plate(f, pen.Polygon({{0.0f, 4.0f}, {9.0f, 4.0f}, {9.0f, 15.0f}, {0.0f, 15.0f}, {3.5f, 9.5f}}), tail);
+    Plate(f, pen.Polygon({{48.0f, 4.0f}, {39.0f, 4.0f}, {39.0f, 15.0f}, {48.0f, 15.0f}, {44.5f, 9.5f}}), tail);
+    Plate(f, pen.Rect(5, 1, 43, 13), cloth);
+    Fill(f, pen.Rect(5, 3, 43, 4), Mix(cloth.base, cloth.light, 0.6f));
+    Fill(f, pen.Rect(5, 10, 43, 11), cloth.shadow);
+    Outline(f, palette::Night);
+    return f;
+}
+
+}  // namespace
+
+void AddInterface(std::vector<Sheet>& s) {
+    s.push_back(Sliced("panel", Panel(), 6, 6, 6, 6));
+    s.push_back(Sliced("window_frame", WindowFrame(), 10, 10, 10, 10));
+    s.push_back(Sliced("button", Button(palette::Button, false), 6, 6, 6, 6));
+    s.push_back(Sliced("button_pressed", Button(Mix(palette::Button, palette::EmberDeep, 0.4f), true), 6, 6, 6, 6));
+    s.push_back(Sliced("button_disabled", Button(palette::ButtonDark, false), 6, 6, 6, 6));
+    s.push_back(Sliced("bar_frame", BarFrame(), 3, 3, 3, 3));
+    s.push_back(Sliced("bar_fill_health", BarFill(Hex(0xCE3434)), 2, 2, 2, 2));
+    s.push_back(Sliced("bar_fill_stamina", BarFill(Hex(0xECC440)), 2, 2, 2, 2));
+    s.push_back(Sliced("bar_fill_enemy", BarFill(Hex(0xA8489C)), 2, 2, 2, 2));
+    s.push_back(Sliced("toggle_on", Toggle(true), 14, 4, 14, 4));
+    s.push_back(Sliced("toggle_off", Toggle(false), 14, 4, 14, 4));
+    s.push_back(Sliced("banner", Banner(), 12, 4, 12, 4));
+}
+
+}  // namespace emberpath::art
