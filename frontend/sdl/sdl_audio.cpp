@@ -88,7 +88,7 @@ std::size_t SdlAudioOutput::Frames(const Mix_Chunk& chunk) const {
 SdlAudioOutput::Loaded* SdlAudioOutput::LoadFile(const std::string& clip) {
     const std::filesystem::path path = _soundsDir / (clip + ".wav");
     Mix_Chunk* file = std::filesystem::is_regular_file(path) ? Mix_LoadWAV(path.string().c_str()) : nullptr;
-    if (!file || file->alen == 0) {
+    if (!file || file->alen < sizeof(std::int16_t) * static_cast<std::size_t>(_channels)) {
         const std::string why = std::filesystem::is_regular_file(path) ? (file ? "empty" : Mix_GetError()) : "no file";
         if (file) Mix_FreeChunk(file);
         _log.Warning("sound '" + clip + "' not played: " + path.string() + ": " + why);

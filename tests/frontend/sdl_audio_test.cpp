@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/world.hpp"
+#include "scenes/bootstrap.hpp"
+#include "tools/autoplay/auto_player.hpp"
 #include "tools/sound/wav.hpp"
 
 namespace emberpath::frontend {
@@ -315,6 +317,35 @@ TEST(SoundFiles, ThemesLoopWithoutASeam) {
         EXPECT_GT(Rms(s, 0, window), 0.2 * whole);
         EXPECT_GT(Rms(s, s.size() - window, window), 0.2 * whole);
     }
+}
+
+// The real game played for a while with sound: every clip it plays is found, the music starts
+// and turns to the boss theme, and the creatures are heard.
+TEST(SoundFiles, AGameOfPlayFindsEveryClip) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    scenes::LaunchOptions options;
+    options.memoryPrefs = true;
+    options.echoLog = false;
+    options.dataDir = fs::path(EMBERPATH_SOURCE_DIR) / "data";
+    std::unique_ptr<ember::World> world = scenes::CreateGameWorld(options);
+    std::unique_ptr<SdlAudioOutput> output = SdlAudioOutput::Open(kSounds, world->log);
+    ASSERT_NE(output, nullptr);
+    tools::AutoPlayer player(*world);
+    std::set<std::string> heard;
+    for (int frame = 0; frame < 60 * 200; ++frame) {  // the first boss comes at about 100 s
+        world->Tick(1.0f / 60.0f);
+        player.Act();
+        output->Update(*world);
+        for (const ember::AudioVoice& voice : output->voices()) heard.insert(voice.clip->name);
+    }
+    for (const ember::LogLine& line : world->log.Lines())
+        EXPECT_EQ(line.text.find("not played"), std::string::npos) << line.text;
+    std::string all;
+    for (const std::string& name : heard) all += name + " ";
+    for (const char* expected : {"click", "theme_default", "theme_boss", "hero_attack", "hero_hit"})
+        EXPECT_TRUE(heard.count(expected)) << expected << " not heard; heard: " << all;
+    output.reset();
+    world.reset();
 }
 
 }  // namespace
