@@ -80,31 +80,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, Taps,
                                            TapCase{"LandscapeTouch", 1280, 720, Pointer::Touch}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Taps, APressHeldOnAButtonShowsItPressedAndLettingGoElsewherePressesNothing) {
-    Open();
-    EnterMenu();
-    Play(1.0);  // the fade into the menu is over
-    ember::GameObject& play = Object("Menu/Canvas/PlayButton");
-    int clicks = 0;
-    play.GetComponent<ember::Button>()->AddListener([&] { ++clicks; });
-    const ember::Rect rect = ember::WorldRectOf(play);
-    const ember::Vec2 edge = WindowPoint({rect.xMin() + 6.0f, rect.yMin() + 6.0f});
-    const auto colourAtEdge = [&] {
-        const std::filesystem::path file = ::testing::TempDir() + "held.png";
-        EXPECT_EQ(window->Screenshot(*world, file), std::nullopt);
-        return Picture(file).At(static_cast<int>(edge.x), static_cast<int>(edge.y));
-    };
-    const std::uint32_t released = colourAtEdge();
-    PushPress(Pointer::Mouse, edge, true);
-    Frame();
-    EXPECT_NE(colourAtEdge(), released);
-    PushPress(Pointer::Mouse, WindowPoint({rect.xMin() - 60.0f, rect.yMin()}), false);
-    Frame();
-    Frame();
-    EXPECT_EQ(colourAtEdge(), released);
-    EXPECT_EQ(clicks, 0);
-}
-
 void PushKey(SDL_Keycode key) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;

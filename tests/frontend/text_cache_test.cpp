@@ -1,41 +1,10 @@
 // Labels are rendered once and reused until what they show changes.
-#include "engine/world.hpp"
 #include "tests/frontend/window_fixture.hpp"
 
 namespace emberpath::testing {
 namespace {
 
-class TextTextures : public ::testing::Test {
-protected:
-    TextTextures() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        frontend::WindowOptions options;
-        options.offscreen = true;
-        options.spritesDir = EMBERPATH_SOURCE_DIR "/assets/sprites";
-        window = std::make_unique<frontend::SdlWindow>(options, world.log);
-        canvas = &world.CreateObject("Canvas");
-        canvas->AddComponent<ember::Canvas>();
-    }
-    ember::Text& Label(const char* name, const char* text, ember::Vec2 size = {600, 100}) {
-        ember::GameObject& object = world.CreateObject(name, canvas);
-        auto& rect = object.AddComponent<ember::RectTransform>();
-        rect.sizeDelta = size;
-        auto& label = object.AddComponent<ember::Text>();
-        label.text = text;
-        return label;
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world.Tick(1.0f / 60.0f);
-            window->renderer().Draw(world);
-        }
-    }
-    frontend::TextCache& cache() { return window->renderer().text(); }
-
-    ember::World world;
-    std::unique_ptr<frontend::SdlWindow> window;
-    ember::GameObject* canvas = nullptr;
-};
+using TextTextures = WidgetTest;
 
 TEST_F(TextTextures, AnUnchangedLabelIsRenderedOnceAndAChangedOneOnceMore) {
     ember::Text& still = Label("Still", "Stage #1");

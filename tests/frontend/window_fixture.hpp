@@ -117,4 +117,60 @@ struct Picture {
     }
 };
 
+// A World of its own widgets under one Canvas, drawn in an offscreen 540 x 960 window: half a
+// pixel per canvas unit, no letterbox bars.
+class WidgetTest : public ::testing::Test {
+protected:
+    WidgetTest() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        world.log.SetEcho(false);
+        frontend::WindowOptions options;
+        options.offscreen = true;
+        options.spritesDir = EMBERPATH_SOURCE_DIR "/assets/sprites";
+        window = std::make_unique<frontend::SdlWindow>(options, world.log);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        canvas = &world.CreateObject("Canvas");
+        canvas->AddComponent<ember::Canvas>();
+    }
+    // Centred on `at` (canvas units).
+    ember::GameObject& Widget(const char* name, ember::Vec2 size, ember::Vec2 at = {540, 960}) {
+        ember::GameObject& object = world.CreateObject(name, canvas);
+        auto& rect = object.AddComponent<ember::RectTransform>();
+        rect.anchorMin = rect.anchorMax = {0.0f, 0.0f};
+        rect.anchoredPosition = at;
+        rect.sizeDelta = size;
+        return object;
+    }
+    ember::Text& Label(const char* name, const char* text, ember::Vec2 size = {600, 100}) {
+        auto& label = Widget(name, size).AddComponent<ember::Text>();
+        label.text = text;
+        return label;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window->ProcessEvents(world);
+            world.Tick(1.0f / 60.0f);
+            window->renderer().Draw(world);
+        }
+    }
+    std::unique_ptr<Picture> Shot() {
+        const std::filesystem::path file = ::testing::TempDir() + "widget.png";
+        EXPECT_EQ(window->Screenshot(world, file), std::nullopt);
+        return std::make_unique<Picture>(file);
+    }
+    // A pixel of the last picture at a canvas point.
+    static std::uint32_t At(const Picture& picture, ember::Vec2 canvas) {
+        return picture.At(static_cast<int>(canvas.x * 0.5f), static_cast<int>((1920.0f - canvas.y) * 0.5f));
+    }
+    static std::uint32_t Rgba(int r, int g, int b) {
+        return 0xFF000000u | static_cast<std::uint32_t>(b) << 16 | static_cast<std::uint32_t>(g) << 8 |
+               static_cast<std::uint32_t>(r);
+    }
+    frontend::TextCache& cache() { return window->renderer().text(); }
+
+    ember::World world;
+    std::unique_ptr<frontend::SdlWindow> window;
+    ember::GameObject* canvas = nullptr;
+};
+
 }  // namespace emberpath::testing

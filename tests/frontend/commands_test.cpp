@@ -1,0 +1,78 @@
+// The program's picture commands and its answer when there is no display, as typed in a shell.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "tests/support/shell.hpp"
+
+namespace emberpath::testing {
+namespace {
+
+const std::string kGame = std::string(EMBERPATH_BINARY) + " --data " EMBERPATH_SOURCE_DIR "/data --memory-prefs";
+// No display at all: the commands must not need one.
+const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ";
+
+bool IsPng(const std::filesystem::path& file, int width, int height) {
+    SDL_Surface* picture = IMG_Load(file.string().c_str());
+    const bool ok = picture && picture->w == width && picture->h == height;
+    SDL_FreeSurface(picture);
+    return ok;
+}
+
+TEST(Commands, ScreenshotPlaysThatLongAndWritesAPngWithNoDisplay) {
+    const std::filesystem::path file = ::testing::TempDir() + "command_shot.png";
+    std::filesystem::remove(file);
+    const ShellRun run = RunShell(kNoDisplay + kGame + " --screenshot " + file.string() +
+                                  " --after 4 --autoplay --size 360x640 2>/dev/null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "screenshot written: " + file.string() + "\n");
+    EXPECT_TRUE(IsPng(file, 360, 640));
+}
+
+TEST(Commands, TheDriversScreenshotWritesTheCurrentFrame) {
+    const std::filesystem::path file = ::testing::TempDir() + "driver_shot.png";
+    std::filesystem::remove(file);
+    const std::string requests = R"({"cmd":"advance","seconds":3}\n{"cmd":"screenshot","file":")" + file.string() +
+                                 R"("}\n{"cmd":"quit"}\n)";
+    const ShellRun run = RunShell("printf '" + requests + "' | " + kNoDisplay + kGame + " --driver");
+    ASSERT_EQ(run.Lines().size(), 3u) << run.output;
+    EXPECT_EQ(run.Lines()[1], R"({"ok":true})");
+    EXPECT_TRUE(IsPng(file, 540, 960));
+}
+
+TEST(Commands, WithNoDisplayTheWindowSaysSoInOneLineAndNamesTheAlternatives) {
+    const std::filesystem::path errors = ::testing::TempDir() + "no_display.txt";
+    const ShellRun run = RunShell(kNoDisplay + kGame + " 2>" + errors.string() + " >/dev/null");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, -1) << "it must exit by itself, not crash";
+    // Besides the log's lines, which start with their level in brackets.
+    std::vector<std::string> said;
+    std::ifstream in(errors);
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("[")) said.push_back(line);
+    ASSERT_EQ(said.size(), 1u);
+    for (const char* alternative : {"cannot open a window", "--headless", "--driver", "--screenshot"})
+        EXPECT_NE(said[0].find(alternative), std::string::npos) << alternative;
+}
+
+TEST(Commands, PictureOptionsAreCheckedBeforeAnythingStarts) {
+    struct Case {
+        const char* args;
+        const char* error;
+    };
+    for (const Case& c : {Case{"--screenshot x.png", "--screenshot needs --after SECONDS"},
+                          Case{"--after 3", "--after belongs to --screenshot FILE"},
+                          Case{"--size 20x30", "--size expects WIDTHxHEIGHT"},
+                          Case{"--size 540", "--size expects WIDTHxHEIGHT"}}) {
+        const ShellRun run = RunShell(kGame + " " + c.args + " 2>&1");
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.output.find(c.error), std::string::npos) << c.args << ": " << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace emberpath::testing
