@@ -194,14 +194,29 @@ ControllerPtr MerchantController(float framesPerSecond) {
 }
 
 ControllerPtr HeroEffectsController() {
+    // Nothing shows at rest; each effect flickers between its two frames of the overlay strip as
+    // it fades.
+    auto rest = std::make_shared<AnimationClip>("None", 1.0f, true);
+    rest->Key(AnimatedProperty::Alpha, 0.0f, 0.0f);
     AnimatorControllerBuilder builder;
-    builder.EmptyState("None").DefaultState("None");
-    for (const char* trigger : {"Ressurection", "Stun", "DebuffProtection"}) {
-        auto glow = std::make_shared<AnimationClip>(trigger, 0.6f);
-        glow->Key(AnimatedProperty::Alpha, 0.0f, 1.0f).Key(AnimatedProperty::Alpha, 0.6f, 0.0f);
-        builder.Trigger(trigger).State(trigger, glow);
-        builder.FromAnyState(trigger).WhenTrigger(trigger);
-        builder.Transition(trigger, "None").ExitTime(1.0f);
+    builder.State("None", rest).DefaultState("None");
+    const struct {
+        const char* trigger;
+        int firstFrame;
+        float seconds;
+    } effects[] = {{"Ressurection", 10, 1.0f}, {"Stun", 0, 0.8f}, {"DebuffProtection", 10, 0.6f}};
+    for (const auto& effect : effects) {
+        auto glow = std::make_shared<AnimationClip>(effect.trigger, effect.seconds);
+        constexpr float kFlicker = 0.1f;  // seconds a frame
+        for (int i = 0; static_cast<float>(i) * kFlicker < effect.seconds; ++i)
+            glow->Key(AnimatedProperty::SpriteFrame, static_cast<float>(i) * kFlicker,
+                      static_cast<float>(effect.firstFrame + i % 2));
+        glow->Key(AnimatedProperty::Alpha, 0.0f, 1.0f)
+            .Key(AnimatedProperty::Alpha, effect.seconds * 0.6f, 1.0f)
+            .Key(AnimatedProperty::Alpha, effect.seconds, 0.0f);
+        builder.Trigger(effect.trigger).State(effect.trigger, glow);
+        builder.FromAnyState(effect.trigger).WhenTrigger(effect.trigger);
+        builder.Transition(effect.trigger, "None").ExitTime(1.0f);
     }
     return builder.Build();
 }
@@ -234,6 +249,19 @@ ControllerPtr PulseController(std::initializer_list<const char*> triggers) {
         builder.Trigger(trigger).State(trigger, pulse);
         builder.FromAnyState(trigger).WhenTrigger(trigger);
         builder.Transition(trigger, "Rest").ExitTime(1.0f);
+    }
+    return builder.Build();
+}
+
+ControllerPtr FlashController(std::initializer_list<Flash> flashes) {
+    AnimatorControllerBuilder builder;
+    builder.EmptyState("Rest").DefaultState("Rest");
+    for (const Flash& flash : flashes) {
+        auto clip = std::make_shared<AnimationClip>(flash.trigger, 0.35f);
+        clip->TintKey(0.0f, flash.tint.r, flash.tint.g, flash.tint.b).TintKey(0.35f, 1.0f, 1.0f, 1.0f);
+        builder.Trigger(flash.trigger).State(flash.trigger, clip);
+        builder.FromAnyState(flash.trigger).WhenTrigger(flash.trigger).AllowSelf();
+        builder.Transition(flash.trigger, "Rest").ExitTime(1.0f);
     }
     return builder.Build();
 }

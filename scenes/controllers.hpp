@@ -37,11 +37,20 @@ ControllerPtr HeroController(const HeroData& hero);
 ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& motion);
 // The merchant standing at its stall: one idle loop of its 4 frames.
 ControllerPtr MerchantController(float framesPerSecond);
-// Effects drawn over the hero: "Ressurection", "Stun", "DebuffProtection".
+// Effects drawn over the hero from the overlay strip (0-1 stun stars, 10-11 a shimmer):
+// "Ressurection", "Stun", "DebuffProtection".
 ControllerPtr HeroEffectsController();
 // A window that pops in on "Launch", in real time.
 ControllerPtr PopupController();
 // One-shot highlights: each trigger plays a short pulse and returns to rest.
 ControllerPtr PulseController(std::initializer_list<const char*> triggers);
+
+struct Flash {
+    const char* trigger;
+    ember::Color tint;
+};
+// One-shot flashes for a whole display: each trigger tints it for a moment, leaving its layout
+// where it is.
+ControllerPtr FlashController(std::initializer_list<Flash> flashes);
 
 }  // namespace emberpath::scenes

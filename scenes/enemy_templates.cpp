@@ -13,6 +13,7 @@
 #include "scenes/creature_sounds.hpp"
 #include "scenes/physics_layers.hpp"
 #include "scenes/sorting.hpp"
+#include "scenes/ui_builder.hpp"
 
 namespace emberpath::scenes {
 
@@ -52,19 +53,22 @@ void Fill(GameObject& root, const EnemyData& data) {
     enemy.magicStoneChance = data.magicStoneChance;
     enemy.animController = &animator;
 
-    // The bar floats over the enemy's head; the front-end draws its fill in world space.
+    // The bar floats over the enemy's head on a small canvas of its own in the play plane, drawn
+    // over the creatures and steady while the body lunges and flinches.
     GameObject& bar = world.CreateObject("HealthBar", &root);
     bar.transform.localPosition = {0.0f, size + 0.35f, 0.0f};
-    // Outside any canvas a RectTransform's size is read in hundredths of a world unit.
-    bar.AddComponent<RectTransform>().sizeDelta = {boss ? 160.0f : 110.0f, 14.0f};
-    auto& fill = bar.AddComponent<Image>();
-    fill.color = Color::FromBytes(214, 54, 54);
-    fill.fillMethod = FillMethod::Horizontal;
+    auto& canvas = bar.AddComponent<Canvas>();
+    canvas.renderMode = Canvas::RenderMode::WorldSpace;
+    canvas.sortingOrder = sorting::WorldInterface;
+    canvas.referenceWidth = boss ? 160.0f : 120.0f;
+    canvas.referenceHeight = 36.0f;
+    Image& fill = MakeBar(world, "Fill", bar, {{0.5f, 0.5f}, {}, {canvas.referenceWidth, canvas.referenceHeight}},
+                          "bar_fill_enemy");
     enemy.healthFilledBar = &fill;
     enemy.healthBarGO = &bar;
 
     GameObject& damagePoint = world.CreateObject("DamagePoint", &root);
-    damagePoint.transform.localPosition = {0.0f, size + 0.8f, 0.0f};
+    damagePoint.transform.localPosition = {0.4f, size + 0.8f, 0.0f};  // apart from the hero's numbers
     enemy.dmgPosition = &damagePoint;
 
     GameObject& effects = world.CreateObject("Effects", &root);

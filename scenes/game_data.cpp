@@ -5,6 +5,7 @@
 
 #include "engine/number_text.hpp"
 #include "scenes/data.hpp"
+#include "scenes/sorting.hpp"
 
 namespace emberpath::scenes {
 
@@ -88,12 +89,13 @@ WorldData LoadWorld(const DataFile& file) {
     world.groundY = file.Number("ground.y", -50.0f, 50.0f);
     world.spawnX = file.Number("spawnX", -100.0f, 100.0f);
     world.removerX = file.Number("removerX", -100.0f, 100.0f);
+    world.skySprite = file.Text("sky.sprite");
     const std::size_t layers = file.ListSize("layers", 1);
     for (std::size_t i = 0; i < layers; ++i) {
         const std::string at = "layers[" + std::to_string(i) + "]";
         world.layers.push_back({file.Text(at + ".name"), file.Text(at + ".sprite"), file.Number(at + ".y", -50, 50),
                                 file.Number(at + ".width", 1.0f, 100.0f), file.Number(at + ".scrollSpeed", 0.05f, 50.0f),
-                                file.Integer(at + ".sortingOrder", -1000, 1000)});
+                                file.Integer(at + ".sortingOrder", sorting::Sky + 1, sorting::Creatures - 1)});
     }
     world.progressY = file.Number("progress.y", -50.0f, 50.0f);
     world.progressSpacing = file.Number("progress.spacing", 0.1f, 5.0f);
@@ -179,6 +181,7 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.transitionSeconds = file.Number("menu.transitionSeconds", 0.05f, 5.0f);
     data.texts.title = file.Text("texts.title");
     data.texts.play = file.Text("texts.play");
+    data.texts.bestDistance = file.Text("texts.bestDistance");
     data.texts.paused = file.Text("texts.paused");
     data.texts.resume = file.Text("texts.continue");
     data.texts.retry = file.Text("texts.retry");

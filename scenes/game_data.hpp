@@ -76,6 +76,7 @@ struct WorldData {
     float groundY = -4.0f;
     float spawnX = 7.0f;
     float removerX = -8.0f;
+    std::string skySprite;  // fills the camera's view behind everything
     // Back to front; the last is the ground, whose speed is also the walking speed.
     std::vector<LayerData> layers;
     float progressY = 8.4f, progressSpacing = 0.9f, progressLerp = 0.15f;
@@ -111,7 +112,7 @@ struct GameData {
     float preloaderSeconds = 2.0f;
     float transitionSeconds = 0.6f;
     struct Texts {
-        std::string title, play, paused, resume, retry, menu, relicClose;
+        std::string title, play, bestDistance, paused, resume, retry, menu, relicClose;
         std::string shopTitle, buy, leave, stageCleared, music, sound;
     } texts;
     HeroData hero;

@@ -5,6 +5,7 @@
 #include "scenes/hero.hpp"
 #include "scenes/physics_layers.hpp"
 #include "scenes/run_parts.hpp"
+#include "scenes/scenery.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/ui/MusicPlayer.hpp"
 #include "scenes/controllers.hpp"
@@ -49,21 +50,39 @@ void BuildMusic(World& world, GameObject& root) {
 void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, const GameData& data) {
     GameObject& panel = MakeFullRect(world, "PausePanel", canvas);
     panel.AddComponent<Image>().color = palette::Shade;
-    MakeLabel(world, "Title", panel, {{0.5f, 0.66f}, {}, {900, 160}}, data.texts.paused, 110, palette::Ash).bold =
-        true;
-    MakeButton(world, "ContinueButton", panel, {{0.5f, 0.52f}, {}, {560, 150}}, data.texts.resume,
+    GameObject& card = MakePicture(world, "Card", panel, {{0.5f, 0.5f}, {0, 40}, {720, 880}}, "window_frame").gameObject();
+    MakeLabel(world, "Title", card, {{0.5f, 1.0f}, {0, -130}, {620, 120}}, data.texts.paused, font::Title, palette::Ash)
+        .bold = true;
+    MakeButton(world, "ContinueButton", panel, {{0.5f, 0.5f}, {0, 100}, {560, 150}}, data.texts.resume,
                Call(manager, &GameManager::ContinueGame))
         .backRole = Selectable::BackRole::Close;
     // Retry only reloads the scene and keeps the time scale, so the button resumes play first;
     // else the new run would start frozen.
-    Button& retry = MakeButton(world, "RetryButton", panel, {{0.5f, 0.42f}, {}, {560, 150}}, data.texts.retry,
-                               Call(manager, &GameManager::ContinueGame), palette::ButtonDark);
+    Button& retry = MakeButton(world, "RetryButton", panel, {{0.5f, 0.5f}, {0, -80}, {560, 150}}, data.texts.retry,
+                               Call(manager, &GameManager::ContinueGame), ButtonStyle::Secondary);
     retry.AddListener(Call(manager, &GameManager::Retry));
     // No resume here: the run stays still under the transition, and the menu starts time again.
-    MakeButton(world, "MenuButton", panel, {{0.5f, 0.32f}, {}, {560, 150}}, data.texts.menu,
-               Call(manager, &GameManager::GoToMenu), palette::ButtonDark);
+    MakeButton(world, "MenuButton", panel, {{0.5f, 0.5f}, {0, -260}, {560, 150}}, data.texts.menu,
+               Call(manager, &GameManager::GoToMenu), ButtonStyle::Secondary);
     panel.SetActive(false);
     manager.pausePanel = &panel;
+}
+
+// Coins and magic stones of the run, each a number beside its icon, at the top left.
+void BuildPurse(World& world, GameObject& hud, GameManager& manager) {
+    const struct {
+        const char* icon;
+        const char* name;
+        float y;
+        Color color;
+        Ref<Text>* label;
+    } rows[] = {{"coin", "CoinsText", -80.0f, palette::Ember, &manager.playerCoinsText},
+                {"magic_stone", "StonesText", -170.0f, palette::Ash, &manager.playerMagicStonesText}};
+    for (const auto& row : rows) {
+        MakePicture(world, std::string(row.name) + "Icon", hud, {{0.0f, 1.0f}, {75, row.y}, {72, 72}}, row.icon);
+        *row.label = &MakeLabel(world, row.name, hud, {{0.0f, 1.0f}, {255, row.y}, {250, 80}}, "0", font::Hud,
+                                row.color, TextAlignment::Left);
+    }
 }
 
 // The play plane: camera, the scrolling background, the hero, the run's plan and the remover
@@ -72,13 +91,7 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner,
     const WorldData& plane = data.world;
     GameObject& stage = world.CreateObject("World", &root);
 
-    GameObject& cameraObject = world.CreateObject("MainCamera", &stage);
-    cameraObject.tag = "MainCamera";
-    auto& camera = cameraObject.AddComponent<Camera>();
-    camera.orthographicSize = plane.cameraSize;
-    camera.backgroundColor = palette::Night;
-
-    BuildBackground(world, stage, data);
+    BuildScenery(world, stage, data);
     PlayerBehavior& hero = BuildHero(world, stage, data);
     BuildRunPlan(world, stage, banner, data);
     BuildProgressRow(world, stage, data);
@@ -110,27 +123,32 @@ void BuildGameScene(World& world, const GameData& data) {
     PlayerBehavior& hero = BuildPlayPlane(world, root, banner, data);
 
     GameObject& hud = MakeFullRect(world, "HUD", canvas);
-    // A short pulse of the display for each trigger that gameplay sets on it.
-    manager.gameplayAnimator = &hud.AddComponent<Animator>(PulseController(
-        {"DrainHealth", "GainCoins", "GainStones", "GainHealth", "GainStamina", "GainDamage", "GainArmor"}));
+    // A short flash of the display for each trigger that gameplay sets on it: red for a wound,
+    // the colour of what was gained otherwise.
+    manager.gameplayAnimator = &hud.AddComponent<Animator>(FlashController({
+        {"DrainHealth", Color{1.0f, 0.55f, 0.55f, 1.0f}},
+        {"GainCoins", Color{1.0f, 0.85f, 0.45f, 1.0f}},
+        {"GainStones", Color{0.8f, 0.7f, 1.0f, 1.0f}},
+        {"GainHealth", Color{0.65f, 1.0f, 0.65f, 1.0f}},
+        {"GainStamina", Color{1.0f, 0.95f, 0.55f, 1.0f}},
+        {"GainDamage", Color{1.0f, 0.7f, 0.45f, 1.0f}},
+        {"GainArmor", Color{0.7f, 0.85f, 1.0f, 1.0f}},
+    }));
 
-    Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -110}, {700, 100}}, "Stage #1", 72,
+    Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -290}, {600, 90}}, "Stage #1", font::HudLarge,
                             palette::Ash);
     stage.bold = true;
     manager.currentStageText = &stage;
 
-    Text& distance = MakeLabel(world, "DistanceText", hud, {{0.5f, 1.0f}, {0, -200}, {700, 90}}, "0m", 60,
+    Text& distance = MakeLabel(world, "DistanceText", hud, {{0.5f, 1.0f}, {0, -380}, {500, 90}}, "0m", font::HudLarge,
                                palette::Ember);
+    distance.bold = true;
     distance.gameObject().AddComponent<Animator>(LabelFadeController());
     manager.distanceText = &distance;
 
-    manager.playerCoinsText = &MakeLabel(world, "CoinsText", hud, {{0.0f, 1.0f}, {190, -90}, {300, 80}}, "0",
-                                         52, palette::Ember, TextAlignment::Left);
-    manager.playerMagicStonesText = &MakeLabel(world, "StonesText", hud, {{0.0f, 1.0f}, {190, -170}, {300, 80}},
-                                               "0", 52, palette::Ash, TextAlignment::Left);
-
-    Button& pause = MakeButton(world, "PauseButton", hud, {{1.0f, 1.0f}, {-100, -100}, {130, 130}}, "II",
-                               Call(manager, &GameManager::PauseGame), palette::ButtonDark);
+    BuildPurse(world, hud, manager);
+    Button& pause = MakeIconButton(world, "PauseButton", hud, {{1.0f, 1.0f}, {-95, -95}, {130, 130}}, "icon_pause",
+                                   Call(manager, &GameManager::PauseGame));
     pause.backRole = Selectable::BackRole::Pause;
     manager.pauseButton = &pause.gameObject();
 

@@ -52,24 +52,19 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
     hero._renderer = &renderer;
 
     GameObject& effects = world.CreateObject("Effects", &object);
-    effects.AddComponent<SpriteRenderer>().sortingOrder = sorting::Effects;
+    auto& overlay = effects.AddComponent<SpriteRenderer>();
+    overlay.sprite = Sprite{"hero_effects", std::nullopt};
+    overlay.sortingOrder = sorting::Effects;
     hero.effectsAnimator = &effects.AddComponent<Animator>(HeroEffectsController());
 
     GameObject& damagePoint = world.CreateObject("DamagePoint", &object);
-    damagePoint.transform.localPosition = {0.0f, tuning.height + 0.6f, 0.0f};
+    // A little behind the hero, so that its numbers and the enemy's stand apart.
+    damagePoint.transform.localPosition = {-0.4f, tuning.height + 0.6f, 0.0f};
     hero.dmgPosition = &damagePoint;
     return hero;
 }
 
 namespace {
-
-Image& MakeBar(World& world, const std::string& name, GameObject& parent, const Layout& layout, Color fill) {
-    MakeImage(world, name + "Back", parent, layout, palette::Shade).raycastTarget = false;
-    Image& bar = MakeImage(world, name, parent, layout, fill);
-    bar.fillMethod = FillMethod::Horizontal;
-    bar.raycastTarget = false;
-    return bar;
-}
 
 void BuildRelicWindow(World& world, GameObject& canvas, PlayerBehavior& hero, const GameData& data) {
     GameObject& window = MakeFullRect(world, "RelicWindow", canvas);
@@ -77,23 +72,28 @@ void BuildRelicWindow(World& world, GameObject& canvas, PlayerBehavior& hero, co
     auto& animator = window.AddComponent<Animator>(PopupController());
     animator.updateMode = AnimatorUpdateMode::Unscaled;  // it plays while the game is paused
     GameObject& card = MakeRect(world, "Card", window, {{0.5f, 0.5f}, {}, {860, 900}});
-    card.AddComponent<Image>().color = palette::Dusk;
-    Image& icon = MakeImage(world, "RelicImage", card, {{0.5f, 0.7f}, {}, {260, 260}}, Color::white);
-    Text& description = MakeLabel(world, "RelicDescription", card, {{0.5f, 0.4f}, {}, {760, 260}}, "", 46, palette::Ash);
-    MakeButton(world, "CloseButton", card, {{0.5f, 0.13f}, {}, {440, 140}}, data.texts.relicClose,
+    auto& frame = card.AddComponent<Image>();
+    frame.sprite = Sprite{"window_frame", std::nullopt};
+    Image& icon = MakeImage(world, "RelicImage", card, {{0.5f, 0.68f}, {}, {240, 240}}, Color::white);
+    icon.raycastTarget = false;
+    Text& description = MakeLabel(world, "RelicDescription", card, {{0.5f, 0.4f}, {}, {720, 240}}, "", font::Body,
+                                  palette::Ash);
+    MakeButton(world, "CloseButton", card, {{0.5f, 0.14f}, {}, {440, 140}}, data.texts.relicClose,
                [ref = Ref<GameObject>(window)] {
                    if (!ref) return;
                    ref->SetActive(false);
                    ref->world().time.timeScale = 1.0f;
-               });
+               })
+        .backRole = Selectable::BackRole::Close;
     window.SetActive(false);
     hero.obtainedRelicAnimator = &animator;
     hero.relicImage = &icon;
     hero.relicDescription = &description;
 }
 
+// The relics found so far, in a row just over the hero's bars.
 void BuildRelicRow(World& world, GameObject& hud, PlayerBehavior& hero) {
-    GameObject& row = MakeRect(world, "RelicRow", hud, {{0.0f, 1.0f}, {300, -270}, {500, 90}});
+    GameObject& row = MakeRect(world, "RelicRow", hud, {{0.5f, 0.0f}, {0, 515}, {500, 90}});
     auto& relics = row.AddComponent<ActiveRelics>();
     const struct {
         RelicType type;
@@ -105,8 +105,9 @@ void BuildRelicRow(World& world, GameObject& hud, PlayerBehavior& hero) {
                  {RelicType::Necklace, "relic_necklace"}};
     float x = -200.0f;
     for (const auto& entry : icons) {
-        GameObject& icon = MakeRect(world, std::string(Name(entry.type)) + "Icon", row, {{0.5f, 0.5f}, {x, 0}, {80, 80}});
-        icon.AddComponent<Image>().sprite = Sprite{entry.sprite, std::nullopt};
+        GameObject& icon =
+            MakePicture(world, std::string(Name(entry.type)) + "Icon", row, {{0.5f, 0.5f}, {x, 0}, {80, 80}}, entry.sprite)
+                .gameObject();
         auto& ui = icon.AddComponent<RelicTypeUI>();
         ui.relicType = entry.type;
         icon.SetActive(false);
@@ -118,29 +119,44 @@ void BuildRelicRow(World& world, GameObject& hud, PlayerBehavior& hero) {
 
 }  // namespace
 
+// Health and stamina bars with their icons, the health figures on the health bar, and damage and
+// armor below, at the bottom of the screen under the ground line.
 void BuildHeroDisplay(World& world, GameObject& hud, GameObject& canvas, PlayerBehavior& hero, const GameData& data) {
-    GameObject& stats = MakeRect(world, "HeroStats", hud, {{0.5f, 0.0f}, {0, 260}, {1000, 360}});
-    hero.healthFilledBar = &MakeBar(world, "HealthBar", stats, {{0.5f, 1.0f}, {0, -50}, {900, 56}},
-                                    Color::FromBytes(206, 52, 52));
-    hero.currentHealthText = &MakeLabel(world, "HealthText", stats, {{0.5f, 1.0f}, {-120, -50}, {220, 56}}, "0", 40,
-                                        palette::Ash, TextAlignment::Right);
-    MakeLabel(world, "HealthSlash", stats, {{0.5f, 1.0f}, {0, -50}, {40, 56}}, "/", 40, palette::Ash);
-    hero.maxHealthText = &MakeLabel(world, "MaxHealthText", stats, {{0.5f, 1.0f}, {120, -50}, {220, 56}}, "0", 40,
-                                    palette::Ash, TextAlignment::Left);
-    hero.staminaFilledBar = &MakeBar(world, "StaminaBar", stats, {{0.5f, 1.0f}, {0, -120}, {900, 36}},
-                                     Color::FromBytes(236, 196, 64));
-    Text& damage = MakeLabel(world, "DamageText", stats, {{0.25f, 0.0f}, {0, 150}, {300, 70}}, "0", 48, palette::Ember);
+    GameObject& stats = MakeRect(world, "HeroStats", hud, {{0.5f, 0.0f}, {0, 250}, {1040, 400}});
+    auto& backing = stats.AddComponent<Image>();
+    backing.sprite = Sprite{"panel", std::nullopt};
+    backing.raycastTarget = false;
+    MakePicture(world, "HealthIcon", stats, {{0.5f, 1.0f}, {-455, -50}, {64, 64}}, "heart");
+    hero.healthFilledBar = &MakeBar(world, "HealthBar", stats, {{0.5f, 1.0f}, {40, -50}, {880, 80}}, "bar_fill_health");
+    hero.currentHealthText = &MakeLabel(world, "HealthText", stats, {{0.5f, 1.0f}, {-80, -50}, {220, 64}}, "0",
+                                        font::Hud, palette::Ash, TextAlignment::Right);
+    MakeLabel(world, "HealthSlash", stats, {{0.5f, 1.0f}, {40, -50}, {30, 64}}, "/", font::Hud, palette::Ash);
+    hero.maxHealthText = &MakeLabel(world, "MaxHealthText", stats, {{0.5f, 1.0f}, {160, -50}, {220, 64}}, "0",
+                                    font::Hud, palette::Ash, TextAlignment::Left);
+    MakePicture(world, "StaminaIcon", stats, {{0.5f, 1.0f}, {-455, -135}, {64, 64}}, "bolt");
+    hero.staminaFilledBar =
+        &MakeBar(world, "StaminaBar", stats, {{0.5f, 1.0f}, {40, -135}, {880, 48}}, "bar_fill_stamina");
+
+    Text& damage = MakeLabel(world, "DamageText", stats, {{0.25f, 0.0f}, {0, 130}, {300, 70}}, "0", font::Hud,
+                             palette::Ember);
+    damage.bold = true;
     damage.gameObject().AddComponent<Animator>(PulseController({"OnDamageIncreased"}));
     hero.damageText = &damage;
     hero.increasedDamageAnimator = damage.gameObject().GetComponent<Animator>();
-    hero.armorText = &MakeLabel(world, "ArmorText", stats, {{0.75f, 0.0f}, {0, 150}, {300, 70}}, "0", 48, palette::Ash);
-    MakeLabel(world, "DamageCaption", stats, {{0.25f, 0.0f}, {0, 90}, {300, 50}}, "damage", 32, palette::Ash);
-    MakeLabel(world, "ArmorCaption", stats, {{0.75f, 0.0f}, {0, 90}, {300, 50}}, "armor", 32, palette::Ash);
+    Text& armor = MakeLabel(world, "ArmorText", stats, {{0.75f, 0.0f}, {0, 130}, {300, 70}}, "0", font::Hud, palette::Ash);
+    armor.bold = true;
+    hero.armorText = &armor;
+    MakePicture(world, "DamageIcon", stats, {{0.25f, 0.0f}, {-100, 130}, {56, 56}}, "shop_damage");
+    MakePicture(world, "ArmorIcon", stats, {{0.75f, 0.0f}, {-100, 130}, {56, 56}}, "shop_armor");
+    MakeLabel(world, "DamageCaption", stats, {{0.25f, 0.0f}, {0, 70}, {300, 50}}, "damage", font::Small, palette::Ash);
+    MakeLabel(world, "ArmorCaption", stats, {{0.75f, 0.0f}, {0, 70}, {300, 50}}, "armor", font::Small, palette::Ash);
 
-    Text& boost = MakeLabel(world, "BoostText", hud, {{0.5f, 0.62f}, {}, {900, 160}}, "", 54, palette::Ember);
+    Text& boost = MakeLabel(world, "BoostText", hud, {{0.5f, 0.62f}, {}, {900, 160}}, "", font::Hud, palette::Ember);
+    boost.bold = true;
     hero.ressurectBoostText = &boost;
     hero.ressurectTextAnimator = &boost.gameObject().AddComponent<Animator>(PulseController({"OnRessurected"}));
-    hero.ressurectionTimerText = &MakeLabel(world, "BoostTimer", hud, {{0.5f, 0.55f}, {}, {300, 100}}, "", 72, palette::Ember);
+    hero.ressurectionTimerText =
+        &MakeLabel(world, "BoostTimer", hud, {{0.5f, 0.55f}, {}, {300, 100}}, "", font::Heading, palette::Ember);
 
     BuildRelicRow(world, hud, hero);
     BuildRelicWindow(world, canvas, hero, data);

@@ -11,5 +11,7 @@ inline constexpr ember::Color Ash = ember::Color::FromBytes(236, 228, 214);
 inline constexpr ember::Color Shade = ember::Color::FromBytes(0, 0, 0, 170);
 inline constexpr ember::Color Button = ember::Color::FromBytes(214, 120, 38);
 inline constexpr ember::Color ButtonDark = ember::Color::FromBytes(92, 64, 104);
+// Multiplies the button frame for the quieter of two choices.
+inline constexpr ember::Color SecondaryTint = ember::Color::FromBytes(170, 150, 190);
 
 }  // namespace emberpath::scenes::palette

@@ -1,6 +1,7 @@
 #include "scenes/plain_menu.hpp"
 
 #include "engine/world.hpp"
+#include "game/core/SavedKeys.hpp"
 
 namespace emberpath::scenes {
 
@@ -26,6 +27,15 @@ void WriteStartingProgress(ember::Prefs& prefs) {
 void PlainMenu::OnStart() {
     world().time.timeScale = 1.0f;
     WriteStartingProgress(world().prefs());
+    if (ember::Text* best = bestDistanceText.Get()) {
+        const int record = world().prefs().GetInt(keys::DistanceRecord, 0);
+        std::string text;
+        if (record > 0) {
+            text = bestDistanceFormat;
+            if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(record));
+        }
+        best->text = text;
+    }
 }
 
 void PlainMenu::Play() {
@@ -43,6 +53,8 @@ ember::Routine PlainMenu::LoadGame() {
 void PlainMenu::Describe(ember::Inspector& inspector) {
     Component::Describe(inspector);
     inspector.Field("transitionSeconds", transitionSeconds);
+    inspector.Field("bestDistanceText", ember::InspectValue(bestDistanceText));
+    inspector.Field("bestDistanceFormat", bestDistanceFormat);
     inspector.Operation("Play", [this] { Play(); });
 }
 

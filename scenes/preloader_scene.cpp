@@ -11,8 +11,8 @@ using namespace ember;
 void BuildPreloaderScene(World& world, const GameData& data) {
     GameObject& root = world.CreateObject("Preloader");
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
-    MakeImage(world, "Backdrop", canvas, {{0.5f, 0.5f}, {}, {1080, 1920}}, palette::Night).raycastTarget = false;
-    Text& title = MakeLabel(world, "Title", canvas, {{0.5f, 0.55f}, {}, {1000, 200}}, data.texts.title, 120,
+    MakePicture(world, "Backdrop", canvas, {{0.5f, 0.5f}, {}, {1080, 1920}}, data.world.skySprite);
+    Text& title = MakeLabel(world, "Title", canvas, {{0.5f, 0.55f}, {}, {1000, 200}}, data.texts.title, font::Title,
                             palette::Ember);
     title.bold = true;
 

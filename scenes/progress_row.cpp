@@ -2,6 +2,7 @@
 #include "engine/ui.hpp"
 #include "game/ui/ProgressPointer.hpp"
 #include "scenes/run_parts.hpp"
+#include "scenes/sorting.hpp"
 
 namespace emberpath::scenes {
 
@@ -22,14 +23,14 @@ void BuildProgressRow(World& world, GameObject& stage, const GameData& data) {
         icon.transform.localPosition = {first + plane.progressSpacing * static_cast<float>(i), 0.0f, 0.0f};
         auto& renderer = icon.AddComponent<SpriteRenderer>();
         renderer.sprite = Sprite{sprite, std::nullopt};
-        renderer.sortingOrder = 50;
+        renderer.sortingOrder = sorting::WorldInterface;
         icon.AddComponent<Image>().raycastTarget = false;
     }
     GameObject& pointer = world.CreateObject("Pointer", &row);
-    pointer.transform.localPosition = {first, 0.6f, 0.0f};
+    pointer.transform.localPosition = {first, 0.45f, 0.0f};  // just over the icons
     auto& arrow = pointer.AddComponent<SpriteRenderer>();
     arrow.sprite = Sprite{"progress_pointer", std::nullopt};
-    arrow.sortingOrder = 51;
+    arrow.sortingOrder = sorting::WorldInterface + 1;
     auto& progress = pointer.AddComponent<ProgressPointer>();
     progress.iconsContainer = &icons;
     progress.lerpStrength = plane.progressLerp;

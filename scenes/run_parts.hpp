@@ -7,10 +7,6 @@
 // The pieces of the "Game" scene that make a whole run.
 namespace emberpath::scenes {
 
-// Background layers that scroll and loop, back to front; the ground starts last, so its speed
-// is the one enemies and the merchant walk at.
-void BuildBackground(ember::World& world, ember::GameObject& stage, const GameData& data);
-
 // The stage banner: "StageCompleted" plays it, and its animation raises the stage's end.
 ember::Animator& BuildStageBanner(ember::World& world, ember::GameObject& canvas, const GameData& data);
 

@@ -51,10 +51,10 @@ std::shared_ptr<AnimationClip> BannerClip() {
 }  // namespace
 
 Animator& BuildStageBanner(World& world, GameObject& canvas, const GameData& data) {
-    Text& banner = MakeLabel(world, "StageBanner", canvas, {{0.5f, 0.68f}, {}, {1000, 180}}, data.texts.stageCleared,
-                             96, palette::Ember);
-    banner.bold = true;
-    GameObject& object = banner.gameObject();
+    GameObject& object = MakePicture(world, "StageBanner", canvas, {{0.5f, 0.6f}, {}, {960, 220}}, "banner").gameObject();
+    MakeLabel(world, "Label", object, {{0.5f, 0.5f}, {}, {820, 150}}, data.texts.stageCleared, font::Heading,
+              palette::Ash)
+        .bold = true;
     auto hidden = std::make_shared<AnimationClip>("Hidden", 0.1f, true);
     hidden->Key(AnimatedProperty::Alpha, 0.0f, 0.0f);
     auto& animator = object.AddComponent<Animator>(AnimatorControllerBuilder()

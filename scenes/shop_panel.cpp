@@ -61,7 +61,9 @@ void BuildSlot(World& world, GameObject& row, LocalUpgrades& shop, AudioSource& 
                int index) {
     const float x = -375.0f + 250.0f * static_cast<float>(index);
     GameObject& object = MakeRect(world, "Slot" + std::to_string(index + 1), row, {{0.5f, 0.5f}, {x, 0}, {220, 260}});
-    object.AddComponent<Image>().color = palette::ButtonDark;
+    auto& face = object.AddComponent<Image>();
+    face.sprite = Sprite{"button", std::nullopt};
+    face.color = palette::SecondaryTint;
     auto& slot = object.AddComponent<LocalUpgradeItem>();
     object.AddComponent<Button>().AddListener(slot, &LocalUpgradeItem::SelectItem);
     slot.upgradeType = data.type;
@@ -71,23 +73,24 @@ void BuildSlot(World& world, GameObject& row, LocalUpgrades& shop, AudioSource& 
     slot.localUpgradeSource = &source;
     slot.buySound = std::make_shared<AudioClip>(AudioClip{std::string("buy_") + Caption(data.type), 0.5f});
 
-    Image& picture = MakeImage(world, "Picture", object, {{0.5f, 0.6f}, {}, {150, 150}}, Color::white);
-    picture.sprite = Sprite{data.icon, std::nullopt};
-    picture.raycastTarget = false;
-    slot.itemImage = &picture;
-    MakeLabel(world, "Price", object, {{0.5f, 0.12f}, {}, {200, 50}}, std::to_string(data.price), 36, palette::Ember);
-
+    // The chosen slot lights up in the primary face, under its picture and price: the run's code
+    // fades the group of the outline.
     GameObject& outline = MakeFullRect(world, "Outline", object);
-    auto& frame = outline.AddComponent<RawImage>();
-    frame.texture = "slot_outline";
-    frame.raycastTarget = false;
+    auto& marker = outline.AddComponent<RawImage>();
+    marker.color = Color::clear;
+    marker.raycastTarget = false;
     outline.AddComponent<CanvasGroup>().SetAlpha(0.0f);
-    slot.itemSelectionOutline = &frame;
+    slot.itemSelectionOutline = &marker;
+    auto& highlight = MakeFullRect(world, "Frame", outline).AddComponent<Image>();
+    highlight.sprite = Sprite{"button", std::nullopt};
+    highlight.raycastTarget = false;
 
-    GameObject& sold = MakeRect(world, "SoldIcon", object, {{0.5f, 0.5f}, {}, {200, 90}});
-    auto& stamp = sold.AddComponent<Image>();
-    stamp.sprite = Sprite{"sold_stamp", std::nullopt};
-    stamp.raycastTarget = false;
+    slot.itemImage = &MakePicture(world, "Picture", object, {{0.5f, 0.6f}, {}, {144, 144}}, data.icon);
+    MakePicture(world, "Coin", object, {{0.5f, 0.15f}, {-55, 0}, {40, 40}}, "coin");
+    MakeLabel(world, "Price", object, {{0.5f, 0.15f}, {25, 0}, {120, 50}}, std::to_string(data.price), font::Body,
+              palette::Ash, TextAlignment::Left);
+
+    GameObject& sold = MakePicture(world, "SoldIcon", object, {{0.5f, 0.55f}, {}, {168, 168}}, "sold_stamp").gameObject();
     sold.SetActive(false);
     slot.soldIcon = &sold;
 }
@@ -95,8 +98,9 @@ void BuildSlot(World& world, GameObject& row, LocalUpgrades& shop, AudioSource& 
 }  // namespace
 
 void BuildShopPanel(World& world, GameObject& canvas, GameManager& manager, const GameData& data) {
-    GameObject& panel = MakeRect(world, "ShopPanel", canvas, {{0.5f, 0.42f}, {}, {1040, 1000}});
-    panel.AddComponent<Image>().color = palette::Dusk;
+    // Over the play, between the top of the display and the hero's bars, which stay in sight.
+    GameObject& panel = MakeRect(world, "ShopPanel", canvas, {{0.5f, 0.5f}, {}, {1040, 1000}});
+    panel.AddComponent<Image>().sprite = Sprite{"panel", std::nullopt};
     panel.AddComponent<CanvasGroup>();
     auto& animator = panel.AddComponent<Animator>(ShopController());
     panel.AddComponent<AnimatedRect>().unitsPerOffset = kSlideUnits;
@@ -110,13 +114,14 @@ void BuildShopPanel(World& world, GameObject& canvas, GameManager& manager, cons
     source.outputGroup = "Effects";
     auto& deselect = panel.AddComponent<DeselectItemOnExit>();
 
-    MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -70}, {900, 90}}, data.texts.shopTitle, 60, palette::Ash).bold =
-        true;
-    Image& selection = MakeImage(world, "SelectionImage", panel, {{0.5f, 0.72f}, {}, {180, 180}}, Color::white);
-    selection.sprite = Sprite{"shop_nothing", std::nullopt};
-    selection.raycastTarget = false;
-    Text& description = MakeLabel(world, "ItemDescription", panel, {{0.5f, 0.58f}, {}, {900, 70}}, "", 48, palette::Ash);
-    Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.51f}, {}, {400, 60}}, "", 44, palette::Ember);
+    MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -80}, {940, 100}}, data.texts.shopTitle, font::Heading,
+              palette::Ash)
+        .bold = true;
+    Image& selection = MakePicture(world, "SelectionImage", panel, {{0.5f, 0.72f}, {}, {180, 180}}, "shop_nothing");
+    Text& description =
+        MakeLabel(world, "ItemDescription", panel, {{0.5f, 0.58f}, {}, {900, 70}}, "", font::Body, palette::Ash);
+    Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.51f}, {}, {400, 60}}, "", font::Hud, palette::Ember);
+    price.bold = true;
 
     // Built before the slots: a slot takes the panel when it is created.
     auto& shop = panel.AddComponent<LocalUpgrades>();
@@ -128,17 +133,18 @@ void BuildShopPanel(World& world, GameObject& canvas, GameManager& manager, cons
     for (std::size_t i = 0; i < data.shop.size(); ++i)
         BuildSlot(world, row, shop, source, data.shop[i], static_cast<int>(i));
 
-    MakeButton(world, "BuyButton", panel, {{0.3f, 0.09f}, {}, {380, 130}}, data.texts.buy,
+    MakeButton(world, "BuyButton", panel, {{0.3f, 0.1f}, {}, {380, 130}}, data.texts.buy,
                [ref = Ref<LocalUpgrades>(shop)] {
                    if (ref) ref->UpgradeStats();
                });
     MakeButton(
-        world, "LeaveButton", panel, {{0.7f, 0.09f}, {}, {380, 130}}, data.texts.leave,
+        world, "LeaveButton", panel, {{0.7f, 0.1f}, {}, {380, 130}}, data.texts.leave,
         [deselectRef = Ref<DeselectItemOnExit>(deselect), managerRef = Ref<GameManager>(manager)] {
             if (deselectRef) deselectRef->ResetSelection();
             if (managerRef) managerRef->PlayShopLeaveAnim();
         },
-        palette::ButtonDark);
+        ButtonStyle::Secondary)
+        .backRole = Selectable::BackRole::Close;
 }
 
 }  // namespace emberpath::scenes

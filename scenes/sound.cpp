@@ -21,27 +21,29 @@ void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameDa
         const std::string& label;
         const char* parameter;
         const char* statusKey;
-        const char* sprite;
+        const char* icon;
         float x;
-    } toggles[] = {{"MusicToggle", data.texts.music, "MusicVolume", "MusicStatus", "music", -260.0f},
-                   {"SoundToggle", data.texts.sound, "EffectsVolume", "SoundStatus", "sound", -410.0f}};
+    } toggles[] = {{"MusicToggle", data.texts.music, "MusicVolume", "MusicStatus", "icon_music", -245.0f},
+                   {"SoundToggle", data.texts.sound, "EffectsVolume", "SoundStatus", "icon_sound", -385.0f}};
     for (const auto& entry : toggles) {
-        ember::GameObject& object =
-            MakeRect(world, entry.name, hud, {{1.0f, 1.0f}, {entry.x, -100}, {120, 120}});
-        auto& image = object.AddComponent<ember::Image>();
-        image.color = palette::ButtonDark;
+        // The face the pause button has, under the toggle that shows its channel's icon, on or off.
+        const Layout place{{1.0f, 1.0f}, {entry.x, -95}, {120, 120}};
+        MakePicture(world, std::string(entry.name) + "Face", hud, place, "button").color = palette::SecondaryTint;
+        ember::GameObject& object = MakeRect(world, entry.name, hud, place);
+        object.AddComponent<ember::Image>();
         auto& toggle = object.AddComponent<ember::Toggle>();
         toggle.SetIsOnWithoutNotify(true);
         auto& settings = object.AddComponent<Settings>();
         settings.mixer = world.mixer;
-        settings.onActiveSprite = ember::Sprite{std::string(entry.sprite) + "_on", std::nullopt};
-        settings.onDisabledSprite = ember::Sprite{std::string(entry.sprite) + "_off", std::nullopt};
+        settings.onActiveSprite = ember::Sprite{std::string(entry.icon) + "_on", std::nullopt};
+        settings.onDisabledSprite = ember::Sprite{std::string(entry.icon) + "_off", std::nullopt};
         settings.parameterPref = entry.parameter;
         settings.parameterStatusPref = entry.statusKey;
         toggle.onValueChanged.AddListener([ref = ember::Ref<Settings>(settings)](bool) {
             if (ref) ref->ToggleParameter();
         });
-        MakeLabel(world, "Label", object, {{0.5f, 0.0f}, {0, -24}, {160, 40}}, entry.label, 26, palette::Ash);
+        MakeLabel(world, entry.name + std::string("Label"), hud, {place.anchor, {entry.x, -185}, {140, 44}}, entry.label,
+                  font::Small, palette::Ash);
     }
 }
 

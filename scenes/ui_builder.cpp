@@ -1,8 +1,37 @@
 #include "scenes/ui_builder.hpp"
 
+#include <algorithm>
+
+#include "scenes/palette.hpp"
+
 namespace emberpath::scenes {
 
 using namespace ember;
+
+namespace {
+
+// The frame of a bar is two art pixels thick at the canvas's scale of six units an art pixel.
+constexpr float kBarInset = 12.0f;
+
+Image& ButtonFace(GameObject& object, ButtonStyle style) {
+    auto& face = object.AddComponent<Image>();
+    face.sprite = Sprite{"button", std::nullopt};
+    face.color = style == ButtonStyle::Primary ? Color::white : palette::SecondaryTint;
+    return face;
+}
+
+Button& MakeControl(World& world, const std::string& name, GameObject& parent, const Layout& layout,
+                    std::function<void()> onClick, ButtonStyle style) {
+    GameObject& object = MakeRect(world, name, parent, layout);
+    ButtonFace(object, style);
+    auto& button = object.AddComponent<Button>();
+    button.pressedLook = {Color::white, Sprite{"button_pressed", std::nullopt}};
+    button.disabledLook = {Color::white, Sprite{"button_disabled", std::nullopt}};
+    button.AddListener(std::move(onClick));
+    return button;
+}
+
+}  // namespace
 
 GameObject& MakeCanvas(World& world, const std::string& name, GameObject* parent, int sortingOrder) {
     GameObject& object = world.CreateObject(name, parent);
@@ -19,12 +48,12 @@ GameObject& MakeRect(World& world, const std::string& name, GameObject& parent, 
     return object;
 }
 
-GameObject& MakeFullRect(World& world, const std::string& name, GameObject& parent) {
+GameObject& MakeFullRect(World& world, const std::string& name, GameObject& parent, float inset) {
     GameObject& object = world.CreateObject(name, &parent);
     auto& rect = object.AddComponent<RectTransform>();
     rect.anchorMin = {0.0f, 0.0f};
     rect.anchorMax = {1.0f, 1.0f};
-    rect.sizeDelta = {0.0f, 0.0f};
+    rect.sizeDelta = {-2.0f * inset, -2.0f * inset};
     return object;
 }
 
@@ -44,19 +73,41 @@ Image& MakeImage(World& world, const std::string& name, GameObject& parent, cons
     return image;
 }
 
+Image& MakePicture(World& world, const std::string& name, GameObject& parent, const Layout& layout,
+                   const std::string& sprite) {
+    Image& image = MakeImage(world, name, parent, layout, Color::white);
+    image.sprite = Sprite{sprite, std::nullopt};
+    image.raycastTarget = false;
+    return image;
+}
+
 Button& MakeButton(World& world, const std::string& name, GameObject& parent, const Layout& layout,
-                   const std::string& label, std::function<void()> onClick, Color color) {
-    GameObject& object = MakeRect(world, name, parent, layout);
-    object.AddComponent<Image>().color = color;
-    auto& button = object.AddComponent<Button>();
-    button.AddListener(std::move(onClick));
-    auto& text = MakeFullRect(world, "Label", object).AddComponent<Text>();
+                   const std::string& label, std::function<void()> onClick, ButtonStyle style) {
+    Button& button = MakeControl(world, name, parent, layout, std::move(onClick), style);
+    auto& text = MakeFullRect(world, "Label", button.gameObject()).AddComponent<Text>();
     text.text = label;
-    text.fontSize = static_cast<int>(layout.size.y * 0.45f);
+    text.fontSize = std::min(font::Button, static_cast<int>(layout.size.y * 0.45f));
     text.color = Color::white;
     text.alignment = TextAlignment::Center;
     text.bold = true;
     return button;
+}
+
+Button& MakeIconButton(World& world, const std::string& name, GameObject& parent, const Layout& layout,
+                       const std::string& icon, std::function<void()> onClick) {
+    Button& button = MakeControl(world, name, parent, layout, std::move(onClick), ButtonStyle::Secondary);
+    const float side = std::min(layout.size.x, layout.size.y) * 0.6f;
+    MakePicture(world, "Icon", button.gameObject(), {{0.5f, 0.5f}, {}, {side, side}}, icon);
+    return button;
+}
+
+Image& MakeBar(World& world, const std::string& name, GameObject& parent, const Layout& layout,
+               const std::string& fillSprite) {
+    MakePicture(world, name + "Frame", parent, layout, "bar_frame");
+    const Layout inside{layout.anchor, layout.position, {layout.size.x - 2 * kBarInset, layout.size.y - 2 * kBarInset}};
+    Image& fill = MakePicture(world, name, parent, inside, fillSprite);
+    fill.fillMethod = FillMethod::Horizontal;
+    return fill;
 }
 
 }  // namespace emberpath::scenes

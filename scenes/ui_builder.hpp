@@ -10,6 +10,18 @@
 // (1080 x 1920, y up); an anchor of {0.5, 1} is the top centre of the parent.
 namespace emberpath::scenes {
 
+// Text sizes on the 1080 x 1920 canvas, which a phone shows at about half that: big enough to
+// read at a glance there.
+namespace font {
+inline constexpr int Title = 88;
+inline constexpr int Heading = 72;
+inline constexpr int HudLarge = 56;  // the stage and the distance
+inline constexpr int Hud = 48;
+inline constexpr int Button = 52;
+inline constexpr int Body = 40;
+inline constexpr int Small = 32;
+}  // namespace font
+
 struct Layout {
     ember::Vec2 anchor{0.5f, 0.5f};
     ember::Vec2 position{};
@@ -21,8 +33,9 @@ ember::GameObject& MakeCanvas(ember::World& world, const std::string& name, embe
 // An object with a RectTransform placed by the layout.
 ember::GameObject& MakeRect(ember::World& world, const std::string& name, ember::GameObject& parent,
                             const Layout& layout);
-// Stretches over the whole parent.
-ember::GameObject& MakeFullRect(ember::World& world, const std::string& name, ember::GameObject& parent);
+// Stretches over the whole parent, `inset` canvas units in from each edge.
+ember::GameObject& MakeFullRect(ember::World& world, const std::string& name, ember::GameObject& parent,
+                                float inset = 0.0f);
 
 ember::Text& MakeLabel(ember::World& world, const std::string& name, ember::GameObject& parent,
                        const Layout& layout, const std::string& text, int fontSize,
@@ -31,10 +44,24 @@ ember::Text& MakeLabel(ember::World& world, const std::string& name, ember::Game
 
 ember::Image& MakeImage(ember::World& world, const std::string& name, ember::GameObject& parent,
                         const Layout& layout, ember::Color color);
+// A picture that lets taps through to what it stands on: an icon, a frame, a backdrop.
+ember::Image& MakePicture(ember::World& world, const std::string& name, ember::GameObject& parent,
+                          const Layout& layout, const std::string& sprite);
 
-// A coloured button with a centred label child named "Label".
+// Button faces: the primary action, and the quieter one beside it.
+enum class ButtonStyle { Primary, Secondary };
+
+// A button face (the "button" frame, its pressed and disabled looks) with a centred label child
+// named "Label".
 ember::Button& MakeButton(ember::World& world, const std::string& name, ember::GameObject& parent,
                           const Layout& layout, const std::string& label, std::function<void()> onClick,
-                          ember::Color color = ember::Color::FromBytes(214, 120, 38));
+                          ButtonStyle style = ButtonStyle::Primary);
+// The same face with an icon child named "Icon" instead of a label.
+ember::Button& MakeIconButton(ember::World& world, const std::string& name, ember::GameObject& parent,
+                              const Layout& layout, const std::string& icon, std::function<void()> onClick);
+
+// A bar: its frame, and inside it the fill that fillAmount cuts from the left. Answers the fill.
+ember::Image& MakeBar(ember::World& world, const std::string& name, ember::GameObject& parent, const Layout& layout,
+                      const std::string& fillSprite);
 
 }  // namespace emberpath::scenes
