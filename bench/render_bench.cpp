@@ -69,6 +69,8 @@ void BM_FightFrameWithSoftwareRender(benchmark::State& state) {
         const auto start = Clock::now();
         world->Tick(1.0f / 60.0f);
         window->renderer().Draw(*world);
+        // SDL batches drawing until it is needed; the window would present here.
+        SDL_RenderFlush(window->renderer().sdl());
         milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     state.counters["median_ms"] = Percentile(milliseconds, 0.5);
@@ -98,6 +100,7 @@ void BM_PausedFrameWithSoftwareRender(benchmark::State& state) {
     for (auto _ : state) {
         world->Tick(1.0f / 60.0f);
         window->renderer().Draw(*world);
+        SDL_RenderFlush(window->renderer().sdl());
     }
     state.counters["text_textures_made_or_freed"] = static_cast<double>(
         text.texturesCreated() - created + text.texturesDestroyed() - destroyed);
@@ -111,6 +114,7 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
         auto window = OffscreenWindow(*world);
         world->Tick(1.0f / 60.0f);
         window->renderer().Draw(*world);
+        SDL_RenderFlush(window->renderer().sdl());
         benchmark::DoNotOptimize(window.get());
     }
 }

@@ -75,9 +75,10 @@ ember::AnimatedPose WorldPose(const GameObject& object) {
     return total;
 }
 
-void SetModulation(SDL_Texture* texture, Color color) {
+void SetModulation(SDL_Texture* texture, Color color, bool opaque = false) {
     SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
+    SDL_SetTextureBlendMode(texture, opaque && color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 // Where a ray from the rect's centre at `angle` (radians, clockwise from straight up) leaves it.
@@ -239,7 +240,7 @@ void SceneRenderer::DrawSprite(const ember::SpriteRenderer& renderer, const embe
     const float fromTop = (1.0f - info.pivotY) * height;
     const SDL_FRect dest{pivot.x - fromLeft, pivot.y - fromTop, width, height};
     const SDL_FPoint centre{fromLeft, fromTop};
-    SetModulation(frame->texture, color);
+    SetModulation(frame->texture, color, frame->opaque);
     SDL_RenderCopyExF(_renderer, frame->texture, &frame->source, &dest, -pose.rotation, &centre,
                       flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
@@ -317,7 +318,7 @@ void SceneRenderer::DrawCanvasTree(const GameObject& object, const CanvasMap& ma
                 Missing(dest, color.a);
             }
         } else if (const auto* label = dynamic_cast<const ember::Text*>(component.get())) {
-            DrawText(*label, dest, inherited.alpha, unitPixels);
+            DrawText(*label, dest, inherited.alpha, map.sx, inherited.scale);
         }
     }
     if (const auto* field = Enabled<ember::InputField>(object); field && field->focused())
@@ -392,7 +393,7 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
     }
     if (!frame) return FillRect(dest, color);
 
-    SetModulation(frame->texture, color);
+    SetModulation(frame->texture, color, frame->opaque);
     const SpriteInfo& info = *frame->info;
     if (!info.slice) {
         SDL_Rect source = frame->source;
@@ -426,32 +427,37 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
         }
 }
 
-void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float fontScale) {
+// The text is rendered at the canvas's own scale and stretched by what an animator adds (a pulse),
+// so that a pulsing label keeps its texture.
+void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float canvasScale,
+                             float animatedScale) {
     const bool caret = _caretLabel == &label;
     if (caret) _caretLabel = nullptr;
     const float opacity = label.color.a * alpha;
-    if (opacity <= 0.0f) return;
-    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * fontScale));
+    if (opacity <= 0.0f || animatedScale <= 0.0f) return;
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * canvasScale));
     if (pixelSize <= 0) return;
-    const int wrapWidth = label.wrap ? std::max(1, static_cast<int>(dest.w)) : 0;
+    const int wrapWidth = label.wrap ? std::max(1, static_cast<int>(std::lround(dest.w / animatedScale))) : 0;
     const TextCache::Rendered& text = _text.Render(label, pixelSize, wrapWidth);
+    const float width = static_cast<float>(text.width) * animatedScale;
+    const float height = static_cast<float>(text.height) * animatedScale;
     float x = dest.x;
-    if (label.alignment == ember::TextAlignment::Center) x += (dest.w - static_cast<float>(text.width)) * 0.5f;
-    else if (label.alignment == ember::TextAlignment::Right) x += dest.w - static_cast<float>(text.width);
-    const float y = dest.y + (dest.h - static_cast<float>(text.height)) * 0.5f;
+    if (label.alignment == ember::TextAlignment::Center) x += (dest.w - width) * 0.5f;
+    else if (label.alignment == ember::TextAlignment::Right) x += dest.w - width;
+    const float y = dest.y + (dest.h - height) * 0.5f;
     if (text.texture) {
         SDL_SetTextureColorMod(text.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(text.texture, Byte(opacity));
-        const SDL_FRect at{x, y, static_cast<float>(text.width), static_cast<float>(text.height)};
+        const SDL_FRect at{x, y, width, height};
         SDL_RenderCopyF(_renderer, text.texture, nullptr, &at);
-        if (static_cast<float>(text.width) > dest.w + 1.0f || static_cast<float>(text.height) > dest.h + 1.0f)
-            _overflows.push_back({label.gameObject().Path(), text.width, text.height,
+        if (width > dest.w + 1.0f || height > dest.h + 1.0f)
+            _overflows.push_back({label.gameObject().Path(), static_cast<int>(width), static_cast<int>(height),
                                   static_cast<int>(dest.w), static_cast<int>(dest.h)});
     }
     if (caret && (SDL_GetTicks() / 500) % 2 == 0) {
-        const float height = static_cast<float>(pixelSize);
-        FillRect({x + static_cast<float>(text.width) + 2.0f, dest.y + (dest.h - height) * 0.5f,
-                  std::max(2.0f, height * 0.08f), height},
+        const float caretHeight = static_cast<float>(pixelSize) * animatedScale;
+        FillRect({x + width + 2.0f, dest.y + (dest.h - caretHeight) * 0.5f, std::max(2.0f, caretHeight * 0.08f),
+                  caretHeight},
                  label.color.WithAlpha(opacity));
     }
 }
@@ -460,6 +466,8 @@ void SceneRenderer::Missing(const SDL_FRect& dest, float alpha) { FillRect(dest,
 
 void SceneRenderer::FillRect(const SDL_FRect& dest, Color color) {
     if (color.a <= 0.0f) return;
+    // An opaque fill overwrites: much cheaper than a blend for the software renderer.
+    SDL_SetRenderDrawBlendMode(_renderer, color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_RenderFillRectF(_renderer, &dest);
 }

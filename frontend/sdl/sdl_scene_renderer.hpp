@@ -59,7 +59,7 @@ private:
     void DrawCanvasTree(const ember::GameObject& object, const CanvasMap& map, Inherited inherited);
     void DrawImage(const ember::Image& image, const SDL_FRect& dest, ember::Color color, float rotation,
                    int frame, float unitPixels);
-    void DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float fontScale);
+    void DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float canvasScale, float animatedScale);
     void DrawCaret(const ember::Text& label, const SDL_FRect& dest, float alpha);
     void Missing(const SDL_FRect& dest, float alpha);
     void FillRect(const SDL_FRect& dest, ember::Color color);

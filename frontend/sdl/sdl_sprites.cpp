@@ -25,6 +25,16 @@ SpriteInfo ParseInfo(const nlohmann::json& entry) {
     return info;
 }
 
+// Every pixel fully covers what is under it (an RGBA32 surface).
+bool Opaque(const SDL_Surface& surface) {
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
+        for (int x = 0; x < surface.w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SpriteCatalogue::SpriteCatalogue(SDL_Renderer* renderer, std::filesystem::path folder, ember::Log& log)
@@ -56,12 +66,15 @@ SpriteCatalogue::Loaded& SpriteCatalogue::Load(std::string_view name) {
     Loaded& loaded = _loaded[std::string(name)];
     if (auto info = _manifest.find(name); info != _manifest.end()) loaded.info = info->second;
     const std::filesystem::path path = _folder / (std::string(name) + ".png");
-    SDL_Surface* surface = IMG_Load(path.string().c_str());
+    SDL_Surface* file = IMG_Load(path.string().c_str());
+    SDL_Surface* surface = file ? SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(file);
     if (!surface) {
         _log.Warning("sprites: no picture '" + std::string(name) + "' (" + path.string() + "); drawn magenta");
         return loaded;
     }
     loaded.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    loaded.opaque = Opaque(*surface);
     loaded.width = surface->w;
     loaded.height = surface->h;
     SDL_FreeSurface(surface);
@@ -83,14 +96,15 @@ std::optional<SpriteFrame> SpriteCatalogue::Resolve(const ember::Sprite& sprite,
     const int frameWidth = std::max(1, loaded.width / frames);
     int frame = frameOverride >= 0 ? frameOverride : sprite.frame.value_or(0);
     frame = std::clamp(frame, 0, frames - 1);
-    return SpriteFrame{loaded.texture, SDL_Rect{frame * frameWidth, 0, frameWidth, loaded.height}, &loaded.info};
+    return SpriteFrame{loaded.texture, SDL_Rect{frame * frameWidth, 0, frameWidth, loaded.height}, &loaded.info,
+                       loaded.opaque};
 }
 
 std::optional<SpriteFrame> SpriteCatalogue::Whole(std::string_view name) {
     if (name.empty()) return std::nullopt;
     Loaded& loaded = Load(name);
     if (!loaded.texture) return std::nullopt;
-    return SpriteFrame{loaded.texture, SDL_Rect{0, 0, loaded.width, loaded.height}, &loaded.info};
+    return SpriteFrame{loaded.texture, SDL_Rect{0, 0, loaded.width, loaded.height}, &loaded.info, loaded.opaque};
 }
 
 }  // namespace emberpath::frontend

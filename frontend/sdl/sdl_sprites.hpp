@@ -28,6 +28,7 @@ struct SpriteFrame {
     SDL_Texture* texture = nullptr;
     SDL_Rect source{};
     const SpriteInfo* info = nullptr;
+    bool opaque = false;  // no transparent pixel: drawn without blending when not faded
 };
 
 // The pictures of assets/sprites, loaded on first use and kept for the renderer's life. A name
@@ -52,6 +53,7 @@ private:
         SDL_Texture* texture = nullptr;  // null: missing, warned about once
         int width = 0;
         int height = 0;
+        bool opaque = false;
         SpriteInfo info;
     };
     Loaded& Load(std::string_view name);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/frontend/window_fixture.hpp"
 #include "tests/support/shell.hpp"
 
 namespace emberpath::testing {
@@ -24,7 +25,7 @@ bool IsPng(const std::filesystem::path& file, int width, int height) {
 }
 
 TEST(Commands, ScreenshotPlaysThatLongAndWritesAPngWithNoDisplay) {
-    const std::filesystem::path file = ::testing::TempDir() + "command_shot.png";
+    const std::filesystem::path file = TempFile("command_shot.png");
     std::filesystem::remove(file);
     const ShellRun run = RunShell(kNoDisplay + kGame + " --screenshot " + file.string() +
                                   " --after 4 --autoplay --size 360x640 2>/dev/null");
@@ -34,7 +35,7 @@ TEST(Commands, ScreenshotPlaysThatLongAndWritesAPngWithNoDisplay) {
 }
 
 TEST(Commands, TheDriversScreenshotWritesTheCurrentFrame) {
-    const std::filesystem::path file = ::testing::TempDir() + "driver_shot.png";
+    const std::filesystem::path file = TempFile("driver_shot.png");
     std::filesystem::remove(file);
     const std::string requests = R"({"cmd":"advance","seconds":3}\n{"cmd":"screenshot","file":")" + file.string() +
                                  R"("}\n{"cmd":"quit"}\n)";
@@ -45,7 +46,7 @@ TEST(Commands, TheDriversScreenshotWritesTheCurrentFrame) {
 }
 
 TEST(Commands, WithNoDisplayTheWindowSaysSoInOneLineAndNamesTheAlternatives) {
-    const std::filesystem::path errors = ::testing::TempDir() + "no_display.txt";
+    const std::filesystem::path errors = TempFile("no_display.txt");
     const ShellRun run = RunShell(kNoDisplay + kGame + " 2>" + errors.string() + " >/dev/null");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.status, -1) << "it must exit by itself, not crash";

@@ -135,7 +135,7 @@ class WindowLife : public WindowTest, public ::testing::WithParamInterface<LifeC
 
 TEST_P(WindowLife, TheStoreIsCommittedAtOnceAndTheRunPausedWhileOpen) {
     const LifeCase& c = GetParam();
-    const std::filesystem::path file = ::testing::TempDir() + std::string("life_") + c.name + ".db";
+    const std::filesystem::path file = TempFile(std::string("life_") + c.name + ".db");
     std::filesystem::remove(file);
     Open(540, 960, file);
     EnterGame();

@@ -7,7 +7,7 @@ namespace {
 class Screenshots : public WindowTest {
 protected:
     std::filesystem::path Shot(const char* name) {
-        const std::filesystem::path file = ::testing::TempDir() + name;
+        const std::filesystem::path file = TempFile(name);
         EXPECT_EQ(window->Screenshot(*world, file), std::nullopt);
         return file;
     }

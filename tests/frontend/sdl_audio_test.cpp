@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -33,6 +34,7 @@ protected:
         fs::create_directories(folder);
         WriteTone("tone", 1.0);
         WriteTone("other", 1.0);
+        WriteTone("swell", 1.0, 1.5707963);  // starts at its crest, as a loop may
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         world.mixer->AddGroup("Effects");
         world.mixer->ExposeParameter("EffectsVolume", "Effects");
@@ -42,9 +44,9 @@ protected:
         fs::remove_all(folder);
     }
 
-    void WriteTone(const std::string& name, double seconds) {
+    void WriteTone(const std::string& name, double seconds, double phase = 0.0) {
         std::vector<float> samples(static_cast<std::size_t>(seconds * 44100));
-        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * float(std::sin(i * 0.05));
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.25f * float(std::sin(i * 0.05 + phase));
         sound::WriteWav(folder / (name + ".wav"), samples, 44100);
     }
 
@@ -65,6 +67,12 @@ protected:
     void Frame() {
         world.Tick(1.0f / 60.0f);
         output->Update(world);
+    }
+
+    // Waits for the audio thread to fade a cut channel out; false if it still plays after 2 s.
+    static bool Ends(int channel) {
+        for (int i = 0; i < 400 && Mix_Playing(channel); ++i) SDL_Delay(5);
+        return !Mix_Playing(channel);
     }
 
     int Warnings(const std::string& text) const {
@@ -98,9 +106,9 @@ TEST_F(SdlAudioTest, StartsStopsAndSwitchesVoicesAsTheWorldSays) {
     const int switched = out.ChannelOf(source);
     ASSERT_GE(switched, 0);
     EXPECT_EQ(Mix_GetChunk(switched), out.Chunk("other", 1.0f));
-    if (switched != channel) {
-        EXPECT_FALSE(Mix_Playing(channel)) << "the old theme plays on";
-    }
+    ASSERT_NE(switched, channel) << "the old theme fades out while the new one fades in";
+    EXPECT_TRUE(Ends(channel)) << "the old theme plays on";
+    EXPECT_TRUE(Mix_Playing(switched));
 
     source.volume = 0.5f;
     Frame();
@@ -108,8 +116,8 @@ TEST_F(SdlAudioTest, StartsStopsAndSwitchesVoicesAsTheWorldSays) {
 
     source.Stop();
     Frame();
-    EXPECT_FALSE(Mix_Playing(switched));
     EXPECT_EQ(out.ChannelOf(source), -1);
+    EXPECT_TRUE(Ends(switched));
 
     // Several sources at once each get their own channel.
     ember::AudioSource& a = Source("tone");
@@ -124,7 +132,7 @@ TEST_F(SdlAudioTest, StartsStopsAndSwitchesVoicesAsTheWorldSays) {
     world.Destroy(a.gameObject());
     Frame();
     Frame();
-    EXPECT_FALSE(Mix_Playing(channelOfA)) << "a destroyed source plays on";
+    EXPECT_TRUE(Ends(channelOfA)) << "a destroyed source plays on";
     EXPECT_TRUE(Mix_Playing(out.ChannelOf(b)));
 }
 
@@ -142,11 +150,58 @@ TEST_F(SdlAudioTest, ASoundThatRanOutIsLeftToFinishAndACutOneStops) {
 
     source.Play();
     Frame();
-    EXPECT_NE(out.ChannelOf(source), channel);
-    EXPECT_EQ(Mix_Playing(-1), 2);
+    const int second = out.ChannelOf(source);
+    EXPECT_NE(second, channel);
     source.Play();  // a restart before the end cuts what was playing
     Frame();
-    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_TRUE(Ends(second));
+    EXPECT_TRUE(Mix_Playing(channel)) << "the sound that ran out was cut after all";
+}
+
+// What reaches the speakers, through SDL's disk driver: a loop that starts at its crest, a sound
+// cut mid-wave by a restart, and the loop stopped, all without a jump in the wave.
+TEST_F(SdlAudioTest, StartsAndCutsAreRampedNotClicked) {
+    const fs::path heard = folder / "heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+    SdlAudioOutput& out = Open();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    ASSERT_EQ(format, AUDIO_S16SYS);
+
+    ember::AudioSource& music = Source("swell");
+    music.loop = true;
+    music.Play();
+    Frame();
+    SDL_Delay(80);
+    ember::AudioSource& effect = Source("tone");
+    effect.Play();
+    Frame();
+    SDL_Delay(50);
+    effect.Play();
+    Frame();
+    SDL_Delay(50);
+    const int musicChannel = out.ChannelOf(music);
+    music.Stop();
+    Frame();
+    ASSERT_TRUE(Ends(musicChannel));
+    SDL_Delay(60);
+    output.reset();  // closes the device and its file
+
+    std::ifstream file(heard, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    ASSERT_GT(samples.size(), static_cast<std::size_t>(rate * channels / 5)) << "too little was heard";
+    // Each tone moves at most 0.25 * 0.05 of full scale per sample, and at most three sound at
+    // once (the loop, the cut sound and its restart). The device starts from silence.
+    int jump = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const int before = i < std::size_t(channels) ? 0 : samples[i - std::size_t(channels)];
+        jump = std::max(jump, std::abs(int(samples[i]) - before));
+    }
+    EXPECT_LT(jump, 2000);
 }
 
 TEST_F(SdlAudioTest, GroupDecibelsReachTheChannelVolume) {

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,11 @@
 #include "scenes/bootstrap.hpp"
 
 namespace emberpath::testing {
+
+// A file of this test process only: several build folders may run these tests at once.
+inline std::filesystem::path TempFile(const std::string& name) {
+    return ::testing::TempDir() + "emberpath-" + std::to_string(getpid()) + "-" + name;
+}
 
 // The real game in a window on SDL's offscreen video driver with the software renderer, one
 // 60 Hz frame at a time: events first, then the tick, then the drawing, as the window's loop.
@@ -154,7 +161,7 @@ protected:
         }
     }
     std::unique_ptr<Picture> Shot() {
-        const std::filesystem::path file = ::testing::TempDir() + "widget.png";
+        const std::filesystem::path file = TempFile("widget.png");
         EXPECT_EQ(window->Screenshot(world, file), std::nullopt);
         return std::make_unique<Picture>(file);
     }
