@@ -25,6 +25,43 @@ int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// A cut sound stopped dead mid-wave clicks, and a loop starts wherever its wave is: both are
+// ramped, sample by sample, on the audio thread. Loops (the music) ramp slowly, so that one
+// theme fades into the next.
+constexpr double kCutRampSeconds = 0.006;
+constexpr double kLoopRampSeconds = 0.3;
+// After its ramp a cut channel is held silent a little, then the mixer halts it.
+constexpr int kCutHoldMs = 40;
+
+struct Ramp {
+    int channels;
+    long length;  // frames
+    float from, to;
+    long frame = 0;
+};
+
+void SDLCALL ApplyRamp(int, void* stream, int bytes, void* data) {
+    auto& ramp = *static_cast<Ramp*>(data);
+    if (ramp.frame >= ramp.length && ramp.to == 1.0f) return;
+    auto* samples = static_cast<Sint16*>(stream);
+    const int count = bytes / static_cast<int>(sizeof(Sint16));
+    for (int i = 0; i + ramp.channels <= count; i += ramp.channels) {
+        const float gain = ramp.frame >= ramp.length
+                               ? ramp.to
+                               : ramp.from + (ramp.to - ramp.from) * float(ramp.frame) / float(ramp.length);
+        for (int c = 0; c < ramp.channels; ++c)
+            samples[i + c] = static_cast<Sint16>(std::lround(samples[i + c] * gain));
+        ++ramp.frame;
+    }
+}
+
+void SDLCALL FreeRamp(int, void* data) { delete static_cast<Ramp*>(data); }
+
+void AddRamp(int channel, int rate, int channels, double seconds, float from, float to) {
+    auto* ramp = new Ramp{channels, std::max(1L, std::lround(seconds * rate)), from, to};
+    if (!Mix_RegisterEffect(channel, ApplyRamp, FreeRamp, ramp)) delete ramp;
+}
+
 bool IsOnAnyChannel(const Mix_Chunk* chunk) {
     const int channels = Mix_AllocateChannels(-1);
     for (int i = 0; i < channels; ++i)
@@ -165,9 +202,12 @@ int SdlAudioOutput::PlayOnFreeChannel(Mix_Chunk* chunk, bool loop, float volume)
     while (free < channels && Mix_Playing(free)) ++free;
     if (free == channels) channels = Mix_AllocateChannels(channels + 16);
     if (free >= channels) return -1;
-    // The volume goes first, so the start is not heard at the channel's previous level.
+    // The volume and the ramp go first, so the start is not heard at the channel's old level.
     Mix_Volume(free, MixVolume(volume));
-    return Mix_PlayChannel(free, chunk, loop ? -1 : 0);
+    if (loop) AddRamp(free, _rate, _channels, kLoopRampSeconds, 0.0f, 1.0f);
+    const int channel = Mix_PlayChannel(free, chunk, loop ? -1 : 0);
+    if (channel < 0) Mix_UnregisterAllEffects(free);  // else the next sound here would get the ramp
+    return channel;
 }
 
 SdlAudioOutput::Playing* SdlAudioOutput::Find(const ember::AudioVoice& voice) {
@@ -189,7 +229,11 @@ void SdlAudioOutput::VoiceStarted(const ember::AudioVoice& voice) {
 void SdlAudioOutput::VoiceStopped(const ember::AudioVoice& voice, bool cut) {
     Playing* playing = Find(voice);
     if (!playing) return;
-    if (cut) Mix_HaltChannel(playing->channel);
+    if (cut) {
+        const double seconds = voice.loop ? kLoopRampSeconds : kCutRampSeconds;
+        AddRamp(playing->channel, _rate, _channels, seconds, 1.0f, 0.0f);
+        Mix_ExpireChannel(playing->channel, static_cast<int>(seconds * 1000) + kCutHoldMs);
+    }
     std::erase_if(_playing, [playing](const Playing& p) { return &p == playing; });
 }
 
