@@ -1,4 +1,5 @@
 // Labels are rendered once and reused until what they show changes.
+#include "engine/animator.hpp"
 #include "tests/frontend/window_fixture.hpp"
 
 namespace emberpath::testing {
@@ -25,6 +26,32 @@ TEST_F(TextTextures, AnUnchangedLabelIsRenderedOnceAndAChangedOneOnceMore) {
     counter.fontSize = 60;
     Frames(10);
     EXPECT_EQ(cache().texturesCreated(), first + 2);
+}
+
+TEST_F(TextTextures, ALabelThatAnAnimatorPulsesKeepsItsTextureAndGrowsOnScreen) {
+    ember::Text& label = Label("Coins", "250");
+    label.color = ember::Color::white;
+    label.alignment = ember::TextAlignment::Center;  // grows about the middle, on screen
+    auto clip = std::make_shared<ember::AnimationClip>("Pulse", 1.0f, true);
+    clip->Key(ember::AnimatedProperty::Scale, 0.0f, 1.0f).Key(ember::AnimatedProperty::Scale, 0.5f, 2.0f);
+    label.gameObject().AddComponent<ember::Animator>(ember::AnimatorControllerBuilder().State("Pulse", clip).Build());
+    const auto inkWidth = [&] {
+        const auto picture = Shot();
+        int left = picture->surface->w, right = 0;
+        for (int y = 0; y < picture->surface->h; ++y)
+            for (int x = 0; x < picture->surface->w; ++x)
+                if (picture->At(x, y) != Rgba(0, 0, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    Frames(1);
+    const std::uint64_t first = cache().texturesCreated();
+    const int small = inkWidth();
+    Frames(29);
+    EXPECT_EQ(cache().texturesCreated(), first);
+    EXPECT_GT(inkWidth(), small * 3 / 2);
 }
 
 TEST_F(TextTextures, TheTextureOfALabelThatIsGoneIsFreed) {
