@@ -231,8 +231,14 @@ Image ProgressIcon(int kind) {
     Image icon(12, 12);
     Pen pen(12, 12);
     const Ramp pale = MakeRamp(palette::Ash);
-    if (kind == 0) {  // a mob: a fang
-        Shade(icon, pen.Polygon({{2.0f, 2.0f}, {10.0f, 2.0f}, {6.0f, 11.0f}}), pale, 1);
+    if (kind == 0) {  // a mob: a horned head
+        Mask head = pen.Ellipse(6.0f, 7.5f, 4.2f, 3.8f);
+        head.Union(pen.Polygon({{1.5f, 6.0f}, {0.5f, 0.5f}, {4.0f, 4.5f}}));
+        head.Union(pen.Polygon({{10.5f, 6.0f}, {11.5f, 0.5f}, {8.0f, 4.5f}}));
+        Shade(icon, head, pale, 1);
+        Fill(icon, pen.Rect(3.0f, 7.0f, 5.0f, 8.0f), palette::Night);
+        Fill(icon, pen.Rect(7.0f, 7.0f, 9.0f, 8.0f), palette::Night);
+        Fill(icon, pen.Rect(4.0f, 9.5f, 8.0f, 10.5f), pale.shadow);
     } else if (kind == 1) {  // the merchant: a coin purse
         Mask bag = pen.Ellipse(6.0f, 7.5f, 4.2f, 3.6f);
         bag.Union(pen.Polygon({{3.5f, 1.5f}, {8.5f, 1.5f}, {7.0f, 4.5f}, {5.0f, 4.5f}}));
