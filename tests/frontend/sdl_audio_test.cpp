@@ -16,6 +16,7 @@
 
 #include "engine/world.hpp"
 #include "scenes/bootstrap.hpp"
+#include "tests/support/shell.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/sound/wav.hpp"
 
@@ -372,6 +373,28 @@ TEST(SoundFiles, ThemesLoopWithoutASeam) {
         EXPECT_GT(Rms(s, 0, window), 0.2 * whole);
         EXPECT_GT(Rms(s, s.size() - window, window), 0.2 * whole);
     }
+}
+
+// The committed files are what the generator writes today: a sound changed in code and not
+// regenerated, or a file edited by hand, shows here.
+TEST(SoundFiles, TheGeneratorWritesWhatIsCommitted) {
+    const fs::path fresh = fs::temp_directory_path() / ("emberpath-sounds-" + std::to_string(::getpid()));
+    const testing::ShellRun run =
+        testing::RunShell(std::string(EMBERPATH_SOUND_BINARY) + " '" + fresh.string() + "' 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto listing = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    };
+    EXPECT_EQ(listing(fresh), listing(kSounds));
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(file)), {});
+    };
+    for (const std::string& name : listing(fresh))
+        EXPECT_TRUE(bytes(fresh / name) == bytes(kSounds / name)) << name << " differs from what the generator writes";
+    fs::remove_all(fresh);
 }
 
 // The real game played for a while with sound: every clip it plays is found, the music starts
