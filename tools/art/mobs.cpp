@@ -22,8 +22,15 @@ Mask Flame(const Pen& pen, Point base, float height, float width, int frame) {
     return flame;
 }
 
+// Fire is lit from inside: a deep red rim, an ember body, a gold heart.
+void Fire(Image& f, const Pen& pen, Point base, float height, float width, int frame) {
+    Fill(f, Flame(pen, base, height, width, frame), palette::EmberDeep);
+    Fill(f, Flame(pen, base + Point{0.0f, -0.5f}, height - 1.5f, width - 0.9f, frame + 1), palette::Ember);
+    Fill(f, Flame(pen, base + Point{0.0f, -0.5f}, height * 0.5f, width * 0.5f, frame), palette::EmberGold);
+}
+
 void Ashling(Image& f, const Pen& pen, const Pose& p) {
-    static const Ramp ash = MakeRamp(Hex(0x8C8496)), dark = MakeRamp(Hex(0x6A6276)), fire = MakeRamp(palette::Ember);
+    static const Ramp ash = MakeRamp(Hex(0x8C8496)), dark = MakeRamp(Hex(0x6A6276));
     const float x = 15.0f + Shove(p), y = p.bob;
     const Point hipB{x - 1.5f, 25.0f + y}, hipF{x + 1.5f, 25.0f + y};
     const Point footB = StepFoot(hipB, 30.0f, p.walk, 0.5f, 5.0f, 2.5f), footF = StepFoot(hipF, 30.0f, p.walk, 0.0f, 5.0f, 2.5f);
@@ -32,7 +39,8 @@ void Ashling(Image& f, const Pen& pen, const Pose& p) {
     Mask body = pen.Ellipse(x, 21.5f + y, 4.8f, 5.5f);
     body.Union(pen.Circle(x + 1.0f, 14.0f + y, 4.6f));
     Part(f, body, ash, 2);
-    Part(f, Flame(pen, {x + 0.5f, 10.5f + y}, 6.0f, 2.6f, p.frame), fire, 1);
+    Fire(f, pen, {x - 0.5f, 11.5f + y}, 8.0f, 3.6f, p.frame);
+    Fill(f, pen.Dot(x - 3.0f + (p.frame % 3), 3.0f + y - (p.frame % 2)), palette::Ember);  // a rising spark
     Fill(f, pen.Capsule({x - 2.0f, 20.0f + y}, {x + 0.5f, 23.0f + y}, 0.45f), palette::Ember);  // ember cracks
     Fill(f, pen.Capsule({x + 1.0f, 22.0f + y}, {x + 2.5f, 25.0f + y}, 0.45f), palette::EmberDeep);
     Part(f, pen.Capsule(hipF, footF, 1.4f), ash, 1);
@@ -85,23 +93,24 @@ void Mossback(Image& f, const Pen& pen, const Pose& p) {
         const Point hip{x - 5.0f + phase * 10.0f, 26.0f + y};
         Part(f, pen.Capsule(hip, StepFoot(hip, 30.0f, p.walk, phase, 3.0f, 1.5f), 2.0f), skin, 1);
     }
-    // Head on a thick neck that shoots out to snap.
-    const Point head{x + 11.0f + neck, 22.0f + y};
-    Part(f, pen.Capsule({x + 6.0f, 24.0f + y}, head, 2.4f, 2.8f), skin, 1);
+    Mask dome = pen.Ellipse(x, 26.5f + y, 10.5f, 10.0f);
+    dome.Cut(pen.Rect(0.0f, 27.0f + y, 32.0f, 32.0f));
+    Part(f, dome, shell, 3);
+    Part(f, pen.Capsule({x - 10.5f, 27.0f + y}, {x + 10.5f, 27.0f + y}, 1.2f), rim, 1);
+    // Shell plates as raised, lit scutes; moss on the crown and a red toadstool.
+    for (const Point scute : {Point{x - 5.5f, 23.0f}, Point{x, 21.0f}, Point{x + 5.5f, 23.0f}, Point{x - 2.8f, 25.5f}, Point{x + 2.8f, 25.5f}})
+        Part(f, pen.Ellipse(scute.x, scute.y + y, 2.4f, 1.7f), MakeRamp(Mix(palette::Moss, palette::Bog, 0.4f)), 1);
+    Part(f, pen.Ellipse(x - 3.0f, 17.8f + y, 4.2f, 1.8f), moss, 1);
+    Part(f, pen.Ellipse(x + 4.5f, 19.0f + y, 2.5f, 1.4f), moss, 1);
+    Part(f, pen.Rect(x + 0.5f, 13.5f + y, x + 1.5f, 17.0f + y), MakeRamp(palette::Ash), 0);
+    Part(f, pen.Ellipse(x + 1.0f, 13.5f + y, 2.6f, 1.6f), cap, 1);
+    Fill(f, pen.Dot(x + 0.0f, 13.0f + y), palette::Ash);
+    // Head on a thick neck that shoots out of the shell to snap.
+    const Point head{x + 12.0f + neck, 23.5f + y};
+    Part(f, pen.Capsule({x + 8.0f, 25.5f + y}, head, 2.4f, 2.9f), skin, 1);
     Mask beak = pen.Polygon({{head.x + 1.5f, head.y - 2.0f}, {head.x + 5.0f, head.y + 0.5f}, {head.x + 1.5f, head.y + 1.5f}});
     if (p.open) beak.Cut(pen.Rect(head.x + 1.5f, head.y, head.x + 6.0f, head.y + 0.9f));
     Part(f, beak, MakeRamp(palette::Gold), 0);
-    Mask dome = pen.Ellipse(x, 24.0f + y, 10.5f, 8.5f);
-    dome.Cut(pen.Rect(0.0f, 26.5f + y, 32.0f, 32.0f));
-    Part(f, dome, shell, 3);
-    Part(f, pen.Rect(x - 10.5f, 25.5f + y, x + 10.5f, 27.5f + y), rim, 1);
-    // Shell plates, moss tufts and a red toadstool on top.
-    for (float px : {-5.0f, 0.0f, 5.0f}) Fill(f, pen.Capsule({x + px, 18.0f + y}, {x + px * 1.3f, 25.0f + y}, 0.4f), shell.line);
-    Part(f, pen.Ellipse(x - 3.0f, 16.5f + y, 4.0f, 1.8f), moss, 1);
-    Part(f, pen.Ellipse(x + 4.5f, 18.0f + y, 2.5f, 1.4f), moss, 1);
-    Part(f, pen.Rect(x + 0.5f, 12.5f + y, x + 1.5f, 16.0f + y), MakeRamp(palette::Ash), 0);
-    Part(f, pen.Ellipse(x + 1.0f, 12.5f + y, 2.6f, 1.6f), cap, 1);
-    Fill(f, pen.Dot(x + 0.0f, 12.0f + y), palette::Ash);
     Eyes(f, pen, {{head.x + 0.5f, head.y - 1.0f}}, palette::Night, p.hurt);
 }
 
