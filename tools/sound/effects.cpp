@@ -78,17 +78,6 @@ Samples Voiced(const Voice& v, Tone tone) {
     return s;
 }
 
-Samples Thud(double seconds, double hz, double decay) {
-    Tone tone;
-    tone.seconds = seconds;
-    tone.hz = hz * 1.8;
-    tone.endHz = hz * 0.7;
-    tone.partials = {1.0f, 0.25f, 0.08f};
-    tone.attack = 0.002;
-    tone.decay = decay;
-    return Render(tone);
-}
-
 Samples Attack(const Voice& v) {
     const std::uint32_t seed = Seed(std::string(v.name) + "_attack");
     const double size = v.size;
@@ -103,7 +92,7 @@ Samples Attack(const Voice& v) {
     swish.seed = seed;
     Mix(s, 0.0, Render(swish), 0.8f);
     const double strike = swish.seconds * 0.75;
-    Mix(s, strike, Thud(0.16 * size, v.bodyHz, 0.035 * size), 1.0f);
+    Mix(s, strike, Thump(0.16 * size, v.bodyHz, 0.035 * size), 1.0f);
     // The creature puts its voice into the blow: a short grunt, a bite, a hiss.
     Tone grunt = Cry(v, 0.12 * size, v.hz * 1.15, v.hz * 0.95, seed + 1);
     grunt.decay = 0.06 * size;
@@ -127,7 +116,7 @@ Samples Hit(const Voice& v) {
     smack.decay = 0.015;
     smack.seed = seed;
     Mix(s, 0.0, Render(smack), 0.7f);
-    Mix(s, 0.0, Thud(0.1, v.bodyHz * 1.3, 0.025), 0.8f);
+    Mix(s, 0.0, Thump(0.1, v.bodyHz * 1.3, 0.025), 0.8f);
     Tone cry = Cry(v, 0.19 + 0.05 * size, v.hz * 1.4, v.hz * 0.9, seed + 1);
     cry.decay = 0.08 + 0.03 * size;
     Mix(s, 0.01, Voiced(v, cry), 0.75f);
@@ -146,7 +135,7 @@ Samples Death(const Voice& v) {
     cry.vibratoCents = v.vibratoCents * 1.5 + 10.0;
     Mix(s, 0.0, Voiced(v, cry), 0.8f);
     // It lands, and what it was made of settles.
-    Mix(s, fall * 0.8, Thud(0.22, v.bodyHz * 0.8, 0.06 * size), 0.9f);
+    Mix(s, fall * 0.8, Thump(0.22, v.bodyHz * 0.8, 0.06 * size), 0.9f);
     NoiseBand dust;
     dust.seconds = 0.25;
     dust.fromHz = 900.0;
@@ -286,7 +275,7 @@ Samples BuyDamage() {
 
 Samples BuyArmor() {
     Samples goods = Silence(0.4);
-    Mix(goods, 0.0, Thud(0.15, 110.0, 0.04), 0.7f);
+    Mix(goods, 0.0, Thump(0.15, 110.0, 0.04), 0.7f);
     Mix(goods, 0.0, Bell(0.35, 330.0, {{1.0, 1.0f, 0.18}, {2.76, 0.6f, 0.1}, {5.4, 0.3f, 0.05}, {8.9, 0.1f, 0.03}}),
         0.55f);
     return Purchase(goods, 0.06);
@@ -321,28 +310,12 @@ Samples UpgradeFailure() {
     return s;
 }
 
-Samples Brass(double seconds, int midi) {
-    Tone tone;
-    tone.seconds = seconds;
-    tone.hz = NoteHz(midi);
-    tone.partials = Harmonics(10, 1.2f);
-    tone.attack = 0.03;
-    tone.decay = seconds * 0.8;
-    tone.release = std::min(0.15, seconds / 3);
-    tone.vibratoHz = 5.0;
-    tone.vibratoCents = 7.0;
-    tone.detuneCents = 6.0;
-    Samples s = Render(tone);
-    LowPass(s, 2500.0);
-    return s;
-}
-
 Samples StageCleared() {
     Samples s = Silence(1.2);
     const int climb[] = {62, 65, 69};  // D4 F4 A4, then a bright D major to finish
-    for (int i = 0; i < 3; ++i) Mix(s, 0.12 * i, Brass(0.16, climb[i]), 0.4f);
-    for (int midi : {62, 69, 74, 78}) Mix(s, 0.36, Brass(0.84, midi), 0.28f);
-    Mix(s, 0.36, Thud(0.4, 70.0, 0.15), 0.6f);
+    for (int i = 0; i < 3; ++i) Mix(s, 0.12 * i, Brass(0.16, climb[i], 0.13, 2500.0), 0.4f);
+    for (int midi : {62, 69, 74, 78}) Mix(s, 0.36, Brass(0.84, midi, 0.67, 2500.0), 0.28f);
+    Mix(s, 0.36, Thump(0.4, 70.0, 0.15), 0.6f);
     Mix(s, 0.36, Crystal(0.8, NoteHz(86)), 0.1f);
     Finish(s, kEffectPeak);
     return s;

@@ -87,33 +87,6 @@ Samples Flute(double seconds, int midi, std::uint32_t seed) {
     return Render(tone);
 }
 
-Samples Horn(double seconds, int midi) {
-    Tone tone;
-    tone.seconds = seconds;
-    tone.hz = NoteHz(midi);
-    tone.partials = Harmonics(10, 1.3f);
-    tone.attack = 0.06;
-    tone.release = std::min(0.15, seconds / 3);
-    tone.vibratoHz = 5.5;
-    tone.vibratoCents = 6.0;
-    tone.detuneCents = 5.0;
-    Samples s = Render(tone);
-    LowPass(s, 1800.0);
-    LowPass(s, 2500.0);
-    return s;
-}
-
-Samples Drum(double seconds, double hz, double decay) {
-    Tone tone;
-    tone.seconds = seconds;
-    tone.hz = hz * 1.6;
-    tone.endHz = hz * 0.8;
-    tone.partials = {1.0f, 0.15f};
-    tone.attack = 0.002;
-    tone.decay = decay;
-    return Render(tone);
-}
-
 Samples Hiss(double seconds, double hz, double decay, std::uint32_t seed) {
     NoiseBand band;
     band.seconds = seconds;
@@ -129,7 +102,7 @@ void AddMelody(Loop& loop, const std::vector<Note>& melody, float gain, bool hor
     std::uint32_t seed = 100;
     for (const Note& n : melody) {
         const double seconds = n.beats * loop.beat() + 0.12;  // a little legato
-        loop.Add(n.bar, n.beat, horn ? Horn(seconds, n.midi) : Flute(seconds, n.midi, ++seed), gain);
+        loop.Add(n.bar, n.beat, horn ? Brass(seconds, n.midi, 0.0, 1800.0) : Flute(seconds, n.midi, ++seed), gain);
     }
 }
 
@@ -154,9 +127,9 @@ Samples ThemeDefault() {
             loop.Add(b, 0.5 * i, Pluck(1.2, NoteHz(tones[arpeggio[i]]), 0.45f, ++seed), i == 0 ? 0.22f : 0.15f);
         // A frame drum and a shaker, quieter while the harp plays alone.
         const float drums = b < 4 ? 0.6f : 1.0f;
-        loop.Add(b, 0.0, Drum(0.4, 70.0, 0.12), 0.42f * drums);
-        loop.Add(b, 2.5, Drum(0.3, 85.0, 0.08), 0.22f * drums);
-        loop.Add(b, 2.0, Drum(0.3, 70.0, 0.1), 0.3f * drums);
+        loop.Add(b, 0.0, Thump(0.4, 70.0, 0.12), 0.42f * drums);
+        loop.Add(b, 2.5, Thump(0.3, 85.0, 0.08), 0.22f * drums);
+        loop.Add(b, 2.0, Thump(0.3, 70.0, 0.1), 0.3f * drums);
         for (int i = 0; i < 4; ++i) loop.Add(b, 0.5 + i, Hiss(0.06, 6000.0, 0.015, ++seed), 0.05f * drums);
     }
     // A chime at the head of each phrase.
@@ -198,16 +171,16 @@ Samples ThemeBoss() {
             loop.Add(b, 0.5 * i, Bass(loop.beat() * 0.45, chord.bass + pulse[i], Harmonics(12, 1.0f), 0.12, 600.0),
                      0.3f);
         // War drums on one and the and of two, a snare on two and four, a light tick between.
-        loop.Add(b, 0.0, Drum(0.45, 55.0, 0.16), 0.6f);
-        loop.Add(b, 1.5, Drum(0.3, 60.0, 0.1), 0.35f);
-        loop.Add(b, 2.0, Drum(0.45, 55.0, 0.14), 0.45f);
+        loop.Add(b, 0.0, Thump(0.45, 55.0, 0.16), 0.6f);
+        loop.Add(b, 1.5, Thump(0.3, 60.0, 0.1), 0.35f);
+        loop.Add(b, 2.0, Thump(0.45, 55.0, 0.14), 0.45f);
         for (double beat : {1.0, 3.0}) {
             loop.Add(b, beat, Hiss(0.18, 1800.0, 0.05, ++seed), 0.35f);
-            loop.Add(b, beat, Drum(0.15, 160.0, 0.04), 0.2f);
+            loop.Add(b, beat, Thump(0.15, 160.0, 0.04), 0.2f);
         }
         for (int i = 0; i < 8; ++i) loop.Add(b, 0.5 * i + 0.25, Hiss(0.04, 7000.0, 0.01, ++seed), 0.04f);
         if (b % 4 == 3)  // a roll of toms into the next phrase
-            for (int i = 0; i < 4; ++i) loop.Add(b, 3.0 + 0.25 * i, Drum(0.25, 120.0 - 15.0 * i, 0.07), 0.35f);
+            for (int i = 0; i < 4; ++i) loop.Add(b, 3.0 + 0.25 * i, Thump(0.25, 120.0 - 15.0 * i, 0.07), 0.35f);
     }
     const std::vector<Note> melody = {
         {4, 0, 1.5, 62},  {4, 1.5, 0.5, 65},  {4, 2, 1, 69},   {4, 3, 0.5, 67}, {4, 3.5, 0.5, 65},

@@ -170,6 +170,34 @@ Samples Pluck(double seconds, double hz, float brightness, std::uint32_t seed) {
     return out;
 }
 
+Samples Thump(double seconds, double hz, double decay) {
+    Tone tone;
+    tone.seconds = seconds;
+    tone.hz = hz * 1.8;
+    tone.endHz = hz * 0.7;
+    tone.partials = {1.0f, 0.25f, 0.08f};
+    tone.attack = 0.002;
+    tone.decay = decay;
+    return Render(tone);
+}
+
+Samples Brass(double seconds, int midi, double decay, double cutoff) {
+    Tone tone;
+    tone.seconds = seconds;
+    tone.hz = NoteHz(midi);
+    tone.partials = Harmonics(10, 1.25f);
+    tone.attack = 0.04;
+    tone.decay = decay;
+    tone.release = std::min(0.15, seconds / 3);
+    tone.vibratoHz = 5.2;
+    tone.vibratoCents = 7.0;
+    tone.detuneCents = 5.5;
+    Samples s = Render(tone);
+    LowPass(s, cutoff);
+    LowPass(s, cutoff * 1.4);
+    return s;
+}
+
 void Mix(Samples& dst, double at, const Samples& src, float gain, bool wrap) {
     if (dst.empty()) return;
     const long start = std::lround(at * kRate);

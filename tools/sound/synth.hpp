@@ -71,6 +71,11 @@ Samples Render(const NoiseBand& band);
 // A plucked string (Karplus-Strong); brightness 0..1.
 Samples Pluck(double seconds, double hz, float brightness, std::uint32_t seed);
 
+// A struck skin, or a body meeting the ground: a sine falling in pitch.
+Samples Thump(double seconds, double hz, double decay);
+// A soft brass voice for fanfares and horns; a decay of 0 holds the note.
+Samples Brass(double seconds, int midi, double decay, double cutoff);
+
 // Adds src into dst at a time offset. With wrap, what runs past the end comes in at the start:
 // a loop's tails continue into its first bar.
 void Mix(Samples& dst, double at, const Samples& src, float gain = 1.0f, bool wrap = false);
