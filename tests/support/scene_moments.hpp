@@ -1,0 +1,95 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/animator.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "game/core/PlayerBehavior.hpp"
+#include "game/enemies/LevelStage.hpp"
+#include "scenes/enemy_templates.hpp"
+#include "scenes/game_data.hpp"
+
+// The moments of the game whose screens the layout and text tests look at, reached from launch
+// as a player gets there: taps on the controls, enemies and the merchant walking in where the
+// spawner puts them.
+namespace emberpath::testing {
+
+enum class Moment { Menu, Running, Fight, Shop, RelicWindow, Pause };
+inline constexpr Moment kMoments[] = {Moment::Menu, Moment::Running, Moment::Fight,
+                                      Moment::Shop, Moment::RelicWindow, Moment::Pause};
+
+inline std::string Name(Moment moment) {
+    switch (moment) {
+        case Moment::Menu: return "Menu";
+        case Moment::Running: return "Running";
+        case Moment::Fight: return "Fight";
+        case Moment::Shop: return "Shop";
+        case Moment::RelicWindow: return "RelicWindow";
+        case Moment::Pause: return "Pause";
+    }
+    return "?";
+}
+
+// Plays a just launched world (at the preloader) to the moment. `play(seconds)` plays that long,
+// one frame at a time, as the caller's loop does.
+inline void ReachMoment(ember::World& world, const scenes::GameData& data, Moment moment,
+                        const std::function<void(double)>& play) {
+    // Strong enough to outlast every fight here and fell the boss quickly.
+    world.prefs().SetInt("HealthValue", 5000);
+    world.prefs().SetInt("DamageValue", 400);
+    play(2.5);
+    ASSERT_EQ(world.scenes.activeSceneName(), "Menu");
+    if (moment == Moment::Menu) return;
+    ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/PlayButton")), std::nullopt);
+    play(1.0);
+    ASSERT_EQ(world.scenes.activeSceneName(), "Game");
+
+    const auto until = [&](const std::function<bool()>& done, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0) && !done(); ++frame) play(1.0 / 60.0);
+        return done();
+    };
+    const ember::Vec3 walkIn{2.0f, data.world.groundY + 0.8f, 0.0f};
+    const auto fightWith = [&](const char* name) {
+        world.Instantiate(*scenes::EnemyTemplate(*data.FindEnemy(name)), walkIn);
+        ASSERT_TRUE(until([] { return PlayerBehavior::instance->Enemy.Get() != nullptr; }, 5.0)) << "never met " << name;
+    };
+    switch (moment) {
+        case Moment::Menu:
+            break;
+        case Moment::Running:
+            play(2.0);
+            break;
+        case Moment::Fight: {
+            // Just after the hero takes a blow, while the display marks the wound.
+            fightWith("Ash Colossus");
+            const int health = PlayerBehavior::instance->Health();
+            ASSERT_TRUE(until([&] { return PlayerBehavior::instance->Health() < health; }, 5.0)) << "never hit";
+            play(0.1);
+            break;
+        }
+        case Moment::Shop: {
+            const LevelStage* plan = world.FindByPath("Game/World/LevelStage")->GetComponent<LevelStage>();
+            world.Instantiate(*plan->safeZoneNPC, walkIn);
+            const ember::Animator* shop = world.FindByPath("Game/Canvas/ShopPanel")->GetComponent<ember::Animator>();
+            ASSERT_TRUE(until([&] { return shop->currentState() == "Shown"; }, 5.0)) << "the shop never opened";
+            ASSERT_EQ(ember::TapControl(*world.FindByPath("Game/Canvas/ShopPanel/Slots/Slot1")), std::nullopt);
+            play(0.2);
+            break;
+        }
+        case Moment::RelicWindow:
+            fightWith("Ember Warden");
+            ASSERT_TRUE(until([] { return PlayerBehavior::instance->IsGetRelic(); }, 30.0)) << "no relic window";
+            play(0.5);
+            break;
+        case Moment::Pause:
+            play(1.0);
+            ASSERT_EQ(ember::TapControl(*world.FindByPath("Game/Canvas/HUD/PauseButton")), std::nullopt);
+            play(0.5);
+            break;
+    }
+}
+
+}  // namespace emberpath::testing
