@@ -362,11 +362,14 @@ TEST(SoundFiles, ThemesLoopWithoutASeam) {
         ASSERT_TRUE(LoadWav(kSounds / (std::string(name) + ".wav"), wav)) << SDL_GetError();
         EXPECT_GE(wav.seconds(), 30.0);
         const auto& s = wav.samples;
-        double step = 0.0;
-        for (std::size_t i = 1; i < s.size(); ++i) step += std::abs(int(s[i]) - int(s[i - 1]));
-        step /= double(s.size() - 1);
-        // The last sample runs on into the first as any two neighbours do: no click at the join,
-        EXPECT_LT(std::abs(int(s.back()) - int(s.front())), 3.0 * step);
+        // The last sample runs on into the first as neighbours do around it (a drum may strike
+        // right at the join): no step larger than any within 64 samples on either side,
+        const std::size_t near = 64;
+        int beside = 0;
+        for (std::size_t i = 1; i < near; ++i)
+            beside = std::max({beside, std::abs(int(s[i]) - int(s[i - 1])),
+                               std::abs(int(s[s.size() - i]) - int(s[s.size() - i - 1]))});
+        EXPECT_LE(std::abs(int(s.front()) - int(s.back())), beside);
         // and no silence on either side of it: the ends play as loud as the rest.
         const std::size_t window = static_cast<std::size_t>(wav.spec.freq / 20);
         const double whole = Rms(s, 0, s.size());
