@@ -135,41 +135,50 @@ void DuskWisp(Image& f, const Pen& pen, const Pose& p) {
         Fill(f, pen.Dot(x - 8.0f - i * 3.0f + (p.frame % 3), y + 8.0f + ((i + p.frame) % 3) * 2.0f), core.light);
 }
 
+// An insect's leg: out and up to the knee, then down to the foot, stepping with the walk.
+void InsectLeg(Image& f, const Pen& pen, Point hip, float side, float step, const Ramp& ramp) {
+    const Point knee = hip + Point{side * 3.0f + step * 0.5f, -2.5f};
+    const Point foot{hip.x + side * 4.5f + step, 31.0f};
+    Part(f, pen.Capsule(hip, knee, 0.9f, 0.8f), ramp, 0);
+    Part(f, pen.Capsule(knee, foot, 0.8f, 0.6f), ramp, 0);
+}
+
 void SlagBeetle(Image& f, const Pen& pen, const Pose& p) {
-    static const Ramp crust = MakeRamp(Hex(0x4A4250)), legs = MakeRamp(Hex(0x30283A)), horn = MakeRamp(Hex(0x6A6070));
+    static const Ramp crust = MakeRamp(Hex(0x4A4250)), legs = MakeRamp(Hex(0x30283A)), horn = MakeRamp(Hex(0x6A6070)),
+                      farLegs = MakeRamp(Hex(0x241E2C));
     const float x = 14.0f + Shove(p) * 1.2f, y = p.bob * 0.5f;
-    for (int i = 0; i < 3; ++i) {  // far legs
-        const Point hip{x - 5.0f + i * 5.0f, 26.0f + y};
-        Part(f, pen.Capsule(hip, StepFoot(hip + Point{-1.0f, 0.0f}, 30.5f, p.walk, i * 0.33f + 0.5f, 3.0f, 1.5f), 0.8f), legs, 0);
-    }
-    const float tilt = -p.reach * 2.0f;
-    Mask head = pen.Ellipse(x + 9.0f, 25.0f + y + tilt * 0.3f, 3.6f, 3.0f);
-    head.Union(pen.Polygon({{x + 10.0f, 23.0f + y}, {x + 16.0f, 16.0f + y + tilt}, {x + 14.5f, 22.5f + y}, {x + 12.0f, 26.0f + y}}));
-    Part(f, head, horn, 1);
-    Mask shell = pen.Ellipse(x, 23.0f + y, 9.5f, 7.5f);
-    shell.Cut(pen.Rect(0.0f, 27.0f + y, 32.0f, 32.0f));
+    auto step = [&](int i, float phase) { return 1.5f * std::sin((p.walk + phase + i * 0.33f) * 6.283f); };
+    for (int i = 0; i < 3; ++i) InsectLeg(f, pen, {x - 5.0f + i * 5.0f, 26.0f + y}, i - 1.0f, step(i, 0.5f), farLegs);
+    Mask shell = pen.Ellipse(x - 1.0f, 24.0f + y, 9.5f, 8.0f);
+    shell.Cut(pen.Rect(0.0f, 27.5f + y, 32.0f, 32.0f));
     Part(f, shell, crust, 3);
     // Molten seams glowing through the slag.
-    Fill(f, pen.Capsule({x - 1.0f, 16.0f + y}, {x, 26.0f + y}, 0.5f), palette::Ember);
-    Fill(f, pen.Capsule({x - 7.0f, 22.0f + y}, {x - 3.0f, 19.0f + y}, 0.45f), palette::EmberDeep);
-    Fill(f, pen.Capsule({x + 3.0f, 18.5f + y}, {x + 6.5f, 23.0f + y}, 0.45f), palette::EmberDeep);
-    Fill(f, pen.Dot(x - 0.5f, 20.0f + y), palette::EmberGold);
-    Part(f, pen.Rect(x - 9.0f, 26.0f + y, x + 9.0f, 27.5f + y), legs, 0);
-    for (int i = 0; i < 3; ++i) {  // near legs
-        const Point hip{x - 4.0f + i * 5.0f, 27.0f + y};
-        Part(f, pen.Capsule(hip, StepFoot(hip + Point{1.0f, 0.0f}, 31.0f, p.walk, i * 0.33f, 3.5f, 1.5f), 0.9f), legs, 0);
-    }
-    Eyes(f, pen, {{x + 10.5f, 24.0f + y}}, palette::Ember, p.hurt);
+    Fill(f, pen.Capsule({x - 2.0f, 16.5f + y}, {x - 1.0f, 27.0f + y}, 0.5f), palette::Ember);
+    Fill(f, pen.Capsule({x - 8.0f, 23.0f + y}, {x - 4.0f, 19.5f + y}, 0.45f), palette::EmberDeep);
+    Fill(f, pen.Capsule({x + 2.0f, 19.0f + y}, {x + 5.5f, 23.5f + y}, 0.45f), palette::EmberDeep);
+    Fill(f, pen.Dot(x - 1.5f, 20.0f + y), palette::EmberGold);
+    Part(f, pen.Capsule({x - 9.5f, 27.0f + y}, {x + 8.0f, 27.0f + y}, 1.0f), legs, 0);
+    // Head and its horn, lowered to ram on the blow.
+    const float lower = p.reach * 2.0f;
+    const Point head{x + 9.5f, 25.0f + y + lower * 0.4f};
+    Part(f, pen.Ellipse(head.x, head.y, 3.8f, 3.2f), horn, 1);
+    Part(f, pen.Polygon({{head.x, head.y - 2.0f}, {head.x + 6.5f, head.y - 8.0f + lower * 2.0f}, {head.x + 4.0f, head.y - 1.5f},
+                         {head.x + 2.5f, head.y + 1.0f}}),
+         horn, 1);
+    Fill(f, pen.Capsule(head + Point{2.5f, 2.0f}, head + Point{5.0f, p.open ? 3.5f : 2.5f}, 0.5f), legs.base);  // mandible
+    for (int i = 0; i < 3; ++i) InsectLeg(f, pen, {x - 4.0f + i * 5.0f, 27.0f + y}, i - 1.0f, step(i, 0.0f), legs);
+    Eyes(f, pen, {{head.x + 1.5f, head.y - 0.5f}}, palette::Ember, p.hurt);
 }
 
 void ThornHound(Image& f, const Pen& pen, const Pose& p) {
-    static const Ramp hide = MakeRamp(Hex(0x8A4A3C)), far = MakeRamp(Hex(0x6A3830)), thorn = MakeRamp(palette::Bone);
-    const float x = 13.0f + Shove(p) * 1.3f, y = p.bob;
+    static const Ramp hide = MakeRamp(Hex(0x8A4A3C)), far = MakeRamp(Hex(0x6A3830)), thorn = MakeRamp(Mix(palette::Bone, palette::Leather, 0.2f));
+    const float x = 11.5f + Shove(p) * 1.2f, y = p.bob;
     const float gallop = std::sin(p.walk * 6.283f);
     Part(f, pen.Capsule({x - 7.0f, 20.0f + y}, {x - 12.0f, 16.0f + y + gallop}, 1.2f, 0.6f), hide, 0);  // tail
-    for (float phase : {0.1f, 0.6f}) {
-        const Point hip{x - 5.0f + phase * 10.0f, 22.0f + y};
-        Part(f, pen.Capsule(hip, StepFoot(hip, 30.5f, p.walk, phase + 0.5f, 7.0f, 3.0f), 1.3f, 0.9f), far, 0);
+    // Legs at the haunch and the shoulder; far ones a half step out of time with the near.
+    for (const auto& [hx, phase] : {std::pair{-4.0f, 0.5f}, {6.0f, 0.0f}}) {
+        const Point hip{x + hx, 22.0f + y};
+        Part(f, pen.Capsule(hip, StepFoot(hip, 30.5f, p.walk, phase, 6.0f, 3.0f), 1.3f, 0.9f), far, 0);
     }
     Mask body = pen.Ellipse(x, 21.0f + y, 8.0f, 4.2f);
     body.Union(pen.Ellipse(x + 5.0f, 20.0f + y, 4.0f, 4.8f));  // chest
@@ -180,17 +189,17 @@ void ThornHound(Image& f, const Pen& pen, const Pose& p) {
     body.Union(pen.Polygon({{head.x - 2.5f, head.y - 1.5f}, {head.x - 2.0f, head.y - 6.0f}, {head.x + 0.5f, head.y - 2.5f}}));
     Part(f, body, hide, 2);
     // Bone thorns bristling along the spine.
-    for (int i = 0; i < 5; ++i) {
-        const float tx = x - 7.0f + i * 3.0f, ty = 17.5f + y - (i == 3 ? 0.5f : 0.0f) + (i > 3 ? -1.5f : 0.0f);
-        Part(f, pen.Polygon({{tx - 1.2f, ty + 1.0f}, {tx - 1.5f, ty - 3.5f - (i % 2)}, {tx + 1.2f, ty + 1.0f}}), thorn, 0);
+    for (int i = 0; i < 4; ++i) {  // hooked back, towards the tail
+        const float tx = x - 5.5f + i * 3.5f, ty = 18.0f + y - (i == 3 ? 1.0f : 0.0f);
+        Part(f, pen.Polygon({{tx - 1.4f, ty + 1.0f}, {tx - 3.0f, ty - 4.0f - (i % 2)}, {tx + 1.4f, ty + 1.0f}}), thorn, 1);
     }
     if (p.open) {
         Fill(f, pen.Polygon({{head.x + 1.5f, head.y + 1.0f}, {head.x + 8.0f, head.y + 1.5f}, {head.x + 7.0f, head.y + 4.5f}}), palette::Night);
         Fill(f, pen.Dot(head.x + 5.0f, head.y + 1.5f), palette::Ash);
     }
-    for (float phase : {0.0f, 0.5f}) {
-        const Point hip{x - 5.0f + phase * 12.0f, 23.0f + y};
-        Part(f, pen.Capsule(hip, StepFoot(hip, 30.5f, p.walk, phase, 7.0f, 3.0f), 1.6f, 1.0f), hide, 0);
+    for (const auto& [hx, phase] : {std::pair{-5.0f, 0.0f}, {5.0f, 0.5f}}) {
+        const Point hip{x + hx, 23.0f + y};
+        Part(f, pen.Capsule(hip, StepFoot(hip, 30.5f, p.walk, phase, 6.0f, 3.0f), 1.6f, 1.0f), hide, 0);
     }
     Eyes(f, pen, {{head.x + 1.5f, head.y - 0.5f}}, palette::EmberGold, p.hurt);
 }
