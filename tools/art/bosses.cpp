@@ -211,7 +211,7 @@ void GildedLich(Image& f, const Pen& pen, const Pose& p) {
 
 void AddBosses(std::vector<Sheet>& sheets) {
     auto boss = [](float width, float height, bool rolls, float hover, Point strike, Rgba impact) {
-        return Build{kSize, kGround, width, height, rolls, hover, strike, impact};
+        return Anatomy{kSize, kGround, width, height, rolls, hover, strike, impact};
     };
     sheets.push_back(CreatureSheet("ember_warden", boss(18, 40, false, 0, {44, 30}, palette::Ember), EmberWarden));
     sheets.push_back(CreatureSheet("mire_queen", boss(24, 42, false, 0, {42, 22}, palette::Venom), MireQueen));

@@ -21,7 +21,7 @@ struct Pose {
 
 // How a creature falls: toppling on its side (a standing figure), rolling onto its back (a crawler),
 // and how high it floats above the ground while alive.
-struct Build {
+struct Anatomy {
     int size = 32;         // square frame, pixels
     float ground = 31.0f;  // the row its feet stand on
     float width = 20.0f;   // body extent, for the fall
@@ -35,7 +35,7 @@ struct Build {
 using DrawCreature = std::function<void(Image&, const Pen&, const Pose&)>;
 
 // The eleven frames: 0-3 walk, 4-6 attack (5 the blow), 7 hit, 8-10 death, ending fallen and faded.
-Sheet CreatureSheet(const std::string& name, const Build& build, const DrawCreature& draw);
+Sheet CreatureSheet(const std::string& name, const Anatomy& body, const DrawCreature& draw);
 
 // A leg that steps through the walk: from `hip`, its foot sweeping `stride` pixels and lifting
 // `lift` while it swings forward; `phase` offsets it in the cycle.

@@ -263,7 +263,7 @@ void GraveMoth(Image& f, const Pen& pen, const Pose& p) {
 
 void AddMobs(std::vector<Sheet>& sheets) {
     auto mob = [](float width, float height, bool rolls, float hover, Point strike, Rgba impact) {
-        return Build{32, kGround, width, height, rolls, hover, strike, impact};
+        return Anatomy{32, kGround, width, height, rolls, hover, strike, impact};
     };
     sheets.push_back(CreatureSheet("ashling", mob(10, 22, false, 0, {27, 17}, palette::Ember), Ashling));
     sheets.push_back(CreatureSheet("cinder_rat", mob(26, 12, true, 0, {30, 25}, palette::Ember), CinderRat));
