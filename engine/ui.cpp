@@ -363,8 +363,7 @@ Selectable* ControlAt(const World& world, Vec2 canvasPoint) {
 }
 
 bool DispatchTap(World& world, Vec2 canvasPoint) {
-    Selectable* handler = HandlerOf(HitTest(world, canvasPoint));
-    Selectable* pressed = handler && Eligible(*handler) ? handler : nullptr;
+    Selectable* pressed = ControlAt(world, canvasPoint);
     UiInput::Tap(world, pressed);
     return pressed != nullptr;
 }

@@ -75,6 +75,13 @@ ember::AnimatedPose WorldPose(const GameObject& object) {
     return total;
 }
 
+// Whole pixels, edges rounded: SDL's software renderer truncates each of x, y, w and h, which
+// leaves a seam of a pixel or two between pictures that should meet.
+SDL_FRect Snapped(const SDL_FRect& rect) {
+    const float x0 = std::round(rect.x), y0 = std::round(rect.y);
+    return {x0, y0, std::round(rect.x + rect.w) - x0, std::round(rect.y + rect.h) - y0};
+}
+
 void SetModulation(SDL_Texture* texture, Color color, bool opaque = false) {
     SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
@@ -241,7 +248,8 @@ void SceneRenderer::DrawSprite(const ember::SpriteRenderer& renderer, const embe
     const SDL_FRect dest{pivot.x - fromLeft, pivot.y - fromTop, width, height};
     const SDL_FPoint centre{fromLeft, fromTop};
     SetModulation(frame->texture, color, frame->opaque);
-    SDL_RenderCopyExF(_renderer, frame->texture, &frame->source, &dest, -pose.rotation, &centre,
+    const SDL_FRect snapped = Snapped(dest);
+    SDL_RenderCopyExF(_renderer, frame->texture, &frame->source, &snapped, -pose.rotation, &centre,
                       flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
@@ -311,7 +319,8 @@ void SceneRenderer::DrawCanvasTree(const GameObject& object, const CanvasMap& ma
             color.a *= inherited.alpha;
             if (auto whole = _sprites.Whole(raw->texture)) {
                 SetModulation(whole->texture, color);
-                SDL_RenderCopyF(_renderer, whole->texture, &whole->source, &dest);
+                const SDL_FRect snapped = Snapped(dest);
+                SDL_RenderCopyF(_renderer, whole->texture, &whole->source, &snapped);
             } else if (raw->texture.empty()) {
                 FillRect(dest, color);
             } else {
@@ -402,7 +411,8 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
         source.y += source.h - height;
         source.h = height;
         const SDL_FPoint centre{dest.w * 0.5f, dest.h * 0.5f};
-        SDL_RenderCopyExF(_renderer, frame->texture, &source, &dest, -rotation, &centre, SDL_FLIP_NONE);
+        const SDL_FRect snapped = Snapped(dest);
+        SDL_RenderCopyExF(_renderer, frame->texture, &source, &snapped, -rotation, &centre, SDL_FLIP_NONE);
         return;
     }
 
@@ -423,7 +433,8 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
             const SDL_Rect source{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
             const SDL_FRect piece{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
             if (source.w <= 0 || source.h <= 0 || piece.w <= 0.0f || piece.h <= 0.0f) continue;
-            SDL_RenderCopyF(_renderer, frame->texture, &source, &piece);
+            const SDL_FRect snapped = Snapped(piece);
+            SDL_RenderCopyF(_renderer, frame->texture, &source, &snapped);
         }
 }
 
@@ -448,7 +459,7 @@ void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, fl
     if (text.texture) {
         SDL_SetTextureColorMod(text.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(text.texture, Byte(opacity));
-        const SDL_FRect at{x, y, width, height};
+        const SDL_FRect at = Snapped({x, y, width, height});
         SDL_RenderCopyF(_renderer, text.texture, nullptr, &at);
         if (width > dest.w + 1.0f || height > dest.h + 1.0f)
             _overflows.push_back({label.gameObject().Path(), static_cast<int>(width), static_cast<int>(height),
@@ -469,7 +480,8 @@ void SceneRenderer::FillRect(const SDL_FRect& dest, Color color) {
     // An opaque fill overwrites: much cheaper than a blend for the software renderer.
     SDL_SetRenderDrawBlendMode(_renderer, color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-    SDL_RenderFillRectF(_renderer, &dest);
+    const SDL_FRect snapped = Snapped(dest);
+    SDL_RenderFillRectF(_renderer, &snapped);
 }
 
 std::optional<std::string> SavePng(SDL_Renderer* renderer, const std::filesystem::path& file) {

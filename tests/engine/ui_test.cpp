@@ -645,3 +645,39 @@ TEST_F(UiTest, WidgetsShowTheirFieldsByTheNamesTheDriverUses) {
 
 }  // namespace
 }  // namespace ember
+
+namespace ember {
+namespace {
+
+TEST_F(UiTest, AWorldSpaceCanvasIsDrawnInThePlayAndTakesNoTaps) {
+    GameObject& popup = MakeCanvas("Popup", 5);
+    popup.GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    int clicks = 0;
+    Button& button = MakeButton(popup, "Button", {0, 0, 1080, 1920}, clicks);
+    Tap({540, 960});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ControlAt(*world, {540, 960}), nullptr);
+    EXPECT_EQ(TapControl(button.gameObject()), "Button on Popup/Button is on a world-space Canvas");
+}
+
+TEST_F(UiTest, TheBackRoleFindsTheTopmostControlAPlayerCouldPressNow) {
+    int clicks = 0;
+    GameObject& hud = MakeCanvas("Hud");
+    Button& pause = MakeButton(hud, "Pause", {900, 1700, 150, 150}, clicks);
+    pause.backRole = Selectable::BackRole::Pause;
+    GameObject& panels = MakeCanvas("Panels", 10);
+    Button& lower = MakeButton(panels, "LowerClose", {100, 100, 200, 100}, clicks);
+    Button& upper = MakeButton(panels, "UpperClose", {400, 100, 200, 100}, clicks);
+    lower.backRole = upper.backRole = Selectable::BackRole::Close;
+
+    EXPECT_EQ(TopmostWithRole(*world, Selectable::BackRole::Pause), &pause);
+    EXPECT_EQ(TopmostWithRole(*world, Selectable::BackRole::Close), &upper);
+    upper.interactable = false;
+    EXPECT_EQ(TopmostWithRole(*world, Selectable::BackRole::Close), &lower);
+    // A panel over the pause control hides it from the Back key as from a tap.
+    MakeButton(panels, "Cover", {850, 1650, 250, 250}, clicks).interactable = false;
+    EXPECT_EQ(TopmostWithRole(*world, Selectable::BackRole::Pause), nullptr);
+}
+
+}  // namespace
+}  // namespace ember

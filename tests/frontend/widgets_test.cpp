@@ -85,6 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"Empty", ember::FillMethod::Horizontal, 0.0f, {}, {{360, 960}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Widgets, PicturesThatMeetAtAFractionOfAPixelLeaveNoSeamAndReachTheEdge) {
+    const ember::Color red = ember::Color::FromBytes(200, 40, 40);
+    // Edges at 166.65 and 50.3 output pixels from the left and the bottom.
+    Widget("Left", {333.3f, 100.6f}, {166.65f, 50.3f}).AddComponent<ember::Image>().color = red;
+    Widget("Right", {746.7f, 100.6f}, {333.3f + 373.35f, 50.3f}).AddComponent<ember::Image>().color = red;
+    Frames(1);
+    const auto picture = Shot();
+    for (int y : {910, 935, 959})
+        for (int x = 0; x < 540; ++x) ASSERT_EQ(picture->At(x, y), Rgba(200, 40, 40)) << x << "," << y;
+}
+
 TEST_F(Widgets, ACanvasGroupFadesWhatIsUnderIt) {
     ember::GameObject& panel = Widget("Panel", {400, 400});
     panel.AddComponent<ember::CanvasGroup>().SetAlpha(0.5f);
