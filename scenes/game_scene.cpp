@@ -6,6 +6,7 @@
 #include "scenes/physics_layers.hpp"
 #include "scenes/run_parts.hpp"
 #include "scenes/scenery.hpp"
+#include "scenes/sorting.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/ui/MusicPlayer.hpp"
 #include "scenes/controllers.hpp"
@@ -24,7 +25,7 @@ namespace {
 std::shared_ptr<const Template> DamagePopupTemplate() {
     return std::make_shared<Template>(Template{"DamagePopup", "", [](GameObject& root) {
         World& world = root.world();
-        GameObject& canvas = MakeCanvas(world, "Canvas", &root, 10);
+        GameObject& canvas = MakeCanvas(world, "Canvas", &root, sorting::Effects);
         canvas.GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
         MakeLabel(world, "Amount", canvas, {{0.5f, 0.5f}, {}, {300, 90}}, "", 64, palette::Ember).bold = true;
     }});

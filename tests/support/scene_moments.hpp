@@ -8,6 +8,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "game/core/PlayerBehavior.hpp"
+#include "game/enemies/EnemyBehavior.hpp"
 #include "game/enemies/LevelStage.hpp"
 #include "scenes/enemy_templates.hpp"
 #include "scenes/game_data.hpp"
