@@ -232,31 +232,45 @@ void BogLantern(Image& f, const Pen& pen, const Pose& p) {
     Eyes(f, pen, {{x - 2.5f, 17.0f + y}, {x + 3.5f, 16.5f + y}}, Hex(0xF0E070), p.hurt);
 }
 
+// A moth's wing from its root: a broad leaf with a scalloped trailing edge, along `degrees`.
+std::vector<Point> WingPoints(Point root, float length, float width, float degrees) {
+    std::vector<Point> points;
+    for (const Point p : {Point{0.0f, -0.25f}, Point{0.55f, -0.55f}, Point{1.0f, -0.45f}, Point{0.95f, 0.05f},
+                          Point{0.8f, 0.5f}, Point{0.6f, 0.4f}, Point{0.45f, 0.55f}, Point{0.0f, 0.3f}})
+        points.push_back(root + Turn({p.x * length, p.y * width}, degrees));
+    return points;
+}
+
 void GraveMoth(Image& f, const Pen& pen, const Pose& p) {
-    static const Ramp wing = MakeRamp(Hex(0xB8AE9C)), hind = MakeRamp(Hex(0x8A7E78)), body = MakeRamp(Hex(0x5A4A5A)),
+    static const Ramp wing = MakeRamp(Hex(0xC8BEAA)), hind = MakeRamp(Hex(0x7E7080)), body = MakeRamp(Hex(0x54445A)),
                       fuzz = MakeRamp(palette::Ash);
-    const float x = 15.0f + Shove(p) * 1.2f, y = 15.0f + p.bob + std::sin(p.walk * 6.283f) * 1.0f;
-    const float flap = std::cos((p.walk + p.frame * 0.13f) * 6.283f);  // 1 up, -1 down
-    const float angle = -100.0f - 110.0f * (1.0f - flap) * 0.5f;  // straight up to back and down
-    Part(f, pen.Polygon(EllipsePoints(Point{x - 2.0f, y + 1.0f} + Direction(angle - 30.0f) * 4.5f, 5.0f, 3.0f, angle - 30.0f)), hind, 1);
-    Mask abdomen = pen.Ellipse(x - 3.5f, y + 3.0f, 5.5f, 3.0f);
-    abdomen.Union(pen.Circle(x + 3.0f, y + 1.5f, 2.8f));
-    Part(f, abdomen, body, 1);
-    for (int i = 0; i < 3; ++i) Fill(f, pen.Capsule({x - 6.0f + i * 2.0f, y + 1.5f}, {x - 6.0f + i * 2.0f, y + 4.5f}, 0.3f), body.light);
-    Part(f, pen.Ellipse(x + 1.5f, y - 0.5f, 2.6f, 2.2f), fuzz, 1);  // the pale ruff
-    // Antennae, feathery, swept back.
-    Fill(f, pen.Capsule({x + 4.0f, y - 1.0f}, {x + 7.0f, y - 6.0f}, 0.45f), body.line);
-    Fill(f, pen.Capsule({x + 3.0f, y - 1.5f}, {x + 4.5f, y - 7.0f}, 0.45f), body.line);
-    // The near wing: broad and pale, beating from high over the back to low, an eyespot on it.
+    // Wing beat: raised, swept back, beaten down, back again; raised to wind up, beaten down to dive.
+    static constexpr float kBeat[] = {-115.0f, -150.0f, 165.0f, -150.0f, -115.0f, 170.0f, -150.0f, -125.0f, -125.0f};
+    const float angle = kBeat[std::min(p.frame, 8)];
+    const float x = 15.0f + Shove(p) * 1.3f, y = 17.0f + p.bob + (angle > 0.0f ? -2.0f : 0.0f);
     const Point root{x, y};
-    const Point centre = root + Direction(angle) * 5.5f;
-    Part(f, pen.Polygon(EllipsePoints(centre, 6.0f, 3.6f, angle)), wing, 1);
-    const Point spot = root + Direction(angle) * 7.0f;
-    Fill(f, pen.Circle(spot.x, spot.y, 1.7f), body.base);
-    Fill(f, pen.Dot(spot.x - 0.6f, spot.y - 0.5f), palette::Ash);
-    Fill(f, pen.Capsule(root + Direction(angle) * 2.0f, root + Direction(angle) * 10.0f, 0.35f), wing.shadow);
-    Eyes(f, pen, {{x + 4.5f, y + 1.5f}}, palette::Blood, p.hurt);
-    if (p.open) Fill(f, pen.Capsule({x + 5.0f, y + 3.0f}, {x + 8.0f, y + 5.5f}, 0.5f), body.line);  // proboscis
+    Part(f, pen.Polygon(WingPoints(root + Point{-1.0f, 0.5f}, 10.0f, 6.0f, angle + 35.0f)), hind, 1);
+    Mask abdomen = pen.Ellipse(x - 4.0f, y + 2.0f, 5.0f, 2.8f);
+    Part(f, abdomen, body, 1);
+    for (int i = 0; i < 3; ++i) Fill(f, pen.Capsule({x - 7.0f + i * 2.0f, y + 0.5f}, {x - 7.0f + i * 2.0f, y + 3.5f}, 0.3f), body.light);
+    Part(f, pen.Circle(x + 4.5f, y + 1.0f, 2.0f), body, 1);  // head
+    // Feathery antennae swept back over the head.
+    Fill(f, pen.Capsule({x + 5.0f, y - 0.5f}, {x + 3.5f, y - 6.0f}, 0.45f), fuzz.shadow);
+    for (int i = 0; i < 2; ++i) Fill(f, pen.Dot(x + 3.0f + i * 0.5f, y - 2.5f - i * 2.0f), fuzz.base);
+    Part(f, pen.Circle(x + 1.5f, y + 0.5f, 2.8f), fuzz, 1);  // the pale ruff
+    // The near wing, pale, with a dark eyespot like an empty socket.
+    const std::vector<Point> near = WingPoints(root, 14.0f, 8.0f, angle);
+    Part(f, pen.Polygon(near), wing, 1);
+    // The outer third is dusk-dark, as if singed: the wing's shape reads against the pale body.
+    Mask tip = pen.Polygon(near).Intersect(pen.Polygon({root + Turn({9.5f, -10.0f}, angle), root + Turn({20.0f, -10.0f}, angle),
+                                                        root + Turn({20.0f, 10.0f}, angle), root + Turn({9.5f, 10.0f}, angle)}));
+    Fill(f, tip, Mix(wing.shadow, body.base, 0.5f));
+    const Point spot = root + Turn({7.0f, -0.5f}, angle);
+    Fill(f, pen.Circle(spot.x, spot.y, 1.8f), body.base);
+    Fill(f, pen.Dot(spot.x, spot.y), palette::Ash);
+    Fill(f, pen.Capsule(root + Turn({12.0f, 2.0f}, angle), root + Turn({13.0f, -2.0f}, angle), 0.5f), body.shadow);
+    Eyes(f, pen, {{x + 5.0f, y + 0.5f}}, palette::Blood, p.hurt);
+    if (p.open) Fill(f, pen.Capsule({x + 5.5f, y + 2.5f}, {x + 8.5f, y + 5.0f}, 0.5f), body.line);  // proboscis
 }
 
 }  // namespace
@@ -272,7 +286,7 @@ void AddMobs(std::vector<Sheet>& sheets) {
     sheets.push_back(CreatureSheet("slag_beetle", mob(24, 16, true, 0, {30, 18}, palette::Ember), SlagBeetle));
     sheets.push_back(CreatureSheet("thorn_hound", mob(26, 19, true, 0, {30, 19}, palette::EmberGold), ThornHound));
     sheets.push_back(CreatureSheet("bog_lantern", mob(20, 22, true, 0, {29, 14}, Hex(0xD8F07A)), BogLantern));
-    sheets.push_back(CreatureSheet("grave_moth", mob(20, 18, false, 8, {28, 20}, palette::Ash), GraveMoth));
+    sheets.push_back(CreatureSheet("grave_moth", mob(20, 18, false, 9, {28, 19}, palette::Ash), GraveMoth));
 }
 
 }  // namespace emberpath::art
