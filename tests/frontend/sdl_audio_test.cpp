@@ -257,6 +257,29 @@ TEST_F(SdlAudioTest, PitchResamplesTheClip) {
     EXPECT_EQ(Mix_GetChunk(out.ChannelOf(source)), out.Chunk("tone", 1.1f));
 }
 
+// Many pitches at once: more voices than the first channels, more chunks than the cache keeps.
+// What plays keeps its chunk; only idle ones are let go.
+TEST_F(SdlAudioTest, ACrowdOfPitchesKeepsWhatPlays) {
+    SdlAudioOutput& out = Open();
+    std::vector<ember::AudioSource*> sources;
+    for (int i = 0; i < 40; ++i) {
+        ember::AudioSource& source = Source("tone");
+        source.loop = true;
+        source.pitch = 0.8f + 0.01f * float(i);
+        source.Play();
+        sources.push_back(&source);
+    }
+    Frame();
+    for (int i = 0; i < 150; ++i) ASSERT_NE(out.Chunk("other", 0.5f + 0.01f * float(i)), nullptr);
+    Frame();
+    for (ember::AudioSource* source : sources) {
+        const int channel = out.ChannelOf(*source);
+        ASSERT_GE(channel, 0) << "no channel for pitch " << source->pitch;
+        EXPECT_TRUE(Mix_Playing(channel));
+        EXPECT_EQ(Mix_GetChunk(channel), out.Chunk("tone", source->pitch)) << "pitch " << source->pitch;
+    }
+}
+
 TEST_F(SdlAudioTest, AMissingClipWarnsOnceAndPlaysNothing) {
     SdlAudioOutput& out = Open();
     ember::AudioSource& source = Source("nowhere");
