@@ -11,7 +11,7 @@ namespace {
 constexpr int kSize = 52;
 constexpr float kGround = 50.0f;
 
-float Shove(const Pose& p) { return p.reach * 3.0f - (p.hurt ? 3.0f : 0.0f); }
+float Shove(const Pose& p) { return Lunge(p, 3.0f); }
 
 // Where a weapon hand is and which way the weapon points, through the attack.
 struct Grip {

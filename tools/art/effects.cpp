@@ -4,6 +4,7 @@
 
 #include "tools/art/geometry.hpp"
 #include "tools/art/palette.hpp"
+#include "tools/art/shapes.hpp"
 #include "tools/art/sheet.hpp"
 
 namespace emberpath::art {
@@ -13,19 +14,9 @@ namespace {
 constexpr int kWidth = 40;  // the hero's frame
 constexpr int kHeight = 36;
 
-void Star(Image& f, int x, int y, Rgba colour) {
-    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) f.Set(x + dx, y + dy, colour);
-    for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}})
-        if (f.Get(x + dx, y + dy).a == 0) f.Set(x + dx, y + dy, palette::Night);
-}
-
 Image Stun(int i) {
     Image f(kWidth, kHeight);
-    for (int k = 0; k < 3; ++k) {
-        const float a = i * 1.05f + k * 2.094f;
-        Star(f, static_cast<int>(std::lround(20.5f + 6.5f * std::cos(a))), static_cast<int>(std::lround(4.0f + 2.0f * std::sin(a))),
-             k == 0 ? palette::WarmWhite : palette::EmberGold);
-    }
+    DizzyStars(f, {20.5f, 4.0f}, static_cast<float>(i) * 1.05f);
     return f;
 }
 
@@ -51,12 +42,9 @@ Image Drops(int i, Rgba colour, bool rising) {
 Image Burning(int i) {
     Image f(kWidth, kHeight);
     Pen pen(kWidth, kHeight);
-    const Ramp outer = MakeRamp(palette::EmberDeep), inner = MakeRamp(palette::Ember);
     for (int k = 0; k < 4; ++k) {
-        const float bx = 14.0f + k * 4.0f, by = 35.0f - (k % 2) * 6.0f;
-        const float h = 9.0f + ((i + k) % 2) * 4.0f, sway = ((i + k) % 2 ? 1.5f : -1.5f);
-        Shade(f, pen.Polygon({{bx - 2.5f, by}, {bx + sway, by - h}, {bx + 2.5f, by}}).Union(pen.Circle(bx, by - 1.0f, 2.5f)), outer, 1);
-        Fill(f, pen.Polygon({{bx - 1.2f, by}, {bx + sway * 0.6f, by - h * 0.6f}, {bx + 1.2f, by}}), inner.light);
+        const float sway = ((i + k) % 2 ? 1.5f : -1.5f);
+        Fire(f, pen, {14.0f + k * 4.0f, 35.5f - (k % 2) * 6.0f}, 9.0f + ((i + k) % 2) * 4.0f, 2.6f, sway);
     }
     Outline(f, palette::Night);
     return f;
@@ -74,7 +62,7 @@ Image Freeze(int i) {
     Outline(f, palette::Night);
     for (int k = 0; k < 4; ++k) {
         const int x = 15 + ((k * 7 + i * 3) % 11), y = 10 + ((k * 5 + i * 4) % 16);
-        Star(f, x, y, k % 2 ? palette::WarmWhite : palette::Frost);
+        PixelStar(f, x, y, k % 2 ? palette::WarmWhite : palette::Frost);
     }
     return f;
 }
@@ -89,7 +77,7 @@ Image Shimmer(int i) {
         const int y = static_cast<int>(std::lround(19.0f + 16.0f * std::sin(a)));
         f.Set(x, y, step % 6 == 0 ? palette::WarmWhite : WithAlpha(palette::EmberGold, 220));
     }
-    Star(f, i ? 8 : 31, i ? 12 : 7, palette::WarmWhite);
+    PixelStar(f, i ? 8 : 31, i ? 12 : 7, palette::WarmWhite);
     return f;
 }
 

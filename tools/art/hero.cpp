@@ -4,6 +4,7 @@
 
 #include "tools/art/geometry.hpp"
 #include "tools/art/palette.hpp"
+#include "tools/art/shapes.hpp"
 #include "tools/art/sheet.hpp"
 
 namespace emberpath::art {
@@ -165,18 +166,6 @@ void DrawSlash(Image& frame, Point centre, float radius, float fromDeg, float to
                                                             : palette::Ember;
             frame.Over(x, y, WithAlpha(colour, static_cast<std::uint8_t>(255 * std::min(1.0f, strength))));
         }
-}
-
-void DrawStars(Image& frame, Point centre, float phase) {
-    for (int i = 0; i < 3; ++i) {
-        const float a = phase + i * 2.0944f;
-        const int x = static_cast<int>(std::lround(centre.x + 6.0f * std::cos(a)));
-        const int y = static_cast<int>(std::lround(centre.y + 2.0f * std::sin(a)));
-        const Rgba core = i == 1 ? palette::WarmWhite : palette::EmberGold;
-        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) frame.Set(x + dx, y + dy, core);
-        for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}})
-            if (frame.Get(x + dx, y + dy).a == 0) frame.Set(x + dx, y + dy, palette::Night);
-    }
 }
 
 HeroPose Run(int i) {
@@ -357,7 +346,7 @@ std::vector<Image> HeroFrames() {
         pose.scarfWind = 0.0f;
         pose.scarfWave = static_cast<float>(i);
         Image frame = DrawHero(pose);
-        DrawStars(frame, {20.5f, 5.0f}, i * 1.05f);
+        DizzyStars(frame, {20.5f, 5.0f}, static_cast<float>(i) * 1.05f);
         frames.push_back(frame);
     }
     return frames;

@@ -4,6 +4,7 @@
 
 #include "tools/art/geometry.hpp"
 #include "tools/art/palette.hpp"
+#include "tools/art/shapes.hpp"
 #include "tools/art/sheet.hpp"
 
 namespace emberpath::art {
@@ -26,12 +27,6 @@ Mask Heart(const Pen& pen, float cx, float cy, float s) {
 
 Mask Drop(const Pen& pen, float cx, float cy, float r) {
     return pen.Circle(cx, cy, r).Union(pen.Polygon({{cx - r * 0.9f, cy - r * 0.4f}, {cx, cy - r * 2.4f}, {cx + r * 0.9f, cy - r * 0.4f}}));
-}
-
-Mask Flame(const Pen& pen, float cx, float bottom, float h, float w) {
-    return pen.Ellipse(cx, bottom - w * 0.8f, w, w * 0.85f)
-        .Union(pen.Polygon({{cx - w, bottom - w}, {cx - w * 0.4f, bottom - h * 0.75f}, {cx, bottom - h * 0.55f},
-                            {cx + w * 0.2f, bottom - h}, {cx + w, bottom - w}}));
 }
 
 Mask Bolt(const Pen& pen, float s, float ox, float oy) {
@@ -90,7 +85,7 @@ void AddIcons(std::vector<Sheet>& s) {
     s.push_back(Make("coin", [](Image& f, const Pen& pen) {
         Shade(f, pen.Circle(8.0f, 8.0f, 6.5f), R(palette::Gold), 2);
         Fill(f, Ring(pen, 8.0f, 8.0f, 4.8f, 4.8f, 0.9f), R(palette::Gold).shadow);
-        Fill(f, Flame(pen, 8.0f, 11.0f, 6.5f, 1.8f), R(palette::Gold).highlight);  // the ember mark
+        Fill(f, FlameShape(pen, {8.0f, 11.0f}, 6.5f, 1.8f), R(palette::Gold).highlight);  // the ember mark
     }));
     s.push_back(Make("magic_stone", [](Image& f, const Pen& pen) {
         const Ramp gem = R(palette::Arcane);
@@ -131,8 +126,8 @@ void AddIcons(std::vector<Sheet>& s) {
         f.Set(5, 9, palette::WarmWhite);
     }));
     s.push_back(Make("debuff_burning", [](Image& f, const Pen& pen) {
-        Shade(f, Flame(pen, 8.0f, 15.0f, 14.0f, 5.5f), R(palette::EmberDeep), 2);
-        Fill(f, Flame(pen, 8.0f, 14.0f, 8.0f, 3.0f), palette::Ember);
+        Shade(f, FlameShape(pen, {8.0f, 15.0f}, 14.0f, 5.5f), R(palette::EmberDeep), 2);
+        Fill(f, FlameShape(pen, {8.0f, 14.0f}, 8.0f, 3.0f), palette::Ember);
         Fill(f, pen.Ellipse(8.0f, 12.0f, 1.6f, 1.8f), palette::EmberGold);
     }));
     s.push_back(Make("debuff_poison", [](Image& f, const Pen& pen) {
@@ -176,7 +171,7 @@ void AddIcons(std::vector<Sheet>& s) {
         Mask shield = pen.Polygon({{2.0f, 2.0f}, {14.0f, 2.0f}, {14.0f, 8.0f}, {8.0f, 15.0f}, {2.0f, 8.0f}});
         Shade(f, shield, R(palette::Steel), 2);
         Fill(f, pen.Polygon({{5.0f, 4.5f}, {11.0f, 4.5f}, {11.0f, 8.0f}, {8.0f, 11.5f}, {5.0f, 8.0f}}), palette::Tide);
-        Fill(f, Flame(pen, 8.0f, 10.0f, 5.5f, 1.6f), palette::Ember);
+        Fill(f, FlameShape(pen, {8.0f, 10.0f}, 5.5f, 1.6f), palette::Ember);
     }));
     s.push_back(Make(
         "sold_stamp",

@@ -3,6 +3,7 @@
 
 #include "tools/art/creature.hpp"
 #include "tools/art/palette.hpp"
+#include "tools/art/shapes.hpp"
 
 namespace emberpath::art {
 
@@ -10,24 +11,7 @@ namespace {
 
 constexpr float kGround = 31.0f;
 
-float Shove(const Pose& p) { return p.reach * 3.0f - (p.hurt ? 2.0f : 0.0f); }
-
-// A flame licking upwards from `base`, flickering with the frame.
-Mask Flame(const Pen& pen, Point base, float height, float width, int frame) {
-    const float sway = (frame % 3 - 1) * 0.8f;
-    Mask flame = pen.Polygon({{base.x - width, base.y}, {base.x - width * 0.5f + sway, base.y - height * 0.6f},
-                              {base.x + sway * 1.5f, base.y - height}, {base.x + width * 0.6f, base.y - height * 0.5f},
-                              {base.x + width, base.y}});
-    flame.Union(pen.Ellipse(base.x, base.y, width, width * 0.7f));
-    return flame;
-}
-
-// Fire is lit from inside: a deep red rim, an ember body, a gold heart.
-void Fire(Image& f, const Pen& pen, Point base, float height, float width, int frame) {
-    Fill(f, Flame(pen, base, height, width, frame), palette::EmberDeep);
-    Fill(f, Flame(pen, base + Point{0.0f, -0.5f}, height - 1.5f, width - 0.9f, frame + 1), palette::Ember);
-    Fill(f, Flame(pen, base + Point{0.0f, -0.5f}, height * 0.5f, width * 0.5f, frame), palette::EmberGold);
-}
+float Shove(const Pose& p) { return Lunge(p, 2.0f); }
 
 void Ashling(Image& f, const Pen& pen, const Pose& p) {
     static const Ramp ash = MakeRamp(Hex(0x8C8496)), dark = MakeRamp(Hex(0x6A6276));
@@ -39,7 +23,7 @@ void Ashling(Image& f, const Pen& pen, const Pose& p) {
     Mask body = pen.Ellipse(x, 21.5f + y, 4.8f, 5.5f);
     body.Union(pen.Circle(x + 1.0f, 14.0f + y, 4.6f));
     Part(f, body, ash, 2);
-    Fire(f, pen, {x - 0.5f, 11.5f + y}, 8.0f, 3.6f, p.frame);
+    Fire(f, pen, {x - 0.5f, 12.5f + y}, 9.0f, 3.4f, static_cast<float>(p.frame % 3 - 1));
     Fill(f, pen.Dot(x - 3.0f + (p.frame % 3), 3.0f + y - (p.frame % 2)), palette::Ember);  // a rising spark
     Fill(f, pen.Capsule({x - 2.0f, 20.0f + y}, {x + 0.5f, 23.0f + y}, 0.45f), palette::Ember);  // ember cracks
     Fill(f, pen.Capsule({x + 1.0f, 22.0f + y}, {x + 2.5f, 25.0f + y}, 0.45f), palette::EmberDeep);
