@@ -26,9 +26,9 @@ const char* Usage() {
            "  --software      window: draw with the software renderer\n"
            "  --autoplay      window or screenshot: the auto player plays for you\n"
            "  --size WxH      window or screenshot size in pixels (default 540x960)\n"
-           "  --screenshot FILE  with no display: play SECONDS as fast as possible, write the\n"
-           "                  frame to FILE (PNG) and end\n"
-           "  --after SECONDS the play before the screenshot\n";
+           "  --screenshot FILE  needing no display: play the --after time as fast as possible,\n"
+           "                  then write that frame to FILE as a PNG and end\n"
+           "  --after SECONDS game time before --screenshot\n";
 }
 
 namespace {
