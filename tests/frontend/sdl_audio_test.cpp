@@ -330,15 +330,15 @@ std::set<std::string> ClipNames() {
 }
 
 struct Wav {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec layout{};
     std::vector<std::int16_t> samples;  // mono
-    double seconds() const { return double(samples.size()) / spec.freq; }
+    double seconds() const { return double(samples.size()) / layout.freq; }
 };
 
 bool LoadWav(const fs::path& path, Wav& wav) {
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &wav.spec, &buffer, &bytes)) return false;
+    if (!SDL_LoadWAV(path.string().c_str(), &wav.layout, &buffer, &bytes)) return false;
     const auto* begin = reinterpret_cast<const std::int16_t*>(buffer);
     wav.samples.assign(begin, begin + bytes / 2);
     SDL_FreeWAV(buffer);
@@ -359,9 +359,9 @@ TEST(SoundFiles, EveryClipOfTheScenesIsThereAndEveryFileSoundsClean) {
         SCOPED_TRACE(name);
         Wav wav;
         ASSERT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << SDL_GetError();
-        EXPECT_EQ(wav.spec.format, AUDIO_S16LSB);
-        EXPECT_EQ(wav.spec.channels, 1);
-        EXPECT_EQ(wav.spec.freq, 44100);
+        EXPECT_EQ(wav.layout.format, AUDIO_S16LSB);
+        EXPECT_EQ(wav.layout.channels, 1);
+        EXPECT_EQ(wav.layout.freq, 44100);
         ASSERT_FALSE(wav.samples.empty());
         int peak = 0;
         for (std::int16_t v : wav.samples) peak = std::max(peak, std::abs(int(v)));
@@ -394,7 +394,7 @@ TEST(SoundFiles, ThemesLoopWithoutASeam) {
                                std::abs(int(s[s.size() - i]) - int(s[s.size() - i - 1]))});
         EXPECT_LE(std::abs(int(s.front()) - int(s.back())), beside);
         // and no silence on either side of it: the ends play as loud as the rest.
-        const std::size_t window = static_cast<std::size_t>(wav.spec.freq / 20);
+        const std::size_t window = static_cast<std::size_t>(wav.layout.freq / 20);
         const double whole = Rms(s, 0, s.size());
         EXPECT_GT(Rms(s, 0, window), 0.2 * whole);
         EXPECT_GT(Rms(s, s.size() - window, window), 0.2 * whole);

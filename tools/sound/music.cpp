@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include "tools/sound/catalogue.hpp"
 
@@ -13,7 +14,8 @@ constexpr float kMusicPeak = 0.5f;
 // past the last bar continues into the first and the file loops without a seam.
 class Loop {
 public:
-    Loop(double bpm, int bars) : _beat(60.0 / bpm), _samples(static_cast<std::size_t>(SampleCount(bars * 4 * 60.0 / bpm)), 0.0f) {}
+    Loop(double bpm, int bars)
+        : _beat(60.0 / bpm), _samples(static_cast<std::size_t>(SampleCount(bars * 4 * _beat)), 0.0f) {}
     double beat() const { return _beat; }
     double At(int bar, double beat) const { return (bar * 4 + beat) * _beat; }
     void Add(int bar, double beat, const Samples& part, float gain) { Mix(_samples, At(bar, beat), part, gain, true); }
@@ -164,7 +166,7 @@ Samples ThemeBoss() {
             Samples pad = Pad(bar + 0.3, midi, 1100.0);
             // A tremble in the strings.
             for (std::size_t i = 0; i < pad.size(); ++i)
-                pad[i] *= 0.75f + 0.25f * float(std::sin(2.0 * 3.14159265 * 8.0 * double(i) / kRate));
+                pad[i] *= 0.75f + 0.25f * float(std::sin(2.0 * std::numbers::pi * 8.0 * double(i) / kRate));
             loop.Add(b, 0.0, pad, 0.09f);
         }
         for (int i = 0; i < 8; ++i)
