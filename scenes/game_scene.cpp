@@ -136,12 +136,12 @@ void BuildGameScene(World& world, const GameData& data) {
         {"GainArmor", Color{0.7f, 0.85f, 1.0f, 1.0f}},
     }));
 
-    Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -290}, {600, 90}}, "Stage #1", font::HudLarge,
+    Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -290}, {600, 90}}, "Stage #1", font::Hud,
                             palette::Ash);
     stage.bold = true;
     manager.currentStageText = &stage;
 
-    Text& distance = MakeLabel(world, "DistanceText", hud, {{0.5f, 1.0f}, {0, -380}, {500, 90}}, "0m", font::HudLarge,
+    Text& distance = MakeLabel(world, "DistanceText", hud, {{0.5f, 1.0f}, {0, -380}, {500, 90}}, "0m", font::Hud,
                                palette::Ember);
     distance.bold = true;
     distance.gameObject().AddComponent<Animator>(LabelFadeController());

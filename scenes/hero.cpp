@@ -25,7 +25,7 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
 
     auto& renderer = object.AddComponent<SpriteRenderer>();
     renderer.sprite = Sprite{"hero", 0};
-    renderer.sortingOrder = sorting::Creatures;
+    renderer.sortingOrder = sorting::Hero;
     renderer.material = std::make_shared<Material>("HeroMaterial");
     auto& collider = object.AddComponent<BoxCollider2D>();
     collider.size = {tuning.width, tuning.height};
@@ -129,10 +129,10 @@ void BuildHeroDisplay(World& world, GameObject& hud, GameObject& canvas, PlayerB
     MakePicture(world, "HealthIcon", stats, {{0.5f, 1.0f}, {-455, -50}, {64, 64}}, "heart");
     hero.healthFilledBar = &MakeBar(world, "HealthBar", stats, {{0.5f, 1.0f}, {40, -50}, {880, 80}}, "bar_fill_health");
     hero.currentHealthText = &MakeLabel(world, "HealthText", stats, {{0.5f, 1.0f}, {-80, -50}, {220, 64}}, "0",
-                                        font::Hud, palette::Ash, TextAlignment::Right);
-    MakeLabel(world, "HealthSlash", stats, {{0.5f, 1.0f}, {40, -50}, {30, 64}}, "/", font::Hud, palette::Ash);
+                                        font::Figures, palette::Ash, TextAlignment::Right);
+    MakeLabel(world, "HealthSlash", stats, {{0.5f, 1.0f}, {40, -50}, {30, 64}}, "/", font::Figures, palette::Ash);
     hero.maxHealthText = &MakeLabel(world, "MaxHealthText", stats, {{0.5f, 1.0f}, {160, -50}, {220, 64}}, "0",
-                                    font::Hud, palette::Ash, TextAlignment::Left);
+                                    font::Figures, palette::Ash, TextAlignment::Left);
     MakePicture(world, "StaminaIcon", stats, {{0.5f, 1.0f}, {-455, -135}, {64, 64}}, "bolt");
     hero.staminaFilledBar =
         &MakeBar(world, "StaminaBar", stats, {{0.5f, 1.0f}, {40, -135}, {880, 48}}, "bar_fill_stamina");
@@ -151,7 +151,7 @@ void BuildHeroDisplay(World& world, GameObject& hud, GameObject& canvas, PlayerB
     MakeLabel(world, "DamageCaption", stats, {{0.25f, 0.0f}, {0, 70}, {300, 50}}, "damage", font::Small, palette::Ash);
     MakeLabel(world, "ArmorCaption", stats, {{0.75f, 0.0f}, {0, 70}, {300, 50}}, "armor", font::Small, palette::Ash);
 
-    Text& boost = MakeLabel(world, "BoostText", hud, {{0.5f, 0.62f}, {}, {900, 160}}, "", font::Hud, palette::Ember);
+    Text& boost = MakeLabel(world, "BoostText", hud, {{0.5f, 0.62f}, {}, {900, 160}}, "", font::Body, palette::Ember);
     boost.bold = true;
     hero.ressurectBoostText = &boost;
     hero.ressurectTextAnimator = &boost.gameObject().AddComponent<Animator>(PulseController({"OnRessurected"}));

@@ -20,7 +20,7 @@ void BuildRunningHero(World& world, GameObject& root, const GameData& data) {
     hero.transform.localPosition = {data.hero.x, data.hero.y, 0.0f};
     auto& renderer = hero.AddComponent<SpriteRenderer>();
     renderer.sprite = Sprite{"hero", 0};
-    renderer.sortingOrder = sorting::Creatures;
+    renderer.sortingOrder = sorting::Hero;
     hero.AddComponent<Animator>(HeroController(data.hero));
 }
 

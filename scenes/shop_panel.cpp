@@ -87,7 +87,7 @@ void BuildSlot(World& world, GameObject& row, LocalUpgrades& shop, AudioSource& 
 
     slot.itemImage = &MakePicture(world, "Picture", object, {{0.5f, 0.6f}, {}, {144, 144}}, data.icon);
     MakePicture(world, "Coin", object, {{0.5f, 0.15f}, {-55, 0}, {40, 40}}, "coin");
-    MakeLabel(world, "Price", object, {{0.5f, 0.15f}, {25, 0}, {120, 50}}, std::to_string(data.price), font::Body,
+    MakeLabel(world, "Price", object, {{0.5f, 0.15f}, {25, 0}, {120, 50}}, std::to_string(data.price), font::Figures,
               palette::Ash, TextAlignment::Left);
 
     GameObject& sold = MakePicture(world, "SoldIcon", object, {{0.5f, 0.55f}, {}, {168, 168}}, "sold_stamp").gameObject();
@@ -120,7 +120,7 @@ void BuildShopPanel(World& world, GameObject& canvas, GameManager& manager, cons
     Image& selection = MakePicture(world, "SelectionImage", panel, {{0.5f, 0.72f}, {}, {180, 180}}, "shop_nothing");
     Text& description =
         MakeLabel(world, "ItemDescription", panel, {{0.5f, 0.58f}, {}, {900, 70}}, "", font::Body, palette::Ash);
-    Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.51f}, {}, {400, 60}}, "", font::Hud, palette::Ember);
+    Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.5f}, {}, {400, 80}}, "", font::Hud, palette::Ember);
     price.bold = true;
 
     // Built before the slots: a slot takes the panel when it is created.

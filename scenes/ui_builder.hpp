@@ -10,16 +10,16 @@
 // (1080 x 1920, y up); an anchor of {0.5, 1} is the top centre of the parent.
 namespace emberpath::scenes {
 
-// Text sizes on the 1080 x 1920 canvas, which a phone shows at about half that: big enough to
-// read at a glance there.
+// Text sizes on the 1080 x 1920 canvas by role, as assets/README.md sets them with the art; a
+// phone shows the canvas at about half that.
 namespace font {
-inline constexpr int Title = 88;
-inline constexpr int Heading = 72;
-inline constexpr int HudLarge = 56;  // the stage and the distance
-inline constexpr int Hud = 48;
-inline constexpr int Button = 52;
-inline constexpr int Body = 40;
-inline constexpr int Small = 32;
+inline constexpr int Title = 96;    // screen titles
+inline constexpr int Heading = 72;  // window titles, the stage banner
+inline constexpr int Hud = 56;      // distance, stage, coins, stones, the hero's figures
+inline constexpr int Button = 48;
+inline constexpr int Body = 44;     // descriptions and messages
+inline constexpr int Figures = 36;  // numbers on bars and prices under slots
+inline constexpr int Small = 32;    // captions and toggle labels
 }  // namespace font
 
 struct Layout {
