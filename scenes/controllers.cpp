@@ -86,7 +86,8 @@ ClipPtr Loop(const char* name, float seconds, const FrameList& frames, float bob
     return clip;
 }
 
-ClipPtr RunLoop(const char* name, float fps, const FrameList& frames, float bob) {
+// The same at a frame rate, with two strides a loop (a run or walk cycle's two steps).
+ClipPtr LoopAtRate(const char* name, float fps, const FrameList& frames, float bob) {
     return Loop(name, static_cast<float>(frames.size()) / fps, frames, bob, 2);
 }
 
@@ -145,11 +146,11 @@ ControllerPtr HeroController(const HeroData& hero) {
         .Trigger("GotHit")
         .Trigger("Attack")
         .Bool("Stun")
-        .State("Run", RunLoop("HeroRun", motion.moveFps, {0, 1, 2, 3, 4, 5}, motion.bob))
+        .State("Run", LoopAtRate("HeroRun", motion.moveFps, {0, 1, 2, 3, 4, 5}, motion.bob))
         .State("Idle", Loop("HeroIdle", motion.idleSeconds, {6, 7}, 0.0f, 1))
         .State("Attack", Swing("HeroAttack", hero.attack, motion, motion.lunge, {8, 9}, 10, {11}, "TakeDamageToEnemy"))
         .State("GotHit", Flinch("HeroGotHit", motion, -motion.knockBack, {12, 13}))
-        .State("Stun", RunLoop("HeroStun", hero.stunFps, {18, 19}, 0.0f))
+        .State("Stun", LoopAtRate("HeroStun", hero.stunFps, {18, 19}, 0.0f))
         .State("Death", Fall("HeroDeath", motion, {14, 15, 16, 17}))
         .DefaultState("Run")
         .Transition("Run", "Idle").WhenTrigger("Idle")
@@ -172,7 +173,7 @@ ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& moti
         .Trigger("Idle")
         .Trigger("GotHit")
         .Trigger("Attack")
-        .State("Move", RunLoop("EnemyMove", motion.moveFps, {0, 1, 2, 3}, motion.bob))
+        .State("Move", LoopAtRate("EnemyMove", motion.moveFps, {0, 1, 2, 3}, motion.bob))
         .State("Idle", Loop("EnemyIdle", motion.idleSeconds, {0}, motion.bob, 1))
         .State("Attack", Swing("EnemyAttack", attack, motion, -motion.lunge, {4}, 5, {6}, "TakeDamageToPlayer"))
         .State("GotHit", Flinch("EnemyGotHit", motion, motion.knockBack, {7}))
@@ -189,7 +190,7 @@ ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& moti
 
 ControllerPtr MerchantController(float framesPerSecond) {
     return AnimatorControllerBuilder()
-        .State("Idle", RunLoop("MerchantIdle", framesPerSecond, {0, 1, 2, 3}, 0.0f))
+        .State("Idle", LoopAtRate("MerchantIdle", framesPerSecond, {0, 1, 2, 3}, 0.0f))
         .Build();
 }
 
