@@ -2,7 +2,7 @@
 #include "tools/art/image.hpp"
 
 // Every colour the art is drawn from, by name. assets/README.md lists them with their hex values;
-// the first seven are the interface colours of scenes/palette.hpp.
+// Night, Ember and Ash are also the interface colours of scenes/palette.hpp.
 namespace emberpath::art::palette {
 
 inline constexpr Rgba Night = Hex(0x181426);       // outlines, the top of the sky
