@@ -80,7 +80,7 @@ void BuildPurse(World& world, GameObject& hud, GameManager& manager) {
     } rows[] = {{"coin", "CoinsText", -80.0f, palette::Ember, &manager.playerCoinsText},
                 {"magic_stone", "StonesText", -170.0f, palette::Ash, &manager.playerMagicStonesText}};
     for (const auto& row : rows) {
-        MakePicture(world, std::string(row.name) + "Icon", hud, {{0.0f, 1.0f}, {75, row.y}, {72, 72}}, row.icon);
+        MakePicture(world, std::string(row.name) + "Icon", hud, {{0.0f, 1.0f}, {75, row.y}, {64, 64}}, row.icon);
         *row.label = &MakeLabel(world, row.name, hud, {{0.0f, 1.0f}, {255, row.y}, {250, 80}}, "0", font::Hud,
                                 row.color, TextAlignment::Left);
     }
@@ -148,7 +148,7 @@ void BuildGameScene(World& world, const GameData& data) {
     manager.distanceText = &distance;
 
     BuildPurse(world, hud, manager);
-    Button& pause = MakeIconButton(world, "PauseButton", hud, {{1.0f, 1.0f}, {-95, -95}, {130, 130}}, "icon_pause",
+    Button& pause = MakeIconButton(world, "PauseButton", hud, {{1.0f, 1.0f}, {-90, -90}, {128, 128}}, "icon_pause",
                                    Call(manager, &GameManager::PauseGame));
     pause.backRole = Selectable::BackRole::Pause;
     manager.pauseButton = &pause.gameObject();

@@ -74,7 +74,7 @@ void BuildRelicWindow(World& world, GameObject& canvas, PlayerBehavior& hero, co
     GameObject& card = MakeRect(world, "Card", window, {{0.5f, 0.5f}, {}, {860, 900}});
     auto& frame = card.AddComponent<Image>();
     frame.sprite = Sprite{"window_frame", std::nullopt};
-    Image& icon = MakeImage(world, "RelicImage", card, {{0.5f, 0.68f}, {}, {240, 240}}, Color::white);
+    Image& icon = MakeImage(world, "RelicImage", card, {{0.5f, 0.68f}, {}, {256, 256}}, Color::white);
     icon.raycastTarget = false;
     Text& description = MakeLabel(world, "RelicDescription", card, {{0.5f, 0.4f}, {}, {720, 240}}, "", font::Body,
                                   palette::Ash);
@@ -93,7 +93,7 @@ void BuildRelicWindow(World& world, GameObject& canvas, PlayerBehavior& hero, co
 
 // The relics found so far, in a row just over the hero's bars.
 void BuildRelicRow(World& world, GameObject& hud, PlayerBehavior& hero) {
-    GameObject& row = MakeRect(world, "RelicRow", hud, {{0.5f, 0.0f}, {0, 515}, {500, 90}});
+    GameObject& row = MakeRect(world, "RelicRow", hud, {{0.5f, 0.0f}, {0, 515}, {520, 96}});
     auto& relics = row.AddComponent<ActiveRelics>();
     const struct {
         RelicType type;
@@ -103,16 +103,16 @@ void BuildRelicRow(World& world, GameObject& hud, PlayerBehavior& hero) {
                  {RelicType::Power, "relic_power"},
                  {RelicType::Protection, "relic_protection"},
                  {RelicType::Necklace, "relic_necklace"}};
-    float x = -200.0f;
+    float x = -208.0f;
     for (const auto& entry : icons) {
         GameObject& icon =
-            MakePicture(world, std::string(Name(entry.type)) + "Icon", row, {{0.5f, 0.5f}, {x, 0}, {80, 80}}, entry.sprite)
+            MakePicture(world, std::string(Name(entry.type)) + "Icon", row, {{0.5f, 0.5f}, {x, 0}, {96, 96}}, entry.sprite)
                 .gameObject();
         auto& ui = icon.AddComponent<RelicTypeUI>();
         ui.relicType = entry.type;
         icon.SetActive(false);
         relics.relicImages.push_back(&ui);
-        x += 100.0f;
+        x += 104.0f;
     }
     hero.activeRelics = &relics;
 }
@@ -146,8 +146,8 @@ void BuildHeroDisplay(World& world, GameObject& hud, GameObject& canvas, PlayerB
     Text& armor = MakeLabel(world, "ArmorText", stats, {{0.75f, 0.0f}, {0, 130}, {300, 70}}, "0", font::Hud, palette::Ash);
     armor.bold = true;
     hero.armorText = &armor;
-    MakePicture(world, "DamageIcon", stats, {{0.25f, 0.0f}, {-100, 130}, {56, 56}}, "shop_damage");
-    MakePicture(world, "ArmorIcon", stats, {{0.75f, 0.0f}, {-100, 130}, {56, 56}}, "shop_armor");
+    MakePicture(world, "DamageIcon", stats, {{0.25f, 0.0f}, {-100, 130}, {64, 64}}, "shop_damage");
+    MakePicture(world, "ArmorIcon", stats, {{0.75f, 0.0f}, {-100, 130}, {64, 64}}, "shop_armor");
     MakeLabel(world, "DamageCaption", stats, {{0.25f, 0.0f}, {0, 70}, {300, 50}}, "damage", font::Small, palette::Ash);
     MakeLabel(world, "ArmorCaption", stats, {{0.75f, 0.0f}, {0, 70}, {300, 50}}, "armor", font::Small, palette::Ash);
 

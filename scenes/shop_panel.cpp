@@ -85,12 +85,12 @@ void BuildSlot(World& world, GameObject& row, LocalUpgrades& shop, AudioSource& 
     highlight.sprite = Sprite{"button", std::nullopt};
     highlight.raycastTarget = false;
 
-    slot.itemImage = &MakePicture(world, "Picture", object, {{0.5f, 0.6f}, {}, {144, 144}}, data.icon);
-    MakePicture(world, "Coin", object, {{0.5f, 0.15f}, {-55, 0}, {40, 40}}, "coin");
+    slot.itemImage = &MakePicture(world, "Picture", object, {{0.5f, 0.6f}, {}, {128, 128}}, data.icon);
+    MakePicture(world, "Coin", object, {{0.5f, 0.15f}, {-55, 0}, {32, 32}}, "coin");
     MakeLabel(world, "Price", object, {{0.5f, 0.15f}, {25, 0}, {120, 50}}, std::to_string(data.price), font::Figures,
               palette::Ash, TextAlignment::Left);
 
-    GameObject& sold = MakePicture(world, "SoldIcon", object, {{0.5f, 0.55f}, {}, {168, 168}}, "sold_stamp").gameObject();
+    GameObject& sold = MakePicture(world, "SoldIcon", object, {{0.5f, 0.55f}, {}, {192, 192}}, "sold_stamp").gameObject();
     sold.SetActive(false);
     slot.soldIcon = &sold;
 }
@@ -117,7 +117,7 @@ void BuildShopPanel(World& world, GameObject& canvas, GameManager& manager, cons
     MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -80}, {940, 100}}, data.texts.shopTitle, font::Heading,
               palette::Ash)
         .bold = true;
-    Image& selection = MakePicture(world, "SelectionImage", panel, {{0.5f, 0.72f}, {}, {180, 180}}, "shop_nothing");
+    Image& selection = MakePicture(world, "SelectionImage", panel, {{0.5f, 0.72f}, {}, {192, 192}}, "shop_nothing");
     Text& description =
         MakeLabel(world, "ItemDescription", panel, {{0.5f, 0.58f}, {}, {900, 70}}, "", font::Body, palette::Ash);
     Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.5f}, {}, {400, 80}}, "", font::Hud, palette::Ember);

@@ -23,11 +23,11 @@ void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameDa
         const char* statusKey;
         const char* icon;
         float x;
-    } toggles[] = {{"MusicToggle", data.texts.music, "MusicVolume", "MusicStatus", "icon_music", -245.0f},
-                   {"SoundToggle", data.texts.sound, "EffectsVolume", "SoundStatus", "icon_sound", -385.0f}};
+    } toggles[] = {{"MusicToggle", data.texts.music, "MusicVolume", "MusicStatus", "icon_music", -235.0f},
+                   {"SoundToggle", data.texts.sound, "EffectsVolume", "SoundStatus", "icon_sound", -380.0f}};
     for (const auto& entry : toggles) {
         // The face the pause button has, under the toggle that shows its channel's icon, on or off.
-        const Layout place{{1.0f, 1.0f}, {entry.x, -95}, {120, 120}};
+        const Layout place{{1.0f, 1.0f}, {entry.x, -90}, {128, 128}};
         MakePicture(world, std::string(entry.name) + "Face", hud, place, "button").color = palette::SecondaryTint;
         ember::GameObject& object = MakeRect(world, entry.name, hud, place);
         object.AddComponent<ember::Image>();
@@ -42,7 +42,7 @@ void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameDa
         toggle.onValueChanged.AddListener([ref = ember::Ref<Settings>(settings)](bool) {
             if (ref) ref->ToggleParameter();
         });
-        MakeLabel(world, entry.name + std::string("Label"), hud, {place.anchor, {entry.x, -185}, {140, 44}}, entry.label,
+        MakeLabel(world, entry.name + std::string("Label"), hud, {place.anchor, {entry.x, -182}, {140, 44}}, entry.label,
                   font::Small, palette::Ash);
     }
 }

@@ -96,7 +96,8 @@ Button& MakeButton(World& world, const std::string& name, GameObject& parent, co
 Button& MakeIconButton(World& world, const std::string& name, GameObject& parent, const Layout& layout,
                        const std::string& icon, std::function<void()> onClick) {
     Button& button = MakeControl(world, name, parent, layout, std::move(onClick), ButtonStyle::Secondary);
-    const float side = std::min(layout.size.x, layout.size.y) * 0.6f;
+    // Three quarters of the face, so that the face's rim shows around it.
+    const float side = std::min(layout.size.x, layout.size.y) * 0.75f;
     MakePicture(world, "Icon", button.gameObject(), {{0.5f, 0.5f}, {}, {side, side}}, icon);
     return button;
 }
