@@ -85,7 +85,8 @@ void BM_FightFrameWithSoftwareRender(benchmark::State& state) {
 // Five seconds of play: one fight, start to end.
 BENCHMARK(BM_FightFrameWithSoftwareRender)->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// A frame that nothing changes in (the run paused): no texture may be made or freed.
+// A frame that nothing changes in (the run paused): no texture may be made or freed, neither of
+// labels nor of scaled pictures.
 void BM_PausedFrameWithSoftwareRender(benchmark::State& state) {
     auto world = MenuWorld();
     auto window = OffscreenWindow(*world);
@@ -95,15 +96,21 @@ void BM_PausedFrameWithSoftwareRender(benchmark::State& state) {
     }
     world->time.timeScale = 0.0f;
     auto& text = window->renderer().text();
+    const auto& prescaled = window->renderer().prescaled();
+    const auto made = [&] {
+        return text.texturesCreated() + text.texturesDestroyed() + prescaled.texturesCreated() +
+               prescaled.texturesDestroyed();
+    };
+    // Two frames: the second makes the scaled copies of what stands still.
     window->renderer().Draw(*world);
-    const std::uint64_t created = text.texturesCreated(), destroyed = text.texturesDestroyed();
+    window->renderer().Draw(*world);
+    const std::uint64_t before = made();
     for (auto _ : state) {
         world->Tick(1.0f / 60.0f);
         window->renderer().Draw(*world);
         SDL_RenderFlush(window->renderer().sdl());
     }
-    state.counters["text_textures_made_or_freed"] = static_cast<double>(
-        text.texturesCreated() - created + text.texturesDestroyed() - destroyed);
+    state.counters["textures_made_or_freed"] = static_cast<double>(made() - before);
 }
 BENCHMARK(BM_PausedFrameWithSoftwareRender)->Unit(benchmark::kMillisecond);
 

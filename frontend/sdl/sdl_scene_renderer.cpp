@@ -102,7 +102,8 @@ SDL_FPoint RectEdge(const SDL_FRect& rect, float angle) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir, ember::Log& log,
                              const FontFiles& fonts)
-    : _renderer(renderer), _log(log), _sprites(renderer, spritesDir, log), _text(renderer, fonts) {
+    : _renderer(renderer), _log(log), _sprites(renderer, spritesDir, log), _text(renderer, fonts),
+      _prescaled(renderer) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -148,6 +149,7 @@ void SceneRenderer::Draw(const ember::World& world) {
         DrawCanvasTree(root.canvas->gameObject(), map, {});
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    _prescaled.EndFrame();
     _text.EndFrame(_overflows);
     _overflows.clear();
 }
@@ -247,9 +249,10 @@ void SceneRenderer::DrawSprite(const ember::SpriteRenderer& renderer, const embe
     const float fromTop = (1.0f - info.pivotY) * height;
     const SDL_FRect dest{pivot.x - fromLeft, pivot.y - fromTop, width, height};
     const SDL_FPoint centre{fromLeft, fromTop};
-    SetModulation(frame->texture, color, frame->opaque);
     const SDL_FRect snapped = Snapped(dest);
-    SDL_RenderCopyExF(_renderer, frame->texture, &frame->source, &snapped, -pose.rotation, &centre,
+    const PrescaledPictures::Source source = Prescaled(frame->texture, frame->source, snapped, pose.rotation);
+    SetModulation(source.texture, color, frame->opaque);
+    SDL_RenderCopyExF(_renderer, source.texture, &source.rect, &snapped, -pose.rotation, &centre,
                       flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
@@ -402,17 +405,18 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
     }
     if (!frame) return FillRect(dest, color);
 
-    SetModulation(frame->texture, color, frame->opaque);
     const SpriteInfo& info = *frame->info;
     if (!info.slice) {
-        SDL_Rect source = frame->source;
-        source.w = std::max(1, static_cast<int>(std::lround(source.w * cutX)));
-        const int height = std::max(1, static_cast<int>(std::lround(source.h * cutY)));
-        source.y += source.h - height;
-        source.h = height;
+        SDL_Rect part = frame->source;
+        part.w = std::max(1, static_cast<int>(std::lround(part.w * cutX)));
+        const int height = std::max(1, static_cast<int>(std::lround(part.h * cutY)));
+        part.y += part.h - height;
+        part.h = height;
         const SDL_FPoint centre{dest.w * 0.5f, dest.h * 0.5f};
         const SDL_FRect snapped = Snapped(dest);
-        SDL_RenderCopyExF(_renderer, frame->texture, &source, &snapped, -rotation, &centre, SDL_FLIP_NONE);
+        const PrescaledPictures::Source source = Prescaled(frame->texture, part, snapped, rotation);
+        SetModulation(source.texture, color, frame->opaque);
+        SDL_RenderCopyExF(_renderer, source.texture, &source.rect, &snapped, -rotation, &centre, SDL_FLIP_NONE);
         return;
     }
 
@@ -430,11 +434,13 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
     const float dy[4] = {dest.y, dest.y + border.h * f, dest.y + dest.h - border.y * f, dest.y + dest.h};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
-            const SDL_Rect source{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
+            const SDL_Rect part{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
             const SDL_FRect piece{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
-            if (source.w <= 0 || source.h <= 0 || piece.w <= 0.0f || piece.h <= 0.0f) continue;
+            if (part.w <= 0 || part.h <= 0 || piece.w <= 0.0f || piece.h <= 0.0f) continue;
             const SDL_FRect snapped = Snapped(piece);
-            SDL_RenderCopyF(_renderer, frame->texture, &source, &snapped);
+            const PrescaledPictures::Source source = Prescaled(frame->texture, part, snapped, 0.0f);
+            SetModulation(source.texture, color, frame->opaque);
+            SDL_RenderCopyF(_renderer, source.texture, &source.rect, &snapped);
         }
 }
 
@@ -471,6 +477,13 @@ void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, fl
                   caretHeight},
                  label.color.WithAlpha(opacity));
     }
+}
+
+PrescaledPictures::Source SceneRenderer::Prescaled(SDL_Texture* texture, const SDL_Rect& part,
+                                                   const SDL_FRect& dest, float rotation) {
+    // A turned picture is scaled by the turning blit anyway.
+    if (rotation != 0.0f) return {texture, part};
+    return _prescaled.Lookup(texture, part, static_cast<int>(dest.w), static_cast<int>(dest.h));
 }
 
 void SceneRenderer::Missing(const SDL_FRect& dest, float alpha) { FillRect(dest, kMissing.WithAlpha(alpha)); }

@@ -11,6 +11,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/sdl/letterbox.hpp"
+#include "frontend/sdl/sdl_prescale.hpp"
 #include "frontend/sdl/sdl_sprites.hpp"
 #include "frontend/sdl/sdl_text.hpp"
 
@@ -32,6 +33,7 @@ public:
     void SetHeld(ember::Selectable* control) { _held = control; }
     const Letterbox& letterbox() const { return _box; }
     TextCache& text() { return _text; }
+    const PrescaledPictures& prescaled() const { return _prescaled; }
     SDL_Renderer* sdl() const { return _renderer; }
 
 private:
@@ -61,6 +63,8 @@ private:
                    int frame, float unitPixels);
     void DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float canvasScale, float animatedScale);
     void DrawCaret(const ember::Text& label, const SDL_FRect& dest, float alpha);
+    PrescaledPictures::Source Prescaled(SDL_Texture* texture, const SDL_Rect& part, const SDL_FRect& dest,
+                                        float rotation);
     void Missing(const SDL_FRect& dest, float alpha);
     void FillRect(const SDL_FRect& dest, ember::Color color);
 
@@ -71,6 +75,7 @@ private:
     ember::Log& _log;
     SpriteCatalogue _sprites;
     TextCache _text;
+    PrescaledPictures _prescaled;
     Letterbox _box;
     ember::Ref<ember::Selectable> _held;
     const ember::Text* _caretLabel = nullptr;

@@ -101,6 +101,21 @@ TEST_F(Sprites, AHigherSortingOrderIsDrawnOverTheTreeOrder) {
     EXPECT_EQ(Shot()->At(250, 455), kGreen);
 }
 
+TEST_F(Sprites, APictureScaledOnceForASteadySizeLooksAsOneScaledEachFrameAndIsFreedOnceGone) {
+    ember::SpriteRenderer& renderer = Sprite("Creature", {0.0f, 0.0f, 0.0f});
+    renderer.gameObject().transform.localScale = {1.5f, 1.25f};
+    const auto scaledEachFrame = Shot();
+    EXPECT_EQ(window->renderer().prescaled().live(), 0u);
+    const auto scaledOnce = Shot();
+    EXPECT_EQ(window->renderer().prescaled().live(), 1u);
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) ASSERT_EQ(scaledOnce->At(x, y), scaledEachFrame->At(x, y)) << x << "," << y;
+
+    world.Destroy(renderer.gameObject());
+    for (int frame = 0; frame < 130; ++frame) Shot();
+    EXPECT_EQ(window->renderer().prescaled().live(), 0u);
+}
+
 TEST_F(Sprites, AWorldSpaceCanvasStandsAtItsObjectInThePlay) {
     GameObject& popup = world.CreateObject("Popup");
     popup.transform.localPosition = {-2.0f, -1.0f, 0.0f};
