@@ -171,7 +171,8 @@ void AddIcons(std::vector<Sheet>& s) {
         Mask shield = pen.Polygon({{2.0f, 2.0f}, {14.0f, 2.0f}, {14.0f, 8.0f}, {8.0f, 15.0f}, {2.0f, 8.0f}});
         Shade(f, shield, R(palette::Steel), 2);
         Fill(f, pen.Polygon({{5.0f, 4.5f}, {11.0f, 4.5f}, {11.0f, 8.0f}, {8.0f, 11.5f}, {5.0f, 8.0f}}), palette::Tide);
-        Fill(f, FlameShape(pen, {8.0f, 10.0f}, 5.5f, 1.6f), palette::Ember);
+        Fill(f, FlameShape(pen, {8.0f, 10.5f}, 6.5f, 1.9f), palette::Ember);
+        Fill(f, FlameShape(pen, {8.0f, 10.0f}, 3.0f, 0.9f), palette::EmberGold);
     }));
     s.push_back(Make(
         "sold_stamp",
