@@ -1,8 +1,10 @@
 // The world behind the creatures: the dusk sky and three layers that scroll and tile. Every
 // feature is drawn on a picture that wraps at its sides and every wave has a whole number of
 // periods across it, so the right column continues into the left one.
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "tools/art/geometry.hpp"
 #include "tools/art/palette.hpp"
@@ -21,16 +23,16 @@ float Wave(int x, int periods, float phase) {
     return std::sin(kTau * static_cast<float>(periods) * static_cast<float>(x) / kLayerWidth + phase);
 }
 
-// Colour bands from top to bottom, blended by ordered dither over `soft` rows at each step.
+// A colour from the row down.
 struct Band {
     float row;
     Rgba colour;
 };
+// Bands from top to bottom; between two bands the colour steps in quarters, dithered.
 Rgba Gradient(const std::vector<Band>& bands, int x, int y) {
     for (std::size_t i = 1; i < bands.size(); ++i) {
         if (y >= bands[i].row) continue;
         const float t = (y - bands[i - 1].row) / (bands[i].row - bands[i - 1].row);
-        // Two in-between tones, so each step is a quarter and dithered: no smooth ramp, no banding.
         const float stepped = std::floor(std::clamp(t, 0.0f, 0.999f) * 4.0f + Bayer(x, y)) / 4.0f;
         return Mix(bands[i - 1].colour, bands[i].colour, std::min(stepped, 1.0f));
     }
