@@ -2,6 +2,7 @@
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
+#include "scenes/scenery.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace emberpath::scenes {
@@ -10,9 +11,10 @@ using namespace ember;
 
 void BuildPreloaderScene(World& world, const GameData& data) {
     GameObject& root = world.CreateObject("Preloader");
+    // The menu's scenery with the title where the menu has it, so that one leads into the other.
+    BuildScenery(world, root, data);
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
-    MakePicture(world, "Backdrop", canvas, {{0.5f, 0.5f}, {}, {1080, 1920}}, data.world.skySprite);
-    Text& title = MakeLabel(world, "Title", canvas, {{0.5f, 0.55f}, {}, {1000, 200}}, data.texts.title, font::Title,
+    Text& title = MakeLabel(world, "Title", canvas, {{0.5f, 0.74f}, {}, {1000, 160}}, data.texts.title, font::Title,
                             palette::Ember);
     title.bold = true;
 
