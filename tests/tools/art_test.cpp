@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,11 +28,14 @@ struct Picture {
     int height = 0;
     std::vector<std::uint8_t> rgba;
 
-    const std::uint8_t* At(int x, int y) const { return &rgba[static_cast<std::size_t>((y * width + x) * 4)]; }
+    const std::uint8_t* At(int x, int y) const {
+        return &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+    }
 };
 
 Picture Load(const fs::path& path) {
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(path.c_str()), SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(path.c_str()),
+                                                                SDL_FreeSurface);
     if (!loaded) return {};
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
         SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
@@ -53,10 +55,11 @@ std::string Bytes(const fs::path& path) {
 class ArtTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(fs::temp_directory_path() / ("emberpath-art-" + std::to_string(::getpid())));
+        root_ = new fs::path(fs::temp_directory_path() /
+                             ("emberpath-art-" + std::to_string(::getpid())));
         for (const char* run : {"first", "second"}) {
-            const auto result = emberpath::testing::RunShell(std::string(EMBERPATH_ART_BINARY) + " '" +
-                                                             (*root_ / run).string() + "' 2>&1");
+            const auto result = emberpath::testing::RunShell(
+                std::string(EMBERPATH_ART_BINARY) + " '" + (*root_ / run).string() + "' 2>&1");
             ASSERT_EQ(result.status, 0) << result.output;
         }
         std::ifstream in(*root_ / "first" / "manifest.json");
@@ -85,20 +88,30 @@ struct Expected {
 
 const std::vector<Expected>& Catalogue() {
     static const std::vector<Expected> catalogue = [] {
-        std::vector<Expected> all{{"hero", 20}, {"merchant", 4}, {"hero_effects", 12}, {"layer_far_hills", 1},
-                                  {"layer_woods", 1}, {"layer_ground", 1}, {"sky", 1}, {"progress_pointer", 1},
-                                  {"progress_mob", 1}, {"progress_merchant", 1}, {"progress_boss", 1}};
-        for (const char* creature : {"ashling", "cinder_rat", "mossback", "dusk_wisp", "slag_beetle", "thorn_hound",
-                                     "bog_lantern", "grave_moth", "ember_warden", "mire_queen", "ash_colossus",
-                                     "night_heron", "gilded_lich"})
+        std::vector<Expected> all{{"hero", 20},         {"merchant", 4},
+                                  {"hero_effects", 12}, {"layer_far_hills", 1},
+                                  {"layer_woods", 1},   {"layer_ground", 1},
+                                  {"sky", 1},           {"progress_pointer", 1},
+                                  {"progress_mob", 1},  {"progress_merchant", 1},
+                                  {"progress_boss", 1}};
+        for (const char* creature :
+             {"ashling", "cinder_rat", "mossback", "dusk_wisp", "slag_beetle", "thorn_hound",
+              "bog_lantern", "grave_moth", "ember_warden", "mire_queen", "ash_colossus",
+              "night_heron", "gilded_lich"})
             all.push_back({creature, 11});
-        for (const char* still :
-             {"coin", "magic_stone", "relic_endurance", "relic_vampire", "relic_power", "relic_protection",
-              "relic_necklace", "debuff_stun", "debuff_bleeding", "debuff_burning", "debuff_poison", "debuff_freeze",
-              "shop_heal", "shop_stamina", "shop_damage", "shop_armor", "sold_stamp", "shop_nothing", "icon_pause",
-              "icon_music_on", "icon_music_off", "icon_sound_on", "icon_sound_off", "heart", "bolt", "panel",
-              "window_frame", "button", "button_pressed", "button_disabled", "bar_frame", "bar_fill_health",
-              "bar_fill_stamina", "bar_fill_enemy", "toggle_on", "toggle_off", "banner"})
+        for (const char* still : {"coin",           "magic_stone",     "relic_endurance",
+                                  "relic_vampire",  "relic_power",     "relic_protection",
+                                  "relic_necklace", "debuff_stun",     "debuff_bleeding",
+                                  "debuff_burning", "debuff_poison",   "debuff_freeze",
+                                  "shop_heal",      "shop_stamina",    "shop_damage",
+                                  "shop_armor",     "sold_stamp",      "shop_nothing",
+                                  "icon_pause",     "icon_music_on",   "icon_music_off",
+                                  "icon_sound_on",  "icon_sound_off",  "heart",
+                                  "bolt",           "panel",           "window_frame",
+                                  "button",         "button_pressed",  "button_disabled",
+                                  "bar_frame",      "bar_fill_health", "bar_fill_stamina",
+                                  "bar_fill_enemy", "toggle_on",       "toggle_off",
+                                  "banner"})
             all.push_back({still, 1});
         return all;
     }();
@@ -120,12 +133,15 @@ TEST_F(ArtTest, EveryCatalogueSpriteIsAStripOfItsFramesNoneBlankNoTwoNeighboursA
             for (int y = 0; y < strip.height; ++y)
                 for (int x = f * cell; x < (f + 1) * cell; ++x) {
                     const std::uint8_t* p = strip.At(x, y);
-                    frames[static_cast<std::size_t>(f)].insert(frames[static_cast<std::size_t>(f)].end(), p, p + 4);
+                    frames[static_cast<std::size_t>(f)].insert(
+                        frames[static_cast<std::size_t>(f)].end(), p, p + 4);
                     opaque += p[3] != 0;
                 }
             EXPECT_GT(opaque, 0) << "frame " << f << " is empty";
             if (f > 0) {
-                EXPECT_NE(frames[static_cast<std::size_t>(f)], frames[static_cast<std::size_t>(f - 1)]) << "frame " << f;
+                EXPECT_NE(frames[static_cast<std::size_t>(f)],
+                          frames[static_cast<std::size_t>(f - 1)])
+                    << "frame " << f;
             }
         }
     }
@@ -153,7 +169,8 @@ TEST_F(ArtTest, BackgroundsSpanTheViewAndTileWithoutASeam) {
         auto step = [&](int a, int b) {
             double sum = 0.0;
             for (int y = 0; y < picture.height; ++y)
-                for (int c = 0; c < 4; ++c) sum += std::abs(picture.At(a, y)[c] - picture.At(b, y)[c]);
+                for (int c = 0; c < 4; ++c)
+                    sum += std::abs(picture.At(a, y)[c] - picture.At(b, y)[c]);
             return sum / picture.height;
         };
         double inside = 0.0;
@@ -161,29 +178,45 @@ TEST_F(ArtTest, BackgroundsSpanTheViewAndTileWithoutASeam) {
         inside /= picture.width - 1;
         EXPECT_LE(step(picture.width - 1, 0), 2.0 * inside + 2.0);
     }
-    EXPECT_FLOAT_EQ(static_cast<float>(Load(Drawn("sky")).height) / Entry("sky").value("ppu", 16), 19.2f);
+    EXPECT_FLOAT_EQ(static_cast<float>(Load(Drawn("sky")).height) / Entry("sky").value("ppu", 16),
+                    19.2f);
 }
 
 TEST_F(ArtTest, TheGeneratorIsDeterministicAndTheCommittedArtIsItsOutput) {
     const fs::path committed = fs::path(EMBERPATH_SOURCE_DIR) / "assets" / "sprites";
     std::vector<std::string> drawn;
-    for (const auto& file : fs::directory_iterator(*root_ / "first")) drawn.push_back(file.path().filename().string());
+    for (const auto& file : fs::directory_iterator(*root_ / "first"))
+        drawn.push_back(file.path().filename().string());
     std::vector<std::string> inRepository;
-    for (const auto& file : fs::directory_iterator(committed)) inRepository.push_back(file.path().filename().string());
+    for (const auto& file : fs::directory_iterator(committed))
+        inRepository.push_back(file.path().filename().string());
     std::sort(drawn.begin(), drawn.end());
     std::sort(inRepository.begin(), inRepository.end());
-    EXPECT_EQ(drawn, inRepository) << "run emberpath-art from the source folder and commit assets/sprites";
+    EXPECT_EQ(drawn, inRepository)
+        << "run emberpath-art from the source folder and commit assets/sprites";
     for (const std::string& file : drawn) {
         SCOPED_TRACE(file);
         EXPECT_EQ(Bytes(*root_ / "first" / file), Bytes(*root_ / "second" / file));
         if (file.ends_with(".png")) {
             const Picture fresh = Load(*root_ / "first" / file), kept = Load(committed / file);
-            EXPECT_TRUE(fresh.width == kept.width && fresh.height == kept.height && fresh.rgba == kept.rgba)
+            EXPECT_TRUE(fresh.width == kept.width && fresh.height == kept.height &&
+                        fresh.rgba == kept.rgba)
                 << "the committed picture is out of date";
         } else {
             EXPECT_EQ(Bytes(*root_ / "first" / file), Bytes(committed / file));
         }
     }
+}
+
+TEST(ArtGenerator, AFolderItCannotMakeIsRefusedByName) {
+    const fs::path file =
+        fs::temp_directory_path() / ("emberpath-art-file-" + std::to_string(::getpid()));
+    std::ofstream(file) << "not a folder";
+    const auto run = emberpath::testing::RunShell(std::string(EMBERPATH_ART_BINARY) + " '" +
+                                                  (file / "sprites").string() + "' 2>&1");
+    fs::remove(file);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find((file / "sprites").string()), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ void Impact(Image& frame, Point at, float size, Rgba colour) {
     Fill(frame, pen.Circle(at.x, at.y, size * 0.18f), palette::WarmWhite);
 }
 
-Image Frame(const Anatomy& body, const DrawCreature& draw, const Pose& pose, float tilt, Point pivot, Point shift) {
+Image Frame(const Anatomy& body, const DrawCreature& draw, const Pose& pose, float tilt,
+            Point pivot, Point shift) {
     Image frame(body.size, body.size);
     Pen pen(body.size, body.size);
     pen.Mirror(body.size / 2.0f).Tilt(pivot, tilt).Shift(shift.x, shift.y);
@@ -53,7 +54,9 @@ Sheet CreatureSheet(const std::string& name, const Anatomy& body, const DrawCrea
     std::vector<Image> frames;
     const Point none{};
     for (int i = 0; i < 4; ++i)
-        frames.push_back(Frame(body, draw, {i, i / 4.0f, (i % 2 == 1) ? -1.0f : 0.0f, 0.0f, false, false}, 0.0f, none, none));
+        frames.push_back(Frame(body, draw,
+                               {i, i / 4.0f, (i % 2 == 1) ? -1.0f : 0.0f, 0.0f, false, false}, 0.0f,
+                               none, none));
     frames.push_back(Frame(body, draw, {4, 0.0f, -1.0f, -1.0f, false, false}, 0.0f, none, none));
     Image blow = Frame(body, draw, {5, 0.0f, 0.0f, 1.0f, true, false}, 0.0f, none, none);
     const float centre = body.size / 2.0f;
@@ -74,7 +77,8 @@ Sheet CreatureSheet(const std::string& name, const Anatomy& body, const DrawCrea
         frames.push_back(fallen);
     } else {
         const Point heel{centre + body.width * 0.3f, ground};
-        frames.push_back(Frame(body, draw, limp, 30.0f, heel, {-body.height * 0.28f, body.hover * 0.5f}));
+        frames.push_back(
+            Frame(body, draw, limp, 30.0f, heel, {-body.height * 0.28f, body.hover * 0.5f}));
         const Point base{centre, ground};
         Image fallen = Frame(body, draw, limp, 90.0f, base,
                              {-body.height / 2.0f - body.hover, -body.width / 2.0f + 1.0f});

@@ -19,11 +19,14 @@ struct Pose {
     bool hurt = false;   // eyes shut, flinching
 };
 
-// How far the body moves forward: 3 pixels at the blow, back 3 wound up, and back `flinch` when hurt.
-inline float Lunge(const Pose& pose, float flinch) { return pose.reach * 3.0f - (pose.hurt ? flinch : 0.0f); }
+// How far the body moves forward: 3 pixels at the blow, back 3 wound up, and back `flinch` when
+// hurt.
+inline float Lunge(const Pose& pose, float flinch) {
+    return pose.reach * 3.0f - (pose.hurt ? flinch : 0.0f);
+}
 
-// How a creature falls: toppling on its side (a standing figure), rolling onto its back (a crawler),
-// and how high it floats above the ground while alive.
+// How a creature falls: toppling on its side (a standing figure), rolling onto its back (a
+// crawler), and how high it floats above the ground while alive.
 struct Anatomy {
     int size = 32;         // square frame, pixels
     float ground = 31.0f;  // the row its feet stand on

@@ -32,7 +32,11 @@ Image Drops(int i, Rgba colour, bool rising) {
         if (rising)
             Shade(f, pen.Circle(at.x, at.y, 1.2f + (k % 2) * 0.6f), ramp, 1);
         else
-            Shade(f, pen.Circle(at.x, at.y, 1.2f).Union(pen.Polygon({{at.x - 1.0f, at.y}, {at.x, at.y - 3.0f}, {at.x + 1.0f, at.y}})), ramp, 1);
+            Shade(f,
+                  pen.Circle(at.x, at.y, 1.2f)
+                      .Union(pen.Polygon(
+                          {{at.x - 1.0f, at.y}, {at.x, at.y - 3.0f}, {at.x + 1.0f, at.y}})),
+                  ramp, 1);
         f.Set(static_cast<int>(at.x) - 1, static_cast<int>(at.y) - 1, ramp.highlight);
     }
     Outline(f, palette::Night);
@@ -44,7 +48,8 @@ Image Burning(int i) {
     Pen pen(kWidth, kHeight);
     for (int k = 0; k < 4; ++k) {
         const float sway = ((i + k) % 2 ? 1.5f : -1.5f);
-        Fire(f, pen, {14.0f + k * 4.0f, 35.5f - (k % 2) * 6.0f}, 9.0f + ((i + k) % 2) * 4.0f, 2.6f, sway);
+        Fire(f, pen, {14.0f + k * 4.0f, 35.5f - (k % 2) * 6.0f}, 9.0f + ((i + k) % 2) * 4.0f, 2.6f,
+             sway);
     }
     Outline(f, palette::Night);
     return f;
@@ -57,7 +62,11 @@ Image Freeze(int i) {
     // Ice shards crusted round his feet, frost glinting on him.
     for (int k = 0; k < 5; ++k) {
         const float bx = 12.0f + k * 4.0f, h = 5.0f + (k % 3) * 2.5f;
-        Shade(f, pen.Polygon({{bx - 2.2f, 35.5f}, {bx + (k % 2 ? 1.0f : -1.0f), 35.5f - h}, {bx + 2.2f, 35.5f}}), ice, 1);
+        Shade(
+            f,
+            pen.Polygon(
+                {{bx - 2.2f, 35.5f}, {bx + (k % 2 ? 1.0f : -1.0f), 35.5f - h}, {bx + 2.2f, 35.5f}}),
+            ice, 1);
     }
     Outline(f, palette::Night);
     for (int k = 0; k < 4; ++k) {

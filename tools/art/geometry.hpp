@@ -16,7 +16,9 @@ inline Point operator*(Point a, float k) { return {a.x * k, a.y * k}; }
 inline float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 // The unit vector at an angle, 0 pointing right and 90 pointing down (screen y grows downwards).
-inline Point Direction(float degrees) { return {std::cos(Radians(degrees)), std::sin(Radians(degrees))}; }
+inline Point Direction(float degrees) {
+    return {std::cos(Radians(degrees)), std::sin(Radians(degrees))};
+}
 
 // `offset` turned clockwise on screen by `degrees`.
 inline Point Turn(Point offset, float degrees) {

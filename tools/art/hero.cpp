@@ -20,9 +20,9 @@ struct HeroPose {
     float lean = 0.0f;  // torso, degrees clockwise (forward)
     Point backFoot{17.0f, kGround};
     Point frontFoot{23.0f, kGround};
-    Point backHand{-1.0f, 6.0f};   // from the shoulder
-    Point frontHand{2.0f, 6.0f};   // from the shoulder; the sword hand
-    float sword = -40.0f;          // blade direction
+    Point backHand{-1.0f, 6.0f};  // from the shoulder
+    Point frontHand{2.0f, 6.0f};  // from the shoulder; the sword hand
+    float sword = -40.0f;         // blade direction
     float headTilt = 0.0f;
     float scarfWind = 1.0f;  // 1 streams behind, 0 hangs
     float scarfWave = 0.0f;
@@ -47,7 +47,8 @@ struct Ramps {
     Ramp belt = MakeRamp(Hex(0x5A3424));
 };
 
-void DrawLeg(Image& frame, const Pen& pen, Point hip, Point foot, const Ramp& cloth, const Ramp& boot) {
+void DrawLeg(Image& frame, const Pen& pen, Point hip, Point foot, const Ramp& cloth,
+             const Ramp& boot) {
     const Point knee = Joint(hip, foot, 5.2f, 5.2f, 1.0f);
     Mask leg = pen.Capsule(hip, knee, 1.7f, 1.5f);
     leg.Union(pen.Capsule(knee, foot, 1.5f, 1.3f));
@@ -57,7 +58,8 @@ void DrawLeg(Image& frame, const Pen& pen, Point hip, Point foot, const Ramp& cl
     Part(frame, shoe, boot, 1);
 }
 
-void DrawArm(Image& frame, const Pen& pen, Point shoulder, Point hand, const Ramp& sleeve, const Ramps& r) {
+void DrawArm(Image& frame, const Pen& pen, Point shoulder, Point hand, const Ramp& sleeve,
+             const Ramps& r) {
     const Point elbow = Joint(shoulder, hand, 4.2f, 4.2f, -1.0f);
     Mask arm = pen.Capsule(shoulder, elbow, 1.5f, 1.3f);
     Part(frame, arm, sleeve, 1);
@@ -97,7 +99,8 @@ Image DrawHero(const HeroPose& pose) {
     const Point across = Turn({1.0f, 0.0f}, pose.lean);
     const Point shoulder = pose.hip + up * 8.0f;
     const Point neck = pose.hip + up * 9.0f;
-    const Point head = pose.hip + up * 13.0f + across * 0.6f + Turn({0.0f, -1.0f}, pose.lean + pose.headTilt) * 0.5f;
+    const Point head = pose.hip + up * 13.0f + across * 0.6f +
+                       Turn({0.0f, -1.0f}, pose.lean + pose.headTilt) * 0.5f;
 
     // Far side first: back arm, back leg, the scarf's tail.
     DrawArm(frame, pen, shoulder - across * 0.8f, shoulder + pose.backHand, r.tunicBack, r);
@@ -106,12 +109,17 @@ Image DrawHero(const HeroPose& pose) {
 
     // Tunic: shoulders to a short skirt below the belt.
     const Point down = up * -1.0f;
-    Mask tunic = pen.Polygon({shoulder - across * 3.0f, shoulder + across * 3.0f, pose.hip + across * 3.6f + down * 2.5f,
+    Mask tunic = pen.Polygon({shoulder - across * 3.0f, shoulder + across * 3.0f,
+                              pose.hip + across * 3.6f + down * 2.5f,
                               pose.hip - across * 3.9f + down * 2.5f});
     tunic.Union(pen.Circle(shoulder.x, shoulder.y + 0.5f, 3.0f));
     Part(frame, tunic, r.tunic, 2);
-    Part(frame, pen.Capsule(pose.hip - across * 3.5f + up * 0.5f, pose.hip + across * 3.3f + up * 0.5f, 0.9f), r.belt, 0);
-    Fill(frame, pen.Dot((pose.hip + across * 1.5f + up * 1.0f).x, (pose.hip + up * 1.0f).y), palette::Gold);
+    Part(frame,
+         pen.Capsule(pose.hip - across * 3.5f + up * 0.5f, pose.hip + across * 3.3f + up * 0.5f,
+                     0.9f),
+         r.belt, 0);
+    Fill(frame, pen.Dot((pose.hip + across * 1.5f + up * 1.0f).x, (pose.hip + up * 1.0f).y),
+         palette::Gold);
 
     DrawLeg(frame, pen, pose.hip + across * 1.0f, pose.frontFoot, r.trousers, r.boots);
 
@@ -124,7 +132,8 @@ Image DrawHero(const HeroPose& pose) {
     const Point face = head + faceDir * 2.3f - crownDir * 1.0f;
     hair.Cut(pen.Circle(face.x, face.y, 3.6f));
     const Point tuft = head - faceDir * 4.0f + crownDir * 1.5f;
-    hair.Union(pen.Polygon({head - faceDir * 2.0f + crownDir * 3.5f, tuft - faceDir * 1.8f - crownDir * 0.5f,
+    hair.Union(pen.Polygon({head - faceDir * 2.0f + crownDir * 3.5f,
+                            tuft - faceDir * 1.8f - crownDir * 0.5f,
                             head - faceDir * 3.0f - crownDir * 1.5f}));
     Part(frame, hair, r.hair, 1);
     const Point eye = head + faceDir * 2.1f - crownDir * 0.2f;
@@ -150,7 +159,8 @@ Image DrawHero(const HeroPose& pose) {
 }
 
 // A crescent of light where the blade sweeps: white at its heart, ember at its edge.
-void DrawSlash(Image& frame, Point centre, float radius, float fromDeg, float toDeg, float strength) {
+void DrawSlash(Image& frame, Point centre, float radius, float fromDeg, float toDeg,
+               float strength) {
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
             const float dx = x + 0.5f - centre.x, dy = y + 0.5f - centre.y;
@@ -161,10 +171,11 @@ void DrawSlash(Image& frame, Point centre, float radius, float fromDeg, float to
             const float thickness = 3.2f * std::sin(along * std::numbers::pi_v<float>) * strength;
             const float inside = radius - d;
             if (inside < 0.0f || inside > thickness) continue;
-            const Rgba colour = inside < thickness * 0.45f ? palette::WarmWhite
+            const Rgba colour = inside < thickness * 0.45f  ? palette::WarmWhite
                                 : inside < thickness * 0.8f ? palette::EmberGold
                                                             : palette::Ember;
-            frame.Over(x, y, WithAlpha(colour, static_cast<std::uint8_t>(255 * std::min(1.0f, strength))));
+            frame.Over(
+                x, y, WithAlpha(colour, static_cast<std::uint8_t>(255 * std::min(1.0f, strength))));
         }
 }
 
@@ -174,7 +185,8 @@ HeroPose Run(int i) {
     pose.hip = {20.0f, 23.0f + std::fabs(std::cos(a)) * 1.2f};
     pose.lean = 10.0f;
     auto foot = [](float angle) {
-        return Point{20.5f + 5.5f * std::cos(angle), kGround - std::max(0.0f, -std::sin(angle)) * 4.0f};
+        return Point{20.5f + 5.5f * std::cos(angle),
+                     kGround - std::max(0.0f, -std::sin(angle)) * 4.0f};
     };
     pose.frontFoot = foot(a);
     pose.backFoot = foot(a + std::numbers::pi_v<float>);
@@ -354,6 +366,8 @@ std::vector<Image> HeroFrames() {
 
 }  // namespace
 
-void AddHero(std::vector<Sheet>& sheets) { sheets.push_back({"hero", HeroFrames(), 16, 0.5f, 0.0f, std::nullopt}); }
+void AddHero(std::vector<Sheet>& sheets) {
+    sheets.push_back({"hero", HeroFrames(), 16, 0.5f, 0.0f, std::nullopt});
+}
 
 }  // namespace emberpath::art

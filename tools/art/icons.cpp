@@ -26,22 +26,30 @@ Mask Heart(const Pen& pen, float cx, float cy, float s) {
 }
 
 Mask Drop(const Pen& pen, float cx, float cy, float r) {
-    return pen.Circle(cx, cy, r).Union(pen.Polygon({{cx - r * 0.9f, cy - r * 0.4f}, {cx, cy - r * 2.4f}, {cx + r * 0.9f, cy - r * 0.4f}}));
+    return pen.Circle(cx, cy, r).Union(pen.Polygon(
+        {{cx - r * 0.9f, cy - r * 0.4f}, {cx, cy - r * 2.4f}, {cx + r * 0.9f, cy - r * 0.4f}}));
 }
 
 Mask Bolt(const Pen& pen, float s, float ox, float oy) {
-    return pen.Polygon({{ox + 9 * s, oy + 1 * s}, {ox + 3 * s, oy + 9 * s}, {ox + 7 * s, oy + 9 * s}, {ox + 5.5f * s, oy + 15 * s},
-                        {ox + 12.5f * s, oy + 6.5f * s}, {ox + 8.5f * s, oy + 6.5f * s}, {ox + 10.5f * s, oy + 1 * s}});
+    return pen.Polygon({{ox + 9 * s, oy + 1 * s},
+                        {ox + 3 * s, oy + 9 * s},
+                        {ox + 7 * s, oy + 9 * s},
+                        {ox + 5.5f * s, oy + 15 * s},
+                        {ox + 12.5f * s, oy + 6.5f * s},
+                        {ox + 8.5f * s, oy + 6.5f * s},
+                        {ox + 10.5f * s, oy + 1 * s}});
 }
 
 Mask Star(const Pen& pen, Point c, float r) {
     std::vector<Point> points;
-    for (int i = 0; i < 10; ++i) points.push_back(c + Direction(-90.0f + i * 36.0f) * (i % 2 ? r * 0.45f : r));
+    for (int i = 0; i < 10; ++i)
+        points.push_back(c + Direction(-90.0f + i * 36.0f) * (i % 2 ? r * 0.45f : r));
     return pen.Polygon(points);
 }
 
 Mask Speaker(const Pen& pen) {
-    return pen.Rect(2.0f, 6.0f, 5.0f, 10.0f).Union(pen.Polygon({{4.0f, 6.0f}, {8.5f, 2.0f}, {8.5f, 14.0f}, {4.0f, 10.0f}}));
+    return pen.Rect(2.0f, 6.0f, 5.0f, 10.0f)
+        .Union(pen.Polygon({{4.0f, 6.0f}, {8.5f, 2.0f}, {8.5f, 14.0f}, {4.0f, 10.0f}}));
 }
 
 Mask Note(const Pen& pen) {
@@ -73,7 +81,8 @@ Sheet Make(const std::string& name, Draw draw, int size = kIcon) {
 
 void RingIcon(Image& f, const Pen& pen, Rgba band, Rgba gem, bool bigGem) {
     Shade(f, Ring(pen, 8.0f, 10.0f, 6.0f, 4.5f, 1.8f), R(band), 1);
-    Mask stone = bigGem ? pen.Polygon({{8.0f, 1.0f}, {11.5f, 4.5f}, {8.0f, 8.0f}, {4.5f, 4.5f}}) : pen.Circle(8.0f, 5.0f, 2.8f);
+    Mask stone = bigGem ? pen.Polygon({{8.0f, 1.0f}, {11.5f, 4.5f}, {8.0f, 8.0f}, {4.5f, 4.5f}})
+                        : pen.Circle(8.0f, 5.0f, 2.8f);
     Part(f, pen.Rect(6.0f, 5.0f, 10.0f, 7.0f), R(band), 0);  // the setting
     Part(f, stone, R(gem), 1);
     f.Set(7, 3, palette::WarmWhite);
@@ -85,26 +94,34 @@ void AddIcons(std::vector<Sheet>& s) {
     s.push_back(Make("coin", [](Image& f, const Pen& pen) {
         Shade(f, pen.Circle(8.0f, 8.0f, 6.5f), R(palette::Gold), 2);
         Fill(f, Ring(pen, 8.0f, 8.0f, 4.8f, 4.8f, 0.9f), R(palette::Gold).shadow);
-        Fill(f, FlameShape(pen, {8.0f, 11.0f}, 6.5f, 1.8f), R(palette::Gold).highlight);  // the ember mark
+        Fill(f, FlameShape(pen, {8.0f, 11.0f}, 6.5f, 1.8f),
+             R(palette::Gold).highlight);  // the ember mark
     }));
     s.push_back(Make("magic_stone", [](Image& f, const Pen& pen) {
         const Ramp gem = R(palette::Arcane);
-        Fill(f, pen.Polygon({{4.0f, 2.0f}, {12.0f, 2.0f}, {15.0f, 6.0f}, {8.0f, 15.0f}, {1.0f, 6.0f}}), gem.base);
+        Fill(f,
+             pen.Polygon({{4.0f, 2.0f}, {12.0f, 2.0f}, {15.0f, 6.0f}, {8.0f, 15.0f}, {1.0f, 6.0f}}),
+             gem.base);
         Fill(f, pen.Polygon({{1.0f, 6.0f}, {15.0f, 6.0f}, {8.0f, 15.0f}}), gem.shadow);
         Fill(f, pen.Polygon({{5.0f, 6.0f}, {11.0f, 6.0f}, {8.0f, 15.0f}}), gem.base);
         Fill(f, pen.Polygon({{4.0f, 2.0f}, {7.0f, 2.0f}, {5.0f, 6.0f}, {1.0f, 6.0f}}), gem.light);
         Fill(f, pen.Rect(5.0f, 3.0f, 7.0f, 4.0f), gem.highlight);
     }));
-    s.push_back(Make("relic_endurance", [](Image& f, const Pen& pen) { RingIcon(f, pen, palette::Gold, palette::Blood, false); }));
+    s.push_back(Make("relic_endurance", [](Image& f, const Pen& pen) {
+        RingIcon(f, pen, palette::Gold, palette::Blood, false);
+    }));
     s.push_back(Make("relic_vampire", [](Image& f, const Pen& pen) {
         RingIcon(f, pen, Hex(0x7A7488), Hex(0x7A1830), true);
-        Fill(f, pen.Polygon({{5.0f, 9.0f}, {6.5f, 9.0f}, {5.75f, 11.5f}}), palette::Ash);  // fangs on the band
+        Fill(f, pen.Polygon({{5.0f, 9.0f}, {6.5f, 9.0f}, {5.75f, 11.5f}}),
+             palette::Ash);  // fangs on the band
         Fill(f, pen.Polygon({{9.5f, 9.0f}, {11.0f, 9.0f}, {10.25f, 11.5f}}), palette::Ash);
     }));
     s.push_back(Make("relic_power", [](Image& f, const Pen& pen) {
         RingIcon(f, pen, palette::Gold, palette::Ember, true);
     }));
-    s.push_back(Make("relic_protection", [](Image& f, const Pen& pen) { RingIcon(f, pen, palette::Steel, palette::Frost, true); }));
+    s.push_back(Make("relic_protection", [](Image& f, const Pen& pen) {
+        RingIcon(f, pen, palette::Steel, palette::Frost, true);
+    }));
     s.push_back(Make("relic_necklace", [](Image& f, const Pen& pen) {
         for (int i = 0; i <= 10; ++i) {
             const float a = i * 3.1416f / 10.0f;
@@ -139,7 +156,9 @@ void AddIcons(std::vector<Sheet>& s) {
     s.push_back(Make("debuff_freeze", [](Image& f, const Pen& pen) {
         const Point c{8.0f, 8.0f};
         Mask flake = pen.Empty();
-        for (int i = 0; i < 3; ++i) flake.Union(pen.Capsule(c + Direction(i * 60.0f) * 6.5f, c - Direction(i * 60.0f) * 6.5f, 0.8f));
+        for (int i = 0; i < 3; ++i)
+            flake.Union(pen.Capsule(c + Direction(i * 60.0f) * 6.5f,
+                                    c - Direction(i * 60.0f) * 6.5f, 0.8f));
         for (int i = 0; i < 6; ++i) {
             const Point arm = c + Direction(i * 60.0f) * 4.0f;
             flake.Union(pen.Capsule(arm, arm + Direction(i * 60.0f + 45.0f) * 2.2f, 0.6f));
@@ -150,14 +169,18 @@ void AddIcons(std::vector<Sheet>& s) {
     }));
 
     s.push_back(Make("shop_heal", [](Image& f, const Pen& pen) {
-        Shade(f, pen.Circle(8.0f, 10.0f, 5.5f).Union(pen.Rect(6.0f, 2.0f, 10.0f, 6.0f)), R(Hex(0xC8C0D8)), 1);  // glass
-        Shade(f, pen.Circle(8.0f, 10.5f, 4.3f).Cut(pen.Rect(0.0f, 0.0f, 16.0f, 8.5f)), R(palette::Blood), 1);
+        Shade(f, pen.Circle(8.0f, 10.0f, 5.5f).Union(pen.Rect(6.0f, 2.0f, 10.0f, 6.0f)),
+              R(Hex(0xC8C0D8)), 1);  // glass
+        Shade(f, pen.Circle(8.0f, 10.5f, 4.3f).Cut(pen.Rect(0.0f, 0.0f, 16.0f, 8.5f)),
+              R(palette::Blood), 1);
         Shade(f, pen.Rect(5.5f, 0.5f, 10.5f, 2.5f), R(palette::Leather), 0);  // cork
         f.Set(5, 8, palette::WarmWhite);
     }));
     s.push_back(Make("shop_stamina", [](Image& f, const Pen& pen) {
-        Shade(f, pen.Circle(8.0f, 10.0f, 5.5f).Union(pen.Rect(6.0f, 2.0f, 10.0f, 6.0f)), R(Hex(0xC8C0D8)), 1);
-        Shade(f, pen.Circle(8.0f, 10.5f, 4.3f).Cut(pen.Rect(0.0f, 0.0f, 16.0f, 8.5f)), R(Hex(0xECC440)), 1);
+        Shade(f, pen.Circle(8.0f, 10.0f, 5.5f).Union(pen.Rect(6.0f, 2.0f, 10.0f, 6.0f)),
+              R(Hex(0xC8C0D8)), 1);
+        Shade(f, pen.Circle(8.0f, 10.5f, 4.3f).Cut(pen.Rect(0.0f, 0.0f, 16.0f, 8.5f)),
+              R(Hex(0xECC440)), 1);
         Fill(f, Bolt(pen, 0.45f, 4.5f, 6.5f), palette::WarmWhite);
         Shade(f, pen.Rect(5.5f, 0.5f, 10.5f, 2.5f), R(palette::Leather), 0);
     }));
@@ -165,12 +188,16 @@ void AddIcons(std::vector<Sheet>& s) {
         Shade(f, pen.Capsule({3.5f, 12.5f}, {13.5f, 2.5f}, 1.3f, 0.7f), R(Hex(0xD4D8E4)), 0);
         Shade(f, pen.Capsule({1.5f, 9.5f}, {6.5f, 14.5f}, 0.9f), R(palette::Gold), 0);
         Shade(f, pen.Capsule({1.5f, 14.5f}, {3.5f, 12.5f}, 1.0f), R(palette::Leather), 0);
-        Fill(f, pen.Capsule({5.5f, 10.5f}, {12.5f, 3.5f}, 0.3f), palette::Ember);  // the edge's glow
+        Fill(f, pen.Capsule({5.5f, 10.5f}, {12.5f, 3.5f}, 0.3f),
+             palette::Ember);  // the edge's glow
     }));
     s.push_back(Make("shop_armor", [](Image& f, const Pen& pen) {
-        Mask shield = pen.Polygon({{2.0f, 2.0f}, {14.0f, 2.0f}, {14.0f, 8.0f}, {8.0f, 15.0f}, {2.0f, 8.0f}});
+        Mask shield =
+            pen.Polygon({{2.0f, 2.0f}, {14.0f, 2.0f}, {14.0f, 8.0f}, {8.0f, 15.0f}, {2.0f, 8.0f}});
         Shade(f, shield, R(palette::Steel), 2);
-        Fill(f, pen.Polygon({{5.0f, 4.5f}, {11.0f, 4.5f}, {11.0f, 8.0f}, {8.0f, 11.5f}, {5.0f, 8.0f}}), palette::Tide);
+        Fill(f,
+             pen.Polygon({{5.0f, 4.5f}, {11.0f, 4.5f}, {11.0f, 8.0f}, {8.0f, 11.5f}, {5.0f, 8.0f}}),
+             palette::Tide);
         Fill(f, FlameShape(pen, {8.0f, 10.5f}, 6.5f, 1.9f), palette::Ember);
         Fill(f, FlameShape(pen, {8.0f, 10.0f}, 3.0f, 0.9f), palette::EmberGold);
     }));
@@ -179,8 +206,10 @@ void AddIcons(std::vector<Sheet>& s) {
         [](Image& f, const Pen& pen) {
             // A red ink stamp: a double frame and SOLD in blocky letters drawn pixel by pixel.
             const Rgba ink = Hex(0xD23A3A);
-            Fill(f, pen.Rect(1.0f, 6.0f, 23.0f, 18.0f).Cut(pen.Rect(2.0f, 7.0f, 22.0f, 17.0f)), ink);
-            Fill(f, pen.Rect(3.0f, 8.0f, 21.0f, 16.0f).Cut(pen.Rect(4.0f, 9.0f, 20.0f, 15.0f)), ink);
+            Fill(f, pen.Rect(1.0f, 6.0f, 23.0f, 18.0f).Cut(pen.Rect(2.0f, 7.0f, 22.0f, 17.0f)),
+                 ink);
+            Fill(f, pen.Rect(3.0f, 8.0f, 21.0f, 16.0f).Cut(pen.Rect(4.0f, 9.0f, 20.0f, 15.0f)),
+                 ink);
             static constexpr const char* kLetters[4][5] = {{"111", "100", "111", "001", "111"},
                                                            {"111", "101", "101", "101", "111"},
                                                            {"100", "100", "100", "100", "111"},
@@ -188,7 +217,8 @@ void AddIcons(std::vector<Sheet>& s) {
             for (int letter = 0; letter < 4; ++letter)
                 for (int row = 0; row < 5; ++row)
                     for (int col = 0; col < 3; ++col)
-                        if (kLetters[letter][row][col] == '1') f.Set(5 + letter * 4 + col, 10 + row, palette::WarmWhite);
+                        if (kLetters[letter][row][col] == '1')
+                            f.Set(5 + letter * 4 + col, 10 + row, palette::WarmWhite);
             for (int x = 4; x < 20; ++x)
                 for (int y = 9; y < 15; ++y)
                     if (f.Get(x, y).a == 0) f.Set(x, y, ink);
@@ -210,25 +240,33 @@ void AddIcons(std::vector<Sheet>& s) {
         Shade(f, pen.Rect(3.0f, 2.0f, 7.0f, 14.0f), R(palette::Ash), 1);
         Shade(f, pen.Rect(9.0f, 2.0f, 13.0f, 14.0f), R(palette::Ash), 1);
     }));
-    s.push_back(Make("icon_music_on", [](Image& f, const Pen& pen) { Shade(f, Note(pen), R(palette::Ash), 1); }));
+    s.push_back(Make("icon_music_on",
+                     [](Image& f, const Pen& pen) { Shade(f, Note(pen), R(palette::Ash), 1); }));
     s.push_back(Make("icon_music_off", [](Image& f, const Pen& pen) {
         Shade(f, Note(pen), R(palette::ButtonDark), 1);
         Slash(f, pen);
     }));
     s.push_back(Make("icon_sound_on", [](Image& f, const Pen& pen) {
         Shade(f, Speaker(pen), R(palette::Ash), 1);
-        Fill(f, Ring(pen, 9.0f, 8.0f, 4.0f, 4.0f, 1.0f).Cut(pen.Rect(0.0f, 0.0f, 10.5f, 16.0f)), palette::Ash);
-        Fill(f, Ring(pen, 9.0f, 8.0f, 6.5f, 6.5f, 1.0f).Cut(pen.Rect(0.0f, 0.0f, 11.0f, 16.0f)), palette::Ash);
+        Fill(f, Ring(pen, 9.0f, 8.0f, 4.0f, 4.0f, 1.0f).Cut(pen.Rect(0.0f, 0.0f, 10.5f, 16.0f)),
+             palette::Ash);
+        Fill(f, Ring(pen, 9.0f, 8.0f, 6.5f, 6.5f, 1.0f).Cut(pen.Rect(0.0f, 0.0f, 11.0f, 16.0f)),
+             palette::Ash);
     }));
     s.push_back(Make("icon_sound_off", [](Image& f, const Pen& pen) {
         Shade(f, Speaker(pen), R(palette::ButtonDark), 1);
-        Fill(f, pen.Capsule({10.5f, 5.5f}, {14.5f, 10.5f}, 0.7f).Union(pen.Capsule({10.5f, 10.5f}, {14.5f, 5.5f}, 0.7f)), palette::Blood);
+        Fill(f,
+             pen.Capsule({10.5f, 5.5f}, {14.5f, 10.5f}, 0.7f)
+                 .Union(pen.Capsule({10.5f, 10.5f}, {14.5f, 5.5f}, 0.7f)),
+             palette::Blood);
     }));
     s.push_back(Make("heart", [](Image& f, const Pen& pen) {
         Shade(f, Heart(pen, 8.0f, 7.0f, 5.5f), R(palette::Blood), 2);
         f.Set(4, 5, palette::WarmWhite);
     }));
-    s.push_back(Make("bolt", [](Image& f, const Pen& pen) { Shade(f, Bolt(pen, 1.0f, 0.0f, 0.0f), R(Hex(0xECC440)), 1); }));
+    s.push_back(Make("bolt", [](Image& f, const Pen& pen) {
+        Shade(f, Bolt(pen, 1.0f, 0.0f, 0.0f), R(Hex(0xECC440)), 1);
+    }));
 }
 
 }  // namespace emberpath::art

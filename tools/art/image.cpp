@@ -11,7 +11,9 @@
 namespace emberpath::art {
 
 namespace {
-std::uint8_t Channel(float value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+std::uint8_t Channel(float value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
 }  // namespace
 
 Rgba Mix(Rgba from, Rgba to, float t) {
@@ -20,7 +22,8 @@ Rgba Mix(Rgba from, Rgba to, float t) {
 }
 
 Rgba Scale(Rgba colour, float factor) {
-    return {Channel(colour.r * factor), Channel(colour.g * factor), Channel(colour.b * factor), colour.a};
+    return {Channel(colour.r * factor), Channel(colour.g * factor), Channel(colour.b * factor),
+            colour.a};
 }
 
 Rgba WithAlpha(Rgba colour, std::uint8_t alpha) {
@@ -29,7 +32,10 @@ Rgba WithAlpha(Rgba colour, std::uint8_t alpha) {
 }
 
 Image::Image(int width, int height, bool wrapX)
-    : width_(width), height_(height), wrapX_(wrapX), pixels_(static_cast<std::size_t>(width * height)) {}
+    : width_(width),
+      height_(height),
+      wrapX_(wrapX),
+      pixels_(static_cast<std::size_t>(width * height)) {}
 
 bool Image::Locate(int& x, int y) const {
     if (y < 0 || y >= height_ || width_ == 0) return false;
@@ -56,8 +62,11 @@ void Image::Over(int x, int y, Rgba colour) {
     const float top = colour.a / 255.0f;
     const float bottom = under.a / 255.0f * (1.0f - top);
     const float alpha = top + bottom;
-    auto blend = [&](std::uint8_t a, std::uint8_t b) { return Channel((a * top + b * bottom) / alpha); };
-    under = {blend(colour.r, under.r), blend(colour.g, under.g), blend(colour.b, under.b), Channel(alpha * 255.0f)};
+    auto blend = [&](std::uint8_t a, std::uint8_t b) {
+        return Channel((a * top + b * bottom) / alpha);
+    };
+    under = {blend(colour.r, under.r), blend(colour.g, under.g), blend(colour.b, under.b),
+             Channel(alpha * 255.0f)};
 }
 
 void Image::Draw(const Image& source, int left, int top) {
@@ -83,8 +92,11 @@ Image Strip(const std::vector<Image>& frames) {
 
 void SavePng(const Image& image, const std::string& path) {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, image.width(), image.height(), 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
-    if (!surface) throw std::runtime_error("cannot make a surface for " + path + ": " + SDL_GetError());
+        SDL_CreateRGBSurfaceWithFormat(0, image.width(), image.height(), 32,
+                                       SDL_PIXELFORMAT_RGBA32),
+        SDL_FreeSurface);
+    if (!surface)
+        throw std::runtime_error("cannot make a surface for " + path + ": " + SDL_GetError());
     auto* bytes = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {

@@ -11,8 +11,8 @@ struct Rgba {
 };
 
 constexpr Rgba Hex(std::uint32_t rgb, std::uint8_t alpha = 255) {
-    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
-            alpha};
+    return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+            static_cast<std::uint8_t>(rgb), alpha};
 }
 
 Rgba Mix(Rgba from, Rgba to, float t);

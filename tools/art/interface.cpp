@@ -29,9 +29,12 @@ void Plate(Image& f, const Mask& mask, const Ramp& ramp) {
         for (int x = 0; x < f.width(); ++x) {
             if (!mask.Has(x, y)) continue;
             Rgba c = ramp.base;
-            if (!mask.Has(x, y - 1)) c = ramp.highlight;
-            else if (!mask.Has(x - 1, y)) c = ramp.light;
-            else if (!mask.Has(x, y + 1) || !mask.Has(x + 1, y)) c = ramp.shadow;
+            if (!mask.Has(x, y - 1))
+                c = ramp.highlight;
+            else if (!mask.Has(x - 1, y))
+                c = ramp.light;
+            else if (!mask.Has(x, y + 1) || !mask.Has(x + 1, y))
+                c = ramp.shadow;
             f.Set(x, y, c);
         }
 }
@@ -52,9 +55,11 @@ Image WindowFrame() {
     Plate(f, Box(pen, 1, 1, 31, 31, 3), MakeRamp(palette::Button));
     Plate(f, Box(pen, 4, 4, 28, 28, 1), MakeRamp(Mix(palette::Button, palette::EmberDeep, 0.5f)));
     Fill(f, pen.Rect(6, 6, 26, 26), palette::Dusk);
-    Fill(f, pen.Rect(6, 6, 26, 7), Mix(palette::Dusk, palette::Night, 0.5f));  // the inner shadow under the rim
+    Fill(f, pen.Rect(6, 6, 26, 7),
+         Mix(palette::Dusk, palette::Night, 0.5f));  // the inner shadow under the rim
     Fill(f, pen.Rect(6, 6, 7, 26), Mix(palette::Dusk, palette::Night, 0.5f));
-    for (auto [x, y] : {std::pair{3.5f, 3.5f}, {27.5f, 3.5f}, {3.5f, 27.5f}, {27.5f, 27.5f}}) {  // rivets
+    for (auto [x, y] :
+         {std::pair{3.5f, 3.5f}, {27.5f, 3.5f}, {3.5f, 27.5f}, {27.5f, 27.5f}}) {  // rivets
         Shade(f, pen.Circle(x, y, 2.4f), MakeRamp(palette::Gold), 1);
         f.Set(static_cast<int>(x) - 1, static_cast<int>(y) - 1, palette::WarmWhite);
     }
@@ -70,7 +75,8 @@ Image Button(Rgba face, bool pressed) {
     const int lip = pressed ? 1 : 3;
     Fill(f, Box(pen, 1, 1, 23, 15, 2), ramp.line);
     Plate(f, Box(pen, 1, 1 + 3 - lip, 23, 15 - lip, 2), ramp);
-    Fill(f, pen.Rect(3, 4 - lip + 2, 21, 5 - lip + 2), Mix(ramp.base, ramp.light, 0.5f));  // a gloss line
+    Fill(f, pen.Rect(3, 4 - lip + 2, 21, 5 - lip + 2),
+         Mix(ramp.base, ramp.light, 0.5f));  // a gloss line
     Outline(f, palette::Night);
     return f;
 }
@@ -103,7 +109,8 @@ Image Toggle(bool on) {
     Fill(f, pen.Capsule({8.0f, 8.5f}, {24.0f, 8.5f}, 5.0f), track.base);
     Fill(f, pen.Rect(8, 4, 24, 5), track.shadow);  // the groove's upper shade
     const float knob = on ? 23.5f : 8.5f;
-    Shade(f, pen.Circle(knob, 7.5f, 5.0f), MakeRamp(on ? palette::Ash : Mix(palette::Ash, palette::ButtonDark, 0.5f)), 1);
+    Shade(f, pen.Circle(knob, 7.5f, 5.0f),
+          MakeRamp(on ? palette::Ash : Mix(palette::Ash, palette::ButtonDark, 0.5f)), 1);
     if (on) f.Set(static_cast<int>(knob), 7, palette::Ember);
     Outline(f, palette::Night);
     return f;
@@ -114,8 +121,12 @@ Image Banner() {
     Pen pen(48, 16);
     const Ramp cloth = MakeRamp(palette::Button), tail = MakeRamp(palette::EmberDeep);
     // Tails folded behind at both ends, notched like a ribbon's.
-    Plate(f, pen.Polygon({{0.0f, 4.0f}, {9.0f, 4.0f}, {9.0f, 15.0f}, {0.0f, 15.0f}, {3.5f, 9.5f}}), tail);
-    Plate(f, pen.Polygon({{48.0f, 4.0f}, {39.0f, 4.0f}, {39.0f, 15.0f}, {48.0f, 15.0f}, {44.5f, 9.5f}}), tail);
+    Plate(f, pen.Polygon({{0.0f, 4.0f}, {9.0f, 4.0f}, {9.0f, 15.0f}, {0.0f, 15.0f}, {3.5f, 9.5f}}),
+          tail);
+    Plate(
+        f,
+        pen.Polygon({{48.0f, 4.0f}, {39.0f, 4.0f}, {39.0f, 15.0f}, {48.0f, 15.0f}, {44.5f, 9.5f}}),
+        tail);
     Plate(f, pen.Rect(5, 1, 43, 13), cloth);
     Fill(f, pen.Rect(5, 3, 43, 4), Mix(cloth.base, cloth.light, 0.6f));
     Fill(f, pen.Rect(5, 10, 43, 11), cloth.shadow);
@@ -129,7 +140,8 @@ void AddInterface(std::vector<Sheet>& s) {
     s.push_back(Sliced("panel", Panel(), 6, 6, 6, 6));
     s.push_back(Sliced("window_frame", WindowFrame(), 10, 10, 10, 10));
     s.push_back(Sliced("button", Button(palette::Button, false), 6, 6, 6, 6));
-    s.push_back(Sliced("button_pressed", Button(Mix(palette::Button, palette::EmberDeep, 0.4f), true), 6, 6, 6, 6));
+    s.push_back(Sliced("button_pressed",
+                       Button(Mix(palette::Button, palette::EmberDeep, 0.4f), true), 6, 6, 6, 6));
     s.push_back(Sliced("button_disabled", Button(palette::ButtonDark, false), 6, 6, 6, 6));
     s.push_back(Sliced("bar_frame", BarFrame(), 3, 3, 3, 3));
     s.push_back(Sliced("bar_fill_health", BarFill(Hex(0xCE3434)), 2, 2, 2, 2));

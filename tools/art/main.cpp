@@ -21,13 +21,13 @@ std::string Number(float value) {
 }
 
 std::string ManifestEntry(const Sheet& sheet) {
-    std::string entry = "{\"frames\": " + std::to_string(sheet.frames.size()) + ", \"ppu\": " +
-                        std::to_string(sheet.ppu) + ", \"pivot\": [" + Number(sheet.pivotX) + ", " +
-                        Number(sheet.pivotY) + "]";
+    std::string entry = "{\"frames\": " + std::to_string(sheet.frames.size()) +
+                        ", \"ppu\": " + std::to_string(sheet.ppu) + ", \"pivot\": [" +
+                        Number(sheet.pivotX) + ", " + Number(sheet.pivotY) + "]";
     if (sheet.slice) {
         const auto& s = *sheet.slice;
-        entry += ", \"slice\": [" + std::to_string(s[0]) + ", " + std::to_string(s[1]) + ", " + std::to_string(s[2]) +
-                 ", " + std::to_string(s[3]) + "]";
+        entry += ", \"slice\": [" + std::to_string(s[0]) + ", " + std::to_string(s[1]) + ", " +
+                 std::to_string(s[2]) + ", " + std::to_string(s[3]) + "]";
     }
     return entry + "}";
 }
@@ -62,11 +62,14 @@ void WriteAll(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::cout << "usage: emberpath-art [FOLDER]\n"
-                     "Draws every sprite and writes FOLDER/*.png and FOLDER/manifest.json "
-                     "(default assets/sprites).\n";
-        return argc > 2 ? 2 : 0;
+    const bool help =
+        argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
+    if (help || argc > 2) {
+        (help ? std::cout : std::cerr)
+            << "usage: emberpath-art [FOLDER]\n"
+               "Draws every sprite and writes FOLDER/*.png and FOLDER/manifest.json "
+               "(default assets/sprites).\n";
+        return help ? 0 : 2;
     }
     const std::filesystem::path folder = argc == 2 ? argv[1] : "assets/sprites";
     try {

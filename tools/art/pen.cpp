@@ -9,7 +9,10 @@
 namespace emberpath::art {
 
 Mask::Mask(int width, int height, bool wrapX)
-    : width_(width), height_(height), wrapX_(wrapX), bits_(static_cast<std::size_t>(width * height), 0) {}
+    : width_(width),
+      height_(height),
+      wrapX_(wrapX),
+      bits_(static_cast<std::size_t>(width * height), 0) {}
 
 bool Mask::Locate(int& x, int y) const {
     if (y < 0 || y >= height_) return false;
@@ -17,21 +20,26 @@ bool Mask::Locate(int& x, int y) const {
     return x >= 0 && x < width_;
 }
 
-bool Mask::Has(int x, int y) const { return Locate(x, y) && bits_[static_cast<std::size_t>(y * width_ + x)]; }
+bool Mask::Has(int x, int y) const {
+    return Locate(x, y) && bits_[static_cast<std::size_t>(y * width_ + x)];
+}
 void Mask::Add(int x, int y) {
     if (Locate(x, y)) bits_[static_cast<std::size_t>(y * width_ + x)] = 1;
 }
 void Mask::Remove(int x, int y) {
     if (Locate(x, y)) bits_[static_cast<std::size_t>(y * width_ + x)] = 0;
 }
-bool Mask::Empty() const { return std::none_of(bits_.begin(), bits_.end(), [](unsigned char b) { return b != 0; }); }
+bool Mask::Empty() const {
+    return std::none_of(bits_.begin(), bits_.end(), [](unsigned char b) { return b != 0; });
+}
 
 Mask& Mask::Union(const Mask& other) {
     for (std::size_t i = 0; i < bits_.size(); ++i) bits_[i] |= other.bits_[i];
     return *this;
 }
 Mask& Mask::Cut(const Mask& other) {
-    for (std::size_t i = 0; i < bits_.size(); ++i) bits_[i] &= static_cast<unsigned char>(!other.bits_[i]);
+    for (std::size_t i = 0; i < bits_.size(); ++i)
+        bits_[i] &= static_cast<unsigned char>(!other.bits_[i]);
     return *this;
 }
 Mask& Mask::Intersect(const Mask& other) {
@@ -62,7 +70,8 @@ Point Pen::Place(Point local) const {
     Point p = local;
     if (mirrored_) p.x = 2.0f * axisX_ - p.x;
     const float dx = p.x - pivot_.x, dy = p.y - pivot_.y;
-    return {pivot_.x + dx * cos_ - dy * sin_ + shift_.x, pivot_.y + dx * sin_ + dy * cos_ + shift_.y};
+    return {pivot_.x + dx * cos_ - dy * sin_ + shift_.x,
+            pivot_.y + dx * sin_ + dy * cos_ + shift_.y};
 }
 
 Point Pen::Local(Point picture) const {
@@ -98,7 +107,10 @@ Mask Pen::Capsule(Point from, Point to, float radiusFrom, float radiusTo) const 
     return Fill([=](Point p) {
         const float vx = to.x - from.x, vy = to.y - from.y;
         const float length = vx * vx + vy * vy;
-        const float t = length > 0.0f ? std::clamp(((p.x - from.x) * vx + (p.y - from.y) * vy) / length, 0.0f, 1.0f) : 0.0f;
+        const float t =
+            length > 0.0f
+                ? std::clamp(((p.x - from.x) * vx + (p.y - from.y) * vy) / length, 0.0f, 1.0f)
+                : 0.0f;
         const float dx = p.x - (from.x + vx * t), dy = p.y - (from.y + vy * t);
         const float r = radiusFrom + (radiusTo - radiusFrom) * t;
         return dx * dx + dy * dy <= r * r;
@@ -110,7 +122,8 @@ Mask Pen::Polygon(const std::vector<Point>& points) const {
         bool inside = false;
         for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const Point a = points[i], b = points[j];
-            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
         }
         return inside;
     });
@@ -126,16 +139,19 @@ Mask Pen::Dot(float x, float y) const {
 Ramp MakeRamp(Rgba base) {
     const Rgba shadow = Mix(Scale(base, 0.66f), palette::DuskViolet, 0.30f);
     return {Mix(Scale(base, 0.32f), palette::Night, 0.55f), shadow, base,
-            Mix(Scale(base, 1.18f), palette::EmberGold, 0.22f), Mix(base, palette::WarmWhite, 0.60f)};
+            Mix(Scale(base, 1.18f), palette::EmberGold, 0.22f),
+            Mix(base, palette::WarmWhite, 0.60f)};
 }
 
 float Bayer(int x, int y) {
-    static constexpr int kMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static constexpr int kMatrix[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     return kMatrix[y & 3][x & 3] / 16.0f;
 }
 
 float Noise(int x, int y, unsigned seed) {
-    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u + seed * 2246822519u;
+    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
+                 seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);
@@ -152,7 +168,8 @@ void Shade(Image& target, const Mask& mask, const Ramp& ramp, int depth) {
         for (int x = 0; x < mask.width(); ++x) {
             if (!mask.Has(x, y)) continue;
             Rgba colour = ramp.base;
-            int edge = 0;  // how near the lower-right edge the pixel lies, 0 when farther than depth + 1
+            int edge =
+                0;  // how near the lower-right edge the pixel lies, 0 when farther than depth + 1
             for (int k = 1; k <= depth + 1 && edge == 0; ++k)
                 if (!mask.Has(x + k, y + k) || !mask.Has(x, y + k + 1)) edge = k;
             if (edge != 0 && edge <= depth)
@@ -169,7 +186,8 @@ void Part(Image& target, const Mask& mask, const Ramp& ramp, int depth) {
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x) {
             if (mask.Has(x, y) || !target.Opaque(x, y)) continue;
-            if (mask.Has(x - 1, y) || mask.Has(x + 1, y) || mask.Has(x, y - 1) || mask.Has(x, y + 1))
+            if (mask.Has(x - 1, y) || mask.Has(x + 1, y) || mask.Has(x, y - 1) ||
+                mask.Has(x, y + 1))
                 target.Set(x, y, ramp.line);
         }
     Shade(target, mask, ramp, depth);
@@ -180,7 +198,8 @@ void Outline(Image& target, Rgba colour) {
     for (int y = 0; y < target.height(); ++y)
         for (int x = 0; x < target.width(); ++x) {
             if (before.Get(x, y).a != 0) continue;
-            if (before.Opaque(x - 1, y) || before.Opaque(x + 1, y) || before.Opaque(x, y - 1) || before.Opaque(x, y + 1))
+            if (before.Opaque(x - 1, y) || before.Opaque(x + 1, y) || before.Opaque(x, y - 1) ||
+                before.Opaque(x, y + 1))
                 target.Set(x, y, colour);
         }
 }
@@ -194,7 +213,9 @@ void Glow(Image& target, Point centre, float radius, Rgba colour, float strength
             const float amount = (1.0f - d) * (1.0f - d) * strength;
             const float stepped = std::floor(amount * 4.0f + Bayer(x, y)) / 4.0f;
             if (stepped <= 0.0f) continue;
-            target.Over(x, y, WithAlpha(colour, static_cast<std::uint8_t>(std::min(1.0f, stepped) * colour.a)));
+            target.Over(
+                x, y,
+                WithAlpha(colour, static_cast<std::uint8_t>(std::min(1.0f, stepped) * colour.a)));
         }
 }
 

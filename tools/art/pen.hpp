@@ -40,7 +40,8 @@ private:
 // clean pixel art instead of a rotated bitmap.
 class Pen {
 public:
-    Pen(int width, int height, bool wrapX = false) : width_(width), height_(height), wrapX_(wrapX) {}
+    Pen(int width, int height, bool wrapX = false)
+        : width_(width), height_(height), wrapX_(wrapX) {}
 
     Pen& Mirror(float axisX);               // local x is mirrored about axisX
     Pen& Tilt(Point pivot, float degrees);  // clockwise on screen
@@ -50,8 +51,11 @@ public:
 
     Mask Ellipse(float cx, float cy, float rx, float ry) const;
     Mask Circle(float cx, float cy, float r) const { return Ellipse(cx, cy, r, r); }
-    Mask Rect(float left, float top, float right, float bottom) const;  // [left, right) x [top, bottom)
-    Mask Capsule(Point from, Point to, float radius) const { return Capsule(from, to, radius, radius); }
+    Mask Rect(float left, float top, float right,
+              float bottom) const;  // [left, right) x [top, bottom)
+    Mask Capsule(Point from, Point to, float radius) const {
+        return Capsule(from, to, radius, radius);
+    }
     Mask Capsule(Point from, Point to, float radiusFrom, float radiusTo) const;
     Mask Polygon(const std::vector<Point>& points) const;
     Mask Dot(float x, float y) const;  // exactly one pixel
@@ -80,8 +84,8 @@ struct Ramp {
 };
 Ramp MakeRamp(Rgba base);
 
-float Bayer(int x, int y);                      // ordered-dither threshold in [0, 1)
-float Noise(int x, int y, unsigned seed);       // a fixed hash in [0, 1)
+float Bayer(int x, int y);                 // ordered-dither threshold in [0, 1)
+float Noise(int x, int y, unsigned seed);  // a fixed hash in [0, 1)
 
 // Fills a mask with one colour over what is there.
 void Fill(Image& target, const Mask& mask, Rgba colour);

@@ -20,7 +20,8 @@ constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 // A wave with `periods` whole periods across the layer's width.
 float Wave(int x, int periods, float phase) {
-    return std::sin(kTau * static_cast<float>(periods) * static_cast<float>(x) / kLayerWidth + phase);
+    return std::sin(kTau * static_cast<float>(periods) * static_cast<float>(x) / kLayerWidth +
+                    phase);
 }
 
 // A colour from the row down.
@@ -42,8 +43,9 @@ Rgba Gradient(const std::vector<Band>& bands, int x, int y) {
 Image Sky() {
     constexpr int kHeight = 384;  // 19.2 units
     Image sky(kLayerWidth, kHeight, true);
-    const std::vector<Band> bands{{0, palette::Night},       {80, Hex(0x2A1E44)},    {132, palette::Plum},
-                                  {164, palette::Mauve},     {184, palette::Sunset}, {198, Hex(0xF4A060)},
+    const std::vector<Band> bands{{0, palette::Night},       {80, Hex(0x2A1E44)},
+                                  {132, palette::Plum},      {164, palette::Mauve},
+                                  {184, palette::Sunset},    {198, Hex(0xF4A060)},
                                   {212, palette::EmberGold}, {384, palette::EmberGold}};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kLayerWidth; ++x) sky.Set(x, y, Gradient(bands, x, y));
@@ -74,11 +76,12 @@ Image Sky() {
     struct Cloud {
         float x, y, length;
     };
-    for (const Cloud c : {Cloud{40, 186, 70}, Cloud{150, 176, 90}, Cloud{100, 160, 60}, Cloud{190, 192, 50},
-                          Cloud{20, 150, 44}, Cloud{130, 140, 70}}) {
+    for (const Cloud c : {Cloud{40, 186, 70}, Cloud{150, 176, 90}, Cloud{100, 160, 60},
+                          Cloud{190, 192, 50}, Cloud{20, 150, 44}, Cloud{130, 140, 70}}) {
         Mask body = pen.Ellipse(c.x, c.y, c.length / 2.0f, 2.2f);
         body.Union(pen.Ellipse(c.x + c.length * 0.15f, c.y - 1.5f, c.length * 0.28f, 2.0f));
-        const Rgba base = c.y > 170 ? Mix(palette::Mauve, palette::Plum, 0.35f) : Mix(palette::Plum, palette::Dusk, 0.4f);
+        const Rgba base = c.y > 170 ? Mix(palette::Mauve, palette::Plum, 0.35f)
+                                    : Mix(palette::Plum, palette::Dusk, 0.4f);
         Fill(sky, body, base);
         Mask rim = body;
         rim.Cut(pen.Ellipse(c.x, c.y - 1.0f, c.length / 2.0f, 2.2f));
@@ -102,16 +105,22 @@ Image FarHills() {
     const Rgba nearTop = Mix(palette::Plum, palette::Sunset, 0.25f);
     const Rgba nearBody = Mix(palette::Dusk, palette::Plum, 0.35f);
     for (int x = 0; x < kLayerWidth; ++x) {
-        const int far = static_cast<int>(Ridge(x, 52, {{{1, 9, 0.3f}}, {{3, 5, 1.7f}}, {{7, 1.5f, 0.2f}}}));
-        const int near = static_cast<int>(Ridge(x, 36, {{{2, 8, 2.4f}}, {{5, 3, 0.9f}}, {{11, 1.2f, 2.0f}}}));
+        const int far =
+            static_cast<int>(Ridge(x, 52, {{{1, 9, 0.3f}}, {{3, 5, 1.7f}}, {{7, 1.5f, 0.2f}}}));
+        const int near =
+            static_cast<int>(Ridge(x, 36, {{{2, 8, 2.4f}}, {{5, 3, 0.9f}}, {{11, 1.2f, 2.0f}}}));
         for (int y = kHeight - far; y < kHeight; ++y) {
             const Rgba c = y < kHeight - far + 1 ? hazeTop : haze;
-            layer.Set(x, y, (y > kHeight - far + 6 && Bayer(x, y) < 0.25f) ? Mix(haze, nearBody, 0.3f) : c);
+            layer.Set(
+                x, y,
+                (y > kHeight - far + 6 && Bayer(x, y) < 0.25f) ? Mix(haze, nearBody, 0.3f) : c);
         }
         for (int y = kHeight - near; y < kHeight; ++y) {
             Rgba c = nearBody;
-            if (y == kHeight - near) c = nearTop;                              // sun-caught crest
-            else if (y < kHeight - near + 3 && Bayer(x, y) < 0.5f) c = Mix(nearTop, nearBody, 0.5f);
+            if (y == kHeight - near)
+                c = nearTop;  // sun-caught crest
+            else if (y < kHeight - near + 3 && Bayer(x, y) < 0.5f)
+                c = Mix(nearTop, nearBody, 0.5f);
             layer.Set(x, y, c);
         }
     }
@@ -134,12 +143,14 @@ void Pine(Image& layer, const Pen& pen, float x, float bottom, float height, Rgb
         const float top = bottom - height + t * height / (tiers + 0.6f);
         const float tierBottom = top + height / tiers * 1.1f;
         const float w = width * (0.55f + 0.45f * (t + 1) / tiers);
-        tree.Union(pen.Polygon({{x + 0.5f, top}, {x + 0.5f + w, tierBottom}, {x + 0.5f - w, tierBottom}}));
+        tree.Union(
+            pen.Polygon({{x + 0.5f, top}, {x + 0.5f + w, tierBottom}, {x + 0.5f - w, tierBottom}}));
     }
     Fill(layer, tree, body);
     for (int yy = 0; yy < layer.height(); ++yy)
         for (int xx = static_cast<int>(x - width - 2); xx < static_cast<int>(x + width + 2); ++xx)
-            if (tree.Has(xx, yy) && !tree.Has(xx - 1, yy) && (yy + xx) % 3 != 0) layer.Set(xx, yy, lit);
+            if (tree.Has(xx, yy) && !tree.Has(xx - 1, yy) && (yy + xx) % 3 != 0)
+                layer.Set(xx, yy, lit);
 }
 
 Image Woods() {
@@ -149,7 +160,8 @@ Image Woods() {
     // Mist along the foot of the woods.
     for (int x = 0; x < kLayerWidth; ++x)
         for (int y = 44; y < kHeight; ++y)
-            if (y > 52 || Bayer(x, y) < (y - 44) / 8.0f) layer.Set(x, y, Mix(palette::Plum, palette::Dusk, 0.55f));
+            if (y > 52 || Bayer(x, y) < (y - 44) / 8.0f)
+                layer.Set(x, y, Mix(palette::Plum, palette::Dusk, 0.55f));
     const Rgba backBody = Mix(palette::Dusk, palette::Plum, 0.3f);
     const Rgba backLit = Mix(palette::Plum, palette::Mauve, 0.5f);
     for (int i = 0; i < 14; ++i) {
@@ -172,13 +184,17 @@ Image Ground() {
     constexpr int kPath = 8;      // the row the feet stand on (y = -3.2)
     Image layer(kLayerWidth, kHeight, true);
     Pen pen(kLayerWidth, kHeight, true);
-    const std::vector<Band> earth{{kPath, palette::Soil}, {kPath + 14, Mix(palette::Soil, palette::Coal, 0.5f)},
-                                  {kPath + 40, palette::Coal}, {kHeight, Mix(palette::Coal, palette::Night, 0.6f)}};
+    const std::vector<Band> earth{{kPath, palette::Soil},
+                                  {kPath + 14, Mix(palette::Soil, palette::Coal, 0.5f)},
+                                  {kPath + 40, palette::Coal},
+                                  {kHeight, Mix(palette::Coal, palette::Night, 0.6f)}};
     for (int x = 0; x < kLayerWidth; ++x) {
-        const int top = kPath + static_cast<int>(std::lround(Wave(x, 9, 0.5f) * 0.6f + Wave(x, 4, 1.1f) * 0.6f));
+        const int top = kPath + static_cast<int>(
+                                    std::lround(Wave(x, 9, 0.5f) * 0.6f + Wave(x, 4, 1.1f) * 0.6f));
         for (int y = top; y < kHeight; ++y) layer.Set(x, y, Gradient(earth, x, y));
         layer.Set(x, top, Mix(palette::Soil, palette::Sunset, 0.35f));  // the path's lit edge
-        if (Bayer(x, top + 1) < 0.5f) layer.Set(x, top + 1, Mix(palette::Soil, palette::Sunset, 0.18f));
+        if (Bayer(x, top + 1) < 0.5f)
+            layer.Set(x, top + 1, Mix(palette::Soil, palette::Sunset, 0.18f));
     }
     // Pebbles on the path and stones in the earth, each lit on its upper left.
     for (int i = 0; i < 40; ++i) {
@@ -196,10 +212,13 @@ Image Ground() {
         for (int step = 0; step < 7; ++step) {
             // Zigzag: each step turns sharply up or down, as a crack does.
             const float nx = x + 1.5f + Noise(i, step, 33) * 2.5f;
-            const float ny = y + (step % 2 == 0 ? 1.0f : -1.0f) * (1.0f + Noise(i, step, 34) * 2.5f);
-            Fill(layer, pen.Capsule({x, y}, {nx, ny}, 0.5f), step == 3 ? palette::EmberGold : palette::Ember);
+            const float ny =
+                y + (step % 2 == 0 ? 1.0f : -1.0f) * (1.0f + Noise(i, step, 34) * 2.5f);
+            Fill(layer, pen.Capsule({x, y}, {nx, ny}, 0.5f),
+                 step == 3 ? palette::EmberGold : palette::Ember);
             if (step % 3 == 1) {  // a branch
-                Fill(layer, pen.Capsule({nx, ny}, {nx + 1.5f, ny + 2.5f}, 0.5f), palette::EmberDeep);
+                Fill(layer, pen.Capsule({nx, ny}, {nx + 1.5f, ny + 2.5f}, 0.5f),
+                     palette::EmberDeep);
             }
             x = nx;
             y = ny;
@@ -217,8 +236,12 @@ Image Ground() {
     for (int i = 0; i < 30; ++i) {
         const float x = i * (kLayerWidth / 30.0f) + Noise(i, 9, 36) * 5.0f;
         const float h = 3.0f + Noise(i, 10, 36) * 5.0f;
-        Mask tuft = pen.Polygon({{x - 2.5f, kPath + 1.5f}, {x - 1.5f, kPath - h * 0.7f}, {x, kPath + 0.5f},
-                                 {x + 0.8f, kPath - h}, {x + 2.0f, kPath + 0.5f}, {x + 3.2f, kPath - h * 0.5f},
+        Mask tuft = pen.Polygon({{x - 2.5f, kPath + 1.5f},
+                                 {x - 1.5f, kPath - h * 0.7f},
+                                 {x, kPath + 0.5f},
+                                 {x + 0.8f, kPath - h},
+                                 {x + 2.0f, kPath + 0.5f},
+                                 {x + 3.2f, kPath - h * 0.5f},
                                  {x + 3.5f, kPath + 1.5f}});
         Fill(layer, tuft, grass.shadow);
         for (int yy = 0; yy < kPath + 2; ++yy)
@@ -228,7 +251,8 @@ Image Ground() {
     return layer;
 }
 
-// The stage-progress row: icons tinted by the game (white until passed, ember after), so drawn pale.
+// The stage-progress row: icons tinted by the game (white until passed, ember after), so drawn
+// pale.
 Image ProgressIcon(int kind) {
     Image icon(12, 12);
     Pen pen(12, 12);
@@ -248,7 +272,12 @@ Image ProgressIcon(int kind) {
         Fill(icon, pen.Rect(4.0f, 4.0f, 8.0f, 5.0f), pale.shadow);
     } else {  // the boss: a crowned skull
         Mask skull = pen.Ellipse(6.0f, 7.0f, 4.6f, 4.0f);
-        skull.Union(pen.Polygon({{1.5f, 4.0f}, {1.5f, 0.5f}, {4.0f, 2.5f}, {6.0f, 0.0f}, {8.0f, 2.5f}, {10.5f, 0.5f},
+        skull.Union(pen.Polygon({{1.5f, 4.0f},
+                                 {1.5f, 0.5f},
+                                 {4.0f, 2.5f},
+                                 {6.0f, 0.0f},
+                                 {8.0f, 2.5f},
+                                 {10.5f, 0.5f},
                                  {10.5f, 4.0f}}));
         Shade(icon, skull, pale, 1);
         Fill(icon, pen.Rect(3.0f, 6.0f, 5.0f, 8.0f), palette::Night);
