@@ -36,8 +36,8 @@ void EmberWarden(Image& f, const Pen& pen, const Pose& p) {
                 footF = StepFoot(hipF, 48.5f, p.walk, 0.0f, 7.0f, 2.5f);
     Part(f, pen.Capsule(hipB, footB, 2.8f, 2.4f), ironBack, 1);
     Part(f, pen.Rect(footB.x - 2.5f, footB.y - 1.0f, footB.x + 4.0f, footB.y + 2.0f), ironBack, 0);
-    Part(f, pen.Capsule({x - 5.0f, 24.0f + y}, {x - 8.0f, 33.0f + y}, 2.4f), ironBack,
-         1);  // back arm
+    // Back arm.
+    Part(f, pen.Capsule({x - 5.0f, 24.0f + y}, {x - 8.0f, 33.0f + y}, 2.4f), ironBack, 1);
     // A tabard under the plate, then the breastplate with its glowing seams.
     Part(f,
          pen.Polygon({{x - 5.0f, 33.0f + y},
@@ -115,9 +115,9 @@ void MireQueen(Image& f, const Pen& pen, const Pose& p) {
     Part(f, dress, gown, 3);
     for (float tx : {-11.0f, -6.0f, -1.0f, 4.0f, 8.0f})
         Part(f, pen.Ellipse(x + tx + sway, 49.0f, 2.8f, 1.6f), trim, 1);
-    Fill(f, pen.Capsule({x - 5.0f, 31.0f + y}, {x + 5.5f, 31.0f + y}, 0.7f),
-         palette::Gold);                                                         // girdle
-    Part(f, pen.Capsule({x, 21.0f + y}, {x + 0.5f, 17.0f + y}, 1.5f), skin, 0);  // neck
+    // The girdle, then the neck.
+    Fill(f, pen.Capsule({x - 5.0f, 31.0f + y}, {x + 5.5f, 31.0f + y}, 0.7f), palette::Gold);
+    Part(f, pen.Capsule({x, 21.0f + y}, {x + 0.5f, 17.0f + y}, 1.5f), skin, 0);
     const Point head{x + 1.5f, 13.0f + y};
     Part(f, pen.Ellipse(head.x, head.y, 3.8f, 4.4f), skin, 1);
     Part(f,
@@ -200,12 +200,13 @@ void NightHeron(Image& f, const Pen& pen, const Pose& p) {
         Part(f, pen.Capsule(knee, foot, 0.8f), legs, 0);
         Part(f, pen.Capsule(foot, foot + Point{3.5f, 0.5f}, 0.6f), legs, 0);
     }
+    // Tail.
     Part(f,
          pen.Polygon({{x - 6.0f, 27.0f + y},
                       {x - 16.0f, 33.0f + y},
                       {x - 15.0f, 36.0f + y},
                       {x - 4.0f, 33.0f + y}}),
-         plume, 1);  // tail
+         plume, 1);
     Part(f, pen.Ellipse(x, 29.0f + y, 9.0f, 6.0f), plume, 2);
     Fill(f, pen.Ellipse(x + 3.0f, 31.5f + y, 5.0f, 2.6f), belly.base);
     // The neck: an S that coils back, then shoots forward in the strike.
@@ -249,8 +250,8 @@ void GildedLich(Image& f, const Pen& pen, const Pose& p) {
                       gold = MakeRamp(palette::Gold), bone = MakeRamp(palette::Bone),
                       gem = MakeRamp(palette::Arcane);
     const float x = 23.0f + Shove(p), y = p.bob + std::sin(p.walk * 6.283f) * 1.2f - 4.0f;
-    Part(f, pen.Capsule({x - 3.0f, 22.0f + y}, {x - 8.0f, 32.0f + y}, 1.8f), robeBack,
-         1);  // back sleeve
+    // Back sleeve.
+    Part(f, pen.Capsule({x - 3.0f, 22.0f + y}, {x - 8.0f, 32.0f + y}, 1.8f), robeBack, 1);
     // A floating robe that frays into wisps where legs should be.
     const float fray = (p.frame % 2) * 1.5f;
     Mask body = pen.Polygon({{x - 6.0f, 20.0f + y},
@@ -263,8 +264,8 @@ void GildedLich(Image& f, const Pen& pen, const Pose& p) {
                              {x - 13.0f, 44.0f + y - fray},
                              {x - 9.0f, 34.0f + y}});
     Part(f, body, robe, 3);
-    Fill(f, pen.Capsule({x + 0.5f, 21.0f + y}, {x + 2.0f, 40.0f + y}, 0.7f),
-         palette::Gold);  // gilded hems
+    // Gilded hems.
+    Fill(f, pen.Capsule({x + 0.5f, 21.0f + y}, {x + 2.0f, 40.0f + y}, 0.7f), palette::Gold);
     Fill(f, pen.Capsule({x - 8.0f, 34.0f + y}, {x + 7.5f, 34.0f + y}, 0.6f), palette::Gold);
     Part(f, pen.Ellipse(x, 20.0f + y, 8.0f, 3.0f), gold, 1);  // a golden mantle
     // Skull: bone, hollow sockets with embers in them, a crown.
@@ -277,8 +278,8 @@ void GildedLich(Image& f, const Pen& pen, const Pose& p) {
          palette::Night);
     Fill(f, pen.Rect(skull.x + 3.0f, skull.y - 0.5f, skull.x + 4.5f, skull.y + 1.5f),
          palette::Night);
-    Fill(f, pen.Rect(skull.x + 1.0f, skull.y + 4.0f, skull.x + 4.0f, skull.y + 4.8f),
-         bone.line);  // teeth
+    // Teeth.
+    Fill(f, pen.Rect(skull.x + 1.0f, skull.y + 4.0f, skull.x + 4.0f, skull.y + 4.8f), bone.line);
     Eyes(f, pen, {{skull.x + 1.5f, skull.y + 0.5f}, {skull.x + 3.5f, skull.y + 0.5f}},
          palette::Ember, p.hurt);
     Part(f,

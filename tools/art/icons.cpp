@@ -94,8 +94,8 @@ void AddIcons(std::vector<Sheet>& s) {
     s.push_back(Make("coin", [](Image& f, const Pen& pen) {
         Shade(f, pen.Circle(8.0f, 8.0f, 6.5f), R(palette::Gold), 2);
         Fill(f, Ring(pen, 8.0f, 8.0f, 4.8f, 4.8f, 0.9f), R(palette::Gold).shadow);
-        Fill(f, FlameShape(pen, {8.0f, 11.0f}, 6.5f, 1.8f),
-             R(palette::Gold).highlight);  // the ember mark
+        // The ember mark.
+        Fill(f, FlameShape(pen, {8.0f, 11.0f}, 6.5f, 1.8f), R(palette::Gold).highlight);
     }));
     s.push_back(Make("magic_stone", [](Image& f, const Pen& pen) {
         const Ramp gem = R(palette::Arcane);
@@ -112,8 +112,8 @@ void AddIcons(std::vector<Sheet>& s) {
     }));
     s.push_back(Make("relic_vampire", [](Image& f, const Pen& pen) {
         RingIcon(f, pen, Hex(0x7A7488), Hex(0x7A1830), true);
-        Fill(f, pen.Polygon({{5.0f, 9.0f}, {6.5f, 9.0f}, {5.75f, 11.5f}}),
-             palette::Ash);  // fangs on the band
+        // Fangs on the band.
+        Fill(f, pen.Polygon({{5.0f, 9.0f}, {6.5f, 9.0f}, {5.75f, 11.5f}}), palette::Ash);
         Fill(f, pen.Polygon({{9.5f, 9.0f}, {11.0f, 9.0f}, {10.25f, 11.5f}}), palette::Ash);
     }));
     s.push_back(Make("relic_power", [](Image& f, const Pen& pen) {
@@ -169,8 +169,9 @@ void AddIcons(std::vector<Sheet>& s) {
     }));
 
     s.push_back(Make("shop_heal", [](Image& f, const Pen& pen) {
+        // Glass.
         Shade(f, pen.Circle(8.0f, 10.0f, 5.5f).Union(pen.Rect(6.0f, 2.0f, 10.0f, 6.0f)),
-              R(Hex(0xC8C0D8)), 1);  // glass
+              R(Hex(0xC8C0D8)), 1);
         Shade(f, pen.Circle(8.0f, 10.5f, 4.3f).Cut(pen.Rect(0.0f, 0.0f, 16.0f, 8.5f)),
               R(palette::Blood), 1);
         Shade(f, pen.Rect(5.5f, 0.5f, 10.5f, 2.5f), R(palette::Leather), 0);  // cork
@@ -188,8 +189,8 @@ void AddIcons(std::vector<Sheet>& s) {
         Shade(f, pen.Capsule({3.5f, 12.5f}, {13.5f, 2.5f}, 1.3f, 0.7f), R(Hex(0xD4D8E4)), 0);
         Shade(f, pen.Capsule({1.5f, 9.5f}, {6.5f, 14.5f}, 0.9f), R(palette::Gold), 0);
         Shade(f, pen.Capsule({1.5f, 14.5f}, {3.5f, 12.5f}, 1.0f), R(palette::Leather), 0);
-        Fill(f, pen.Capsule({5.5f, 10.5f}, {12.5f, 3.5f}, 0.3f),
-             palette::Ember);  // the edge's glow
+        // The edge's glow.
+        Fill(f, pen.Capsule({5.5f, 10.5f}, {12.5f, 3.5f}, 0.3f), palette::Ember);
     }));
     s.push_back(Make("shop_armor", [](Image& f, const Pen& pen) {
         Mask shield =

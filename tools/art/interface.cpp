@@ -55,8 +55,8 @@ Image WindowFrame() {
     Plate(f, Box(pen, 1, 1, 31, 31, 3), MakeRamp(palette::Button));
     Plate(f, Box(pen, 4, 4, 28, 28, 1), MakeRamp(Mix(palette::Button, palette::EmberDeep, 0.5f)));
     Fill(f, pen.Rect(6, 6, 26, 26), palette::Dusk);
-    Fill(f, pen.Rect(6, 6, 26, 7),
-         Mix(palette::Dusk, palette::Night, 0.5f));  // the inner shadow under the rim
+    // The inner shadow under the rim.
+    Fill(f, pen.Rect(6, 6, 26, 7), Mix(palette::Dusk, palette::Night, 0.5f));
     Fill(f, pen.Rect(6, 6, 7, 26), Mix(palette::Dusk, palette::Night, 0.5f));
     for (auto [x, y] :
          {std::pair{3.5f, 3.5f}, {27.5f, 3.5f}, {3.5f, 27.5f}, {27.5f, 27.5f}}) {  // rivets
@@ -75,8 +75,8 @@ Image Button(Rgba face, bool pressed) {
     const int lip = pressed ? 1 : 3;
     Fill(f, Box(pen, 1, 1, 23, 15, 2), ramp.line);
     Plate(f, Box(pen, 1, 1 + 3 - lip, 23, 15 - lip, 2), ramp);
-    Fill(f, pen.Rect(3, 4 - lip + 2, 21, 5 - lip + 2),
-         Mix(ramp.base, ramp.light, 0.5f));  // a gloss line
+    // A gloss line.
+    Fill(f, pen.Rect(3, 4 - lip + 2, 21, 5 - lip + 2), Mix(ramp.base, ramp.light, 0.5f));
     Outline(f, palette::Night);
     return f;
 }

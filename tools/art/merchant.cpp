@@ -68,8 +68,8 @@ Image Merchant(int frame) {
          0);
     Fill(f, pen.Rect(lantern.x - 1.0f, lantern.y - 1.0f, lantern.x + 1.0f, lantern.y + 1.5f),
          frame % 2 ? palette::WarmWhite : palette::EmberGold);
-    Part(f, pen.Capsule({x + 2.0f, 19.0f + y}, {x + 8.5f, 22.0f + y}, 1.6f), cloak,
-         1);  // the arm on the staff
+    // The arm on the staff.
+    Part(f, pen.Capsule({x + 2.0f, 19.0f + y}, {x + 8.5f, 22.0f + y}, 1.6f), cloak, 1);
     Part(f, pen.Circle(x + 9.0f, 22.0f + y, 1.4f), skin, 0);
     Outline(f, palette::Night);
     return f;

@@ -20,16 +20,17 @@ void Ashling(Image& f, const Pen& pen, const Pose& p) {
     const Point footB = StepFoot(hipB, 30.0f, p.walk, 0.5f, 5.0f, 2.5f),
                 footF = StepFoot(hipF, 30.0f, p.walk, 0.0f, 5.0f, 2.5f);
     Part(f, pen.Capsule(hipB, footB, 1.4f), dark, 1);
+    // Back arm.
     Part(f, pen.Capsule({x - 1.0f, 19.0f + y}, {x - 4.0f - p.reach * 2.0f, 23.0f + y}, 1.2f), dark,
-         1);  // back arm
+         1);
     Mask body = pen.Ellipse(x, 21.5f + y, 4.8f, 5.5f);
     body.Union(pen.Circle(x + 1.0f, 14.0f + y, 4.6f));
     Part(f, body, ash, 2);
     Fire(f, pen, {x - 0.5f, 12.5f + y}, 9.0f, 3.4f, static_cast<float>(p.frame % 3 - 1));
-    Fill(f, pen.Dot(x - 3.0f + (p.frame % 3), 3.0f + y - (p.frame % 2)),
-         palette::Ember);  // a rising spark
-    Fill(f, pen.Capsule({x - 2.0f, 20.0f + y}, {x + 0.5f, 23.0f + y}, 0.45f),
-         palette::Ember);  // ember cracks
+    // A rising spark.
+    Fill(f, pen.Dot(x - 3.0f + (p.frame % 3), 3.0f + y - (p.frame % 2)), palette::Ember);
+    // Ember cracks.
+    Fill(f, pen.Capsule({x - 2.0f, 20.0f + y}, {x + 0.5f, 23.0f + y}, 0.45f), palette::Ember);
     Fill(f, pen.Capsule({x + 1.0f, 22.0f + y}, {x + 2.5f, 25.0f + y}, 0.45f), palette::EmberDeep);
     Part(f, pen.Capsule(hipF, footF, 1.4f), ash, 1);
     const Point hand = p.reach > 0.5f   ? Point{x + 9.0f, 17.0f + y}
@@ -55,10 +56,11 @@ void CinderRat(Image& f, const Pen& pen, const Pose& p) {
              fur, 0);
     }
     Mask body = pen.Ellipse(x, 25.0f + y, 8.0f, 4.6f);
+    // Snout.
     body.Union(pen.Ellipse(x + 7.0f, 24.0f + y - p.reach, 4.5f, 3.5f));  // head
     body.Union(pen.Polygon({{x + 9.0f, 22.0f + y - p.reach},
                             {x + 15.0f, 25.0f + y - p.reach * 0.5f},
-                            {x + 9.5f, 27.0f + y}}));  // snout
+                            {x + 9.5f, 27.0f + y}}));
     Part(f, body, fur, 2);
     Part(f, pen.Ellipse(x + 4.0f, 20.5f + y - p.reach, 2.0f, 2.8f), pink, 1);  // ear
     // Cinders smouldering along the back fur.
@@ -178,8 +180,9 @@ void SlagBeetle(Image& f, const Pen& pen, const Pose& p) {
                       {head.x + 4.0f, head.y - 1.5f},
                       {head.x + 2.5f, head.y + 1.0f}}),
          horn, 1);
+    // Mandible.
     Fill(f, pen.Capsule(head + Point{2.5f, 2.0f}, head + Point{5.0f, p.open ? 3.5f : 2.5f}, 0.5f),
-         legs.base);  // mandible
+         legs.base);
     for (int i = 0; i < 3; ++i)
         InsectLeg(f, pen, {x - 4.0f + i * 5.0f, 27.0f + y}, i - 1.0f, step(i, 0.0f), legs);
     Eyes(f, pen, {{head.x + 1.5f, head.y - 0.5f}}, palette::Ember, p.hurt);
@@ -190,8 +193,9 @@ void ThornHound(Image& f, const Pen& pen, const Pose& p) {
                       thorn = MakeRamp(Mix(palette::Bone, palette::Leather, 0.2f));
     const float x = 11.5f + Shove(p) * 1.2f, y = p.bob;
     const float gallop = std::sin(p.walk * 6.283f);
+    // Tail.
     Part(f, pen.Capsule({x - 7.0f, 20.0f + y}, {x - 12.0f, 16.0f + y + gallop}, 1.2f, 0.6f), hide,
-         0);  // tail
+         0);
     // Legs at the haunch and the shoulder; far ones a half step out of time with the near.
     for (const auto& [hx, phase] : {std::pair{-4.0f, 0.5f}, {6.0f, 0.0f}}) {
         const Point hip{x + hx, 22.0f + y};
@@ -202,10 +206,11 @@ void ThornHound(Image& f, const Pen& pen, const Pose& p) {
     body.Union(pen.Ellipse(x + 5.0f, 20.0f + y, 4.0f, 4.8f));  // chest
     const Point head{x + 10.0f, 16.5f + y - p.reach * 1.5f};
     body.Union(pen.Circle(head.x, head.y, 3.5f));
+    // Muzzle.
     body.Union(pen.Polygon({{head.x, head.y - 2.5f},
                             {head.x + 7.0f, head.y + 0.5f},
                             {head.x + 6.5f, head.y + 2.5f},
-                            {head.x, head.y + 3.0f}}));  // muzzle
+                            {head.x, head.y + 3.0f}}));
     body.Union(pen.Polygon({{head.x - 2.5f, head.y - 1.5f},
                             {head.x - 2.0f, head.y - 6.0f},
                             {head.x + 0.5f, head.y - 2.5f}}));
@@ -250,8 +255,9 @@ void BogLantern(Image& f, const Pen& pen, const Pose& p) {
     body.Union(pen.Ellipse(x + 3.0f, 17.0f + y, 2.4f, 2.2f));
     Part(f, body, skin, 2);
     Fill(f, pen.Ellipse(x + 1.0f, 26.0f + y, 5.0f, 2.6f), belly.base);
+    // Warts.
     for (int i = 0; i < 4; ++i)
-        Fill(f, pen.Dot(x - 5.0f + i * 2.5f, 21.0f + y + (i % 2) * 2.0f), skin.light);  // warts
+        Fill(f, pen.Dot(x - 5.0f + i * 2.5f, 21.0f + y + (i % 2) * 2.0f), skin.light);
     // The lure: a stalk from the brow arching forward, a glowing bulb swinging on its end.
     const float swing = p.reach * 5.0f + (p.frame % 2) * 0.6f;
     const Point brow{x + 2.0f, 17.0f + y}, tip{x + 10.0f + swing, 11.0f + y - p.reach * 2.0f};
@@ -260,8 +266,9 @@ void BogLantern(Image& f, const Pen& pen, const Pose& p) {
     Glow(f, pen.Place(tip + Point{0.0f, 3.0f}), 8.0f, Hex(0xD8F07A, 170), 0.7f);
     Part(f, pen.Ellipse(tip.x, tip.y + 3.0f, 2.4f, 2.8f), bulb, 1);
     Fill(f, pen.Dot(tip.x - 0.5f, tip.y + 2.0f), palette::WarmWhite);
+    // Mouth.
     Fill(f, pen.Capsule({x + 2.0f, 25.0f + y}, {x + 7.5f, 24.0f + y}, p.open ? 1.2f : 0.4f),
-         palette::Night);  // mouth
+         palette::Night);
     Eyes(f, pen, {{x - 2.5f, 17.0f + y}, {x + 3.5f, 16.5f + y}}, Hex(0xF0E070), p.hurt);
 }
 
@@ -313,9 +320,8 @@ void GraveMoth(Image& f, const Pen& pen, const Pose& p) {
          pen.Capsule(root + Turn({12.0f, 2.0f}, angle), root + Turn({13.0f, -2.0f}, angle), 0.5f),
          body.shadow);
     Eyes(f, pen, {{x + 5.0f, y + 0.5f}}, palette::Blood, p.hurt);
-    if (p.open)
-        Fill(f, pen.Capsule({x + 5.5f, y + 2.5f}, {x + 8.5f, y + 5.0f}, 0.5f),
-             body.line);  // proboscis
+    // Proboscis.
+    if (p.open) Fill(f, pen.Capsule({x + 5.5f, y + 2.5f}, {x + 8.5f, y + 5.0f}, 0.5f), body.line);
 }
 
 }  // namespace

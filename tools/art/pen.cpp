@@ -168,8 +168,8 @@ void Shade(Image& target, const Mask& mask, const Ramp& ramp, int depth) {
         for (int x = 0; x < mask.width(); ++x) {
             if (!mask.Has(x, y)) continue;
             Rgba colour = ramp.base;
-            int edge =
-                0;  // how near the lower-right edge the pixel lies, 0 when farther than depth + 1
+            // How near the lower-right edge the pixel lies, 0 when farther than depth + 1.
+            int edge = 0;
             for (int k = 1; k <= depth + 1 && edge == 0; ++k)
                 if (!mask.Has(x + k, y + k) || !mask.Has(x, y + k + 1)) edge = k;
             if (edge != 0 && edge <= depth)

@@ -117,8 +117,9 @@ Image FarHills() {
         }
         for (int y = kHeight - near; y < kHeight; ++y) {
             Rgba c = nearBody;
+            // Sun-caught crest.
             if (y == kHeight - near)
-                c = nearTop;  // sun-caught crest
+                c = nearTop;
             else if (y < kHeight - near + 3 && Bayer(x, y) < 0.5f)
                 c = Mix(nearTop, nearBody, 0.5f);
             layer.Set(x, y, c);
