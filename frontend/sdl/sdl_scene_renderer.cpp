@@ -102,7 +102,7 @@ SDL_FPoint RectEdge(const SDL_FRect& rect, float angle) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& spritesDir, ember::Log& log,
                              const FontFiles& fonts)
-    : _renderer(renderer), _log(log), _sprites(renderer, spritesDir, log), _text(renderer, fonts),
+    : _renderer(renderer), _sprites(renderer, spritesDir, log), _text(renderer, fonts),
       _prescaled(renderer) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
@@ -118,9 +118,10 @@ void SceneRenderer::Draw(const ember::World& world) {
                         static_cast<int>(std::lround(_box.width)), static_cast<int>(std::lround(_box.height))};
     SDL_RenderSetClipRect(_renderer, &clip);
 
+    const std::vector<GameObject*> order = world.TreeOrder();
     const ember::Camera* camera = ember::Camera::Main(world);
     DrawBackground(camera);
-    if (camera) DrawWorld(world, *camera);
+    if (camera) DrawWorld(order, *camera);
 
     // Screen canvases: lower sorting order first, ties in tree order.
     struct Root {
@@ -128,7 +129,6 @@ void SceneRenderer::Draw(const ember::World& world) {
         std::size_t tree;
     };
     std::vector<Root> roots;
-    const std::vector<GameObject*> order = world.TreeOrder();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto* canvas = order[i]->GetComponent<ember::Canvas>();
         if (!canvas || !canvas->isActiveAndEnabled() || canvas->renderMode != ember::Canvas::RenderMode::ScreenSpace)
@@ -167,7 +167,7 @@ float SceneRenderer::OutputPixelsPerWorldUnit(const ember::Camera& camera) const
     return _box.height / (2.0f * camera.orthographicSize);
 }
 
-void SceneRenderer::DrawWorld(const ember::World& world, const ember::Camera& camera) {
+void SceneRenderer::DrawWorld(const std::vector<GameObject*>& objects, const ember::Camera& camera) {
     enum class Kind { Sprite, Canvas, LooseImage };
     struct Item {
         int order;
@@ -176,7 +176,6 @@ void SceneRenderer::DrawWorld(const ember::World& world, const ember::Camera& ca
         const ember::Component* component;
     };
     std::vector<Item> items;
-    const std::vector<GameObject*> objects = world.TreeOrder();
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const GameObject& object = *objects[i];
         if (!object.activeInHierarchy()) continue;
@@ -330,7 +329,8 @@ void SceneRenderer::DrawCanvasTree(const GameObject& object, const CanvasMap& ma
                 Missing(dest, color.a);
             }
         } else if (const auto* label = dynamic_cast<const ember::Text*>(component.get())) {
-            DrawText(*label, dest, inherited.alpha, map.sx, inherited.scale);
+            DrawText(*label, dest, inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx,
+                     inherited.scale);
         }
     }
     if (const auto* field = Enabled<ember::InputField>(object); field && field->focused())
@@ -446,11 +446,11 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
 
 // The text is rendered at the canvas's own scale and stretched by what an animator adds (a pulse),
 // so that a pulsing label keeps its texture.
-void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float canvasScale,
+void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, Color tint, float canvasScale,
                              float animatedScale) {
     const bool caret = _caretLabel == &label;
     if (caret) _caretLabel = nullptr;
-    const float opacity = label.color.a * alpha;
+    const float opacity = label.color.a * tint.a;
     if (opacity <= 0.0f || animatedScale <= 0.0f) return;
     const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * canvasScale));
     if (pixelSize <= 0) return;
@@ -463,8 +463,8 @@ void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, fl
     else if (label.alignment == ember::TextAlignment::Right) x += dest.w - width;
     const float y = dest.y + (dest.h - height) * 0.5f;
     if (text.texture) {
-        SDL_SetTextureColorMod(text.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(text.texture, Byte(opacity));
+        // The label's own colour is in the texture; an animator's tint is laid over it.
+        SetModulation(text.texture, tint.WithAlpha(opacity));
         const SDL_FRect at = Snapped({x, y, width, height});
         SDL_RenderCopyF(_renderer, text.texture, nullptr, &at);
         if (width > dest.w + 1.0f || height > dest.h + 1.0f)
@@ -475,7 +475,7 @@ void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, fl
         const float caretHeight = static_cast<float>(pixelSize) * animatedScale;
         FillRect({x + width + 2.0f, dest.y + (dest.h - caretHeight) * 0.5f, std::max(2.0f, caretHeight * 0.08f),
                   caretHeight},
-                 label.color.WithAlpha(opacity));
+                 ember::Multiply(label.color, tint).WithAlpha(opacity));
     }
 }
 

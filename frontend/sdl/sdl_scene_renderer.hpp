@@ -55,14 +55,16 @@ private:
     };
 
     void DrawBackground(const ember::Camera* camera);
-    void DrawWorld(const ember::World& world, const ember::Camera& camera);
+    // The objects in tree order.
+    void DrawWorld(const std::vector<ember::GameObject*>& objects, const ember::Camera& camera);
     void DrawSprite(const ember::SpriteRenderer& renderer, const ember::Camera& camera);
     void DrawLooseImage(const ember::Image& image, const ember::Camera& camera);
     void DrawCanvasTree(const ember::GameObject& object, const CanvasMap& map, Inherited inherited);
     void DrawImage(const ember::Image& image, const SDL_FRect& dest, ember::Color color, float rotation,
                    int frame, float unitPixels);
-    void DrawText(const ember::Text& label, const SDL_FRect& dest, float alpha, float canvasScale, float animatedScale);
-    void DrawCaret(const ember::Text& label, const SDL_FRect& dest, float alpha);
+    // tint: what the label's ancestors lay over it, their fading in its alpha.
+    void DrawText(const ember::Text& label, const SDL_FRect& dest, ember::Color tint, float canvasScale,
+                  float animatedScale);
     PrescaledPictures::Source Prescaled(SDL_Texture* texture, const SDL_Rect& part, const SDL_FRect& dest,
                                         float rotation);
     void Missing(const SDL_FRect& dest, float alpha);
@@ -72,7 +74,6 @@ private:
     float OutputPixelsPerWorldUnit(const ember::Camera& camera) const;
 
     SDL_Renderer* _renderer;
-    ember::Log& _log;
     SpriteCatalogue _sprites;
     TextCache _text;
     PrescaledPictures _prescaled;

@@ -1,4 +1,5 @@
 // What the renderer makes of the engine's widgets, read back pixel by pixel.
+#include "engine/animator.hpp"
 #include "tests/frontend/window_fixture.hpp"
 
 namespace emberpath::testing {
@@ -94,6 +95,28 @@ TEST_F(Widgets, PicturesThatMeetAtAFractionOfAPixelLeaveNoSeamAndReachTheEdge) {
     const auto picture = Shot();
     for (int y : {910, 935, 959})
         for (int x = 0; x < 540; ++x) ASSERT_EQ(picture->At(x, y), Rgba(200, 40, 40)) << x << "," << y;
+}
+
+TEST_F(Widgets, AnAnimatorsTintAndFadeReachTheImagesAndLabelsUnderIt) {
+    ember::GameObject& panel = Widget("Panel", {1080, 1920});
+    auto clip = std::make_shared<ember::AnimationClip>("Flash", 1.0f, true);
+    clip->TintKey(0.0f, 1.0f, 0.0f, 0.0f).Key(ember::AnimatedProperty::Alpha, 0.0f, 0.5f);
+    panel.AddComponent<ember::Animator>(ember::AnimatorControllerBuilder().State("Flash", clip).Build());
+    auto& image = world.CreateObject("Image", &panel).AddComponent<ember::Image>();
+    image.color = ember::Color::white;
+    ember::GameObject& labelObject = world.CreateObject("Label", &panel);
+    auto& label = labelObject.AddComponent<ember::Text>();
+    label.text = "\u2588\u2588\u2588";  // full blocks: solid ink
+    label.fontSize = 200;
+    label.color = ember::Color::white;
+    label.alignment = ember::TextAlignment::Center;
+    image.SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(At(*Shot(), {540, 960}), Rgba(128, 0, 0));
+    image.SetEnabled(true);
+    label.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(At(*Shot(), {100, 100}), Rgba(128, 0, 0));
 }
 
 TEST_F(Widgets, ACanvasGroupFadesWhatIsUnderIt) {
