@@ -86,7 +86,7 @@ void DrawScarfTail(Image& frame, const Pen& pen, Point neck, const HeroPose& pos
     const Point end = neck + Point{-8.5f * wind - 1.5f, 6.0f - 4.5f * wind - wave * 1.5f * wind};
     Mask tail = pen.Capsule(neck, mid, 1.6f, 1.3f);
     tail.Union(pen.Capsule(mid, end, 1.3f, 0.8f));
-    Part(frame, tail, r.scarf, 1);
+    Part(frame, tail, r.scarf, 0);  // bright cloth: no shadow band on so thin a strip
 }
 
 Image DrawHero(const HeroPose& pose) {
