@@ -41,6 +41,8 @@ bool PressRole(ember::World& world, ember::Selectable::BackRole role) {
 
 SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log), _options(options) {
     if (options.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The software renderer draws into the window's own pixels; no GL context behind them.
+    if (options.offscreen || options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw FrontendError(std::string("no display: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
