@@ -41,6 +41,8 @@ bool PressRole(ember::World& world, ember::Selectable::BackRole role) {
 
 SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log), _options(options) {
     if (options.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Sharp on high-DPI screens where the system would otherwise scale a blurry window up.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     // The software renderer draws into the window's own pixels; no GL context behind them.
     if (options.offscreen || options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
