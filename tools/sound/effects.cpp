@@ -7,9 +7,11 @@ namespace emberpath::sound {
 
 namespace {
 
-constexpr float kEffectPeak = 0.8f;
+// Several effects and the music often sound at once, and SDL_mixer clamps their sum: each is
+// kept well below full scale so that a fight does not distort.
+constexpr float kEffectPeak = 0.5f;
 // Interface sounds come often and sit under the game.
-constexpr float kSoftPeak = 0.45f;
+constexpr float kSoftPeak = 0.3f;
 
 std::uint32_t Seed(const std::string& name) {
     Noise noise(name);

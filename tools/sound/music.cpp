@@ -8,7 +8,7 @@ namespace emberpath::sound {
 namespace {
 
 // Music sits under the effects.
-constexpr float kMusicPeak = 0.5f;
+constexpr float kMusicPeak = 0.32f;
 
 // A loop of whole bars: every part is mixed in with wrap-around, so a note or drum that rings
 // past the last bar continues into the first and the file loops without a seam.
