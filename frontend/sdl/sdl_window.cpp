@@ -54,7 +54,7 @@ SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log),
                                options.height, flags);
     if (!_window) {
         const std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        Close();
         throw FrontendError("cannot open a window: " + reason);
     }
     if (!options.software && !options.offscreen)
@@ -65,25 +65,24 @@ SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log),
     }
     if (!_sdlRenderer) {
         const std::string reason = SDL_GetError();
-        SDL_DestroyWindow(_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        Close();
         throw FrontendError("cannot make a renderer: " + reason);
     }
     try {
         _scene = std::make_unique<SceneRenderer>(_sdlRenderer, options.spritesDir, log);
     } catch (...) {
-        SDL_DestroyRenderer(_sdlRenderer);
-        SDL_DestroyWindow(_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        Close();
         throw;
     }
 }
 
-SdlWindow::~SdlWindow() {
+SdlWindow::~SdlWindow() { Close(); }
+
+void SdlWindow::Close() {
     if (_textInput) SDL_StopTextInput();
     _scene.reset();
-    SDL_DestroyRenderer(_sdlRenderer);
-    SDL_DestroyWindow(_window);
+    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+    if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

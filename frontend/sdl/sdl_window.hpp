@@ -49,6 +49,8 @@ public:
     bool softwareRenderer() const { return _software; }
 
 private:
+    // Everything the constructor made, in reverse; also when it fails part way.
+    void Close();
     void PointerDown(ember::World& world, ember::Vec2 output);
     void PointerUp(ember::World& world, ember::Vec2 output);
     void Key(ember::World& world, const SDL_KeyboardEvent& key);
