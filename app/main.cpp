@@ -46,8 +46,8 @@ tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions
 }
 
 void SayNoWindow(const std::string& reason) {
-    std::cerr << "emberpath: cannot open a window: " << reason
-              << "; play without one: ./play --headless (the auto player, as text), ./play --headless --driver "
+    std::cerr << "emberpath: cannot open a window (" << reason
+              << "); play without one: ./play --headless (the auto player, as text), ./play --headless --driver "
                  "(JSON requests), or ./play --screenshot shot.png --after 10 (a picture)\n";
 }
 
@@ -101,13 +101,8 @@ int main(int argc, char** argv) {
         host.afterFrame = [&player] { player->Act(); };
     }
     if (options.screenshot) {
-        try {
-            if (auto error = frontend::PlayAndWriteScreenshot(*world, host, *options.after, *options.screenshot)) {
-                std::cerr << "emberpath: screenshot: " << *error << "\n";
-                return 1;
-            }
-        } catch (const frontend::FrontendError& error) {
-            std::cerr << "emberpath: screenshot: " << error.what() << "\n";
+        if (auto error = frontend::PlayAndWriteScreenshot(*world, host, *options.after, *options.screenshot)) {
+            std::cerr << "emberpath: screenshot: " << *error << "\n";
             return 1;
         }
         std::cout << "screenshot written: " << options.screenshot->string() << "\n";

@@ -31,7 +31,7 @@ std::optional<std::string> NoDisplayReason() {
     if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
         return "SDL_VIDEODRIVER=" + std::string(driver) + " shows no window";
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
 #endif
     return std::nullopt;
 }
@@ -73,13 +73,18 @@ std::optional<std::string> OffscreenPictures::Write(const ember::World& world, c
 
 std::optional<std::string> PlayAndWriteScreenshot(ember::World& world, const HostOptions& options, double seconds,
                                                   const std::filesystem::path& file) {
-    OffscreenPictures pictures(options, world.log);
+    std::optional<OffscreenPictures> pictures;
+    try {
+        pictures.emplace(options, world.log);
+    } catch (const FrontendError& error) {
+        return std::string(error.what());
+    }
     constexpr float kFrame = 1.0f / 60.0f;
     while (world.time.unscaledTime + 1e-9 < seconds) {
         world.Tick(kFrame);
         if (options.afterFrame) options.afterFrame();
     }
-    return pictures.Write(world, file);
+    return pictures->Write(world, file);
 }
 
 }  // namespace emberpath::frontend

@@ -45,7 +45,8 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-// Plays `seconds` of game time at 60 frames a second as fast as it can, then writes the frame.
+// Plays `seconds` of game time at 60 frames a second as fast as it can, then writes the frame;
+// nullopt when written, else the reason (SDL or the font could not be set up, the file not written).
 std::optional<std::string> PlayAndWriteScreenshot(ember::World& world, const HostOptions& options, double seconds,
                                                   const std::filesystem::path& file);
 

@@ -46,7 +46,7 @@ SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log),
     // The software renderer draws into the window's own pixels; no GL context behind them.
     if (options.offscreen || options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw FrontendError(std::string("no display: ") + SDL_GetError());
+        throw FrontendError(std::string("no video: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -55,7 +55,7 @@ SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log),
     if (!_window) {
         const std::string reason = SDL_GetError();
         Close();
-        throw FrontendError("cannot open a window: " + reason);
+        throw FrontendError("no window: " + reason);
     }
     if (!options.software && !options.offscreen)
         _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -66,7 +66,7 @@ SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log),
     if (!_sdlRenderer) {
         const std::string reason = SDL_GetError();
         Close();
-        throw FrontendError("cannot make a renderer: " + reason);
+        throw FrontendError("no renderer: " + reason);
     }
     try {
         _scene = std::make_unique<SceneRenderer>(_sdlRenderer, options.spritesDir, log);
