@@ -233,6 +233,10 @@ void SdlAudioOutput::VoiceStopped(const ember::AudioVoice& voice, bool cut) {
         const double seconds = voice.loop ? kLoopRampSeconds : kCutRampSeconds;
         AddRamp(playing->channel, _rate, _channels, seconds, 1.0f, 0.0f);
         Mix_ExpireChannel(playing->channel, static_cast<int>(seconds * 1000) + kCutHoldMs);
+        // The sound may have ended on the audio thread just now; then the ramp sits on an idle
+        // channel and would silence the next sound there. Only this thread starts channels, so
+        // checking after adding it leaves no gap.
+        if (!Mix_Playing(playing->channel)) Mix_UnregisterAllEffects(playing->channel);
     }
     std::erase_if(_playing, [playing](const Playing& p) { return &p == playing; });
 }
