@@ -66,6 +66,12 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
+    const bool window = !options.headless && !options.screenshot;
+    // Before anything starts, so that this line is all that is said.
+    if (auto reason = frontend::NoDisplayReason(); window && reason) {
+        SayNoWindow(*reason);
+        return 3;
+    }
 
     std::unique_ptr<ember::World> world;
     // In driver mode the log is read through the "log" request instead.
@@ -107,10 +113,6 @@ int main(int argc, char** argv) {
         }
         std::cout << "screenshot written: " << options.screenshot->string() << "\n";
         return 0;
-    }
-    if (auto reason = frontend::NoDisplayReason()) {
-        SayNoWindow(*reason);
-        return 3;
     }
     try {
         frontend::PlayInWindow(*world, host);

@@ -50,11 +50,9 @@ TEST(Commands, WithNoDisplayTheWindowSaysSoInOneLineAndNamesTheAlternatives) {
     const ShellRun run = RunShell(kNoDisplay + kGame + " 2>" + errors.string() + " >/dev/null");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.status, -1) << "it must exit by itself, not crash";
-    // Besides the log's lines, which start with their level in brackets.
     std::vector<std::string> said;
     std::ifstream in(errors);
-    for (std::string line; std::getline(in, line);)
-        if (!line.starts_with("[")) said.push_back(line);
+    for (std::string line; std::getline(in, line);) said.push_back(line);
     ASSERT_EQ(said.size(), 1u);
     for (const char* alternative : {"cannot open a window", "--headless", "--driver", "--screenshot"})
         EXPECT_NE(said[0].find(alternative), std::string::npos) << alternative;
