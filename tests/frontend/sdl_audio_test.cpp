@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------------------------
-// The output, on SDL's dummy driver, with clips written for the test.
+// The output, on SDL's dummy driver (one test listens through the disk driver), with clips
+// written for the test.
 
 class SdlAudioTest : public ::testing::Test {
 protected:

@@ -29,9 +29,14 @@ void Report(const emberpath::sound::NamedSound& sound) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::printf("usage: emberpath-sound [OUTPUT_FOLDER]   (default: assets/sounds)\n");
-        return argc > 2 ? 2 : 0;
+    const char* usage = "usage: emberpath-sound [OUTPUT_FOLDER]   (default: assets/sounds)\n";
+    if (argc > 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
     }
     const fs::path folder = argc == 2 ? fs::path(argv[1]) : fs::path("assets/sounds");
     try {
