@@ -108,6 +108,33 @@ TEST_F(Taps, EscPausesTheRunAndThenClosesThePausePanel) {
     EXPECT_FALSE(Object("Game/Canvas/PausePanel").activeSelf());
 }
 
+TEST_F(Taps, F12SavesThePictureOfTheWindowAndLogsWhere) {
+    Open();
+    EnterMenu();
+    const std::filesystem::path folder = TempFile("screenshots");
+    std::filesystem::remove_all(folder);
+    PushKey(SDLK_F12);
+    Frame();
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].extension(), ".png");
+    EXPECT_GT(Picture(written[0]).DistinctColours(), 8u);
+    EXPECT_TRUE(world->log.Contains("screenshot saved: " + written[0].string()));
+}
+
+TEST_F(Taps, F11TogglesFullscreen) {
+    Open();
+    const auto fullscreen = [&] { return (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+    ASSERT_FALSE(fullscreen());
+    PushKey(SDLK_F11);
+    Frame();
+    EXPECT_TRUE(fullscreen());
+    PushKey(SDLK_F11);
+    Frame();
+    EXPECT_FALSE(fullscreen());
+}
+
 // The value as a second program sees it in the file.
 std::optional<long long> StoredInt(const std::filesystem::path& file, const std::string& key) {
     sqlite3* db = nullptr;

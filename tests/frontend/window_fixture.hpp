@@ -49,6 +49,7 @@ protected:
         windowOptions.height = height;
         windowOptions.offscreen = true;
         windowOptions.spritesDir = EMBERPATH_SOURCE_DIR "/assets/sprites";
+        windowOptions.screenshotsDir = TempFile("screenshots");
         window = std::make_unique<frontend::SdlWindow>(windowOptions, world->log);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
