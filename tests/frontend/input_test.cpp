@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "engine/sqlite_prefs.hpp"
+#include "frontend/sdl/sdl_host.hpp"
 #include "tests/frontend/window_fixture.hpp"
 
 namespace emberpath::testing {
@@ -196,6 +197,39 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace emberpath::testing
+
+namespace emberpath::testing {
+namespace {
+
+TEST(WindowLoop, PlaysFramesWithSoundUntilTheWindowIsClosed) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    scenes::LaunchOptions launch;
+    launch.memoryPrefs = true;
+    launch.echoLog = false;
+    launch.dataDir = EMBERPATH_SOURCE_DIR "/data";
+    auto world = scenes::CreateGameWorld(launch);
+    frontend::HostOptions host;
+    host.spritesDir = EMBERPATH_SOURCE_DIR "/assets/sprites";
+    host.soundsDir = EMBERPATH_SOURCE_DIR "/assets/sounds";
+    int frames = 0;
+    host.afterFrame = [&] {
+        if (++frames == 30) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    frontend::PlayInWindow(*world, host);
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(world->time.frameCount, 30u);
+    EXPECT_GT(world->time.unscaledTime, 0.0);
+    world.reset();
+    EXPECT_TRUE(EventManager::OccupiedSlots().empty());
+}
 
 }  // namespace
 }  // namespace emberpath::testing
