@@ -60,5 +60,33 @@ TEST_F(Screenshots, ARunningStageShowsTheHudOverThePlay) {
     EXPECT_GT(ShareChanged(run, bare, PixelsOf("Game/Canvas/HUD/PauseButton")), 0.8);
 }
 
+TEST_F(Screenshots, AFightShowsTheEnemysBarAndTheDamageNumbersInThePlay) {
+    Open();
+    EnterGame();
+    // On until an enemy stands at the hero and has been struck.
+    ember::GameObject* bar = nullptr;
+    for (int frame = 0; frame < 60 * 30 && !bar; ++frame) {
+        Frame();
+        if (ember::GameObject* popup = world->FindByPath("DamagePopup"); popup && popup->activeInHierarchy())
+            if (ember::GameObject* enemy = world->FindWithTag("Enemy"))
+                if (ember::GameObject* found = enemy->FindChild("HealthBar"); found && found->activeInHierarchy())
+                    bar = found;
+    }
+    ASSERT_NE(bar, nullptr) << "no fight with a damage number came";
+    const Picture fight(Shot("fight.png"));
+
+    // The bar and the numbers stand in the world: hidden, the picture changes near the enemy's head.
+    bar->SetActive(false);
+    std::vector<ember::GameObject*> popups;
+    for (ember::GameObject* root : world->roots())
+        if (root->name == "DamagePopup" && root->activeSelf()) popups.push_back(root);
+    for (ember::GameObject* popup : popups) popup->SetActive(false);
+    const Picture bare(Shot("fight_bare.png"));
+    SDL_Rect everything{0, 0, 540, 960};
+    const double changed = ShareChanged(fight, bare, everything);
+    EXPECT_GT(changed, 0.001);
+    EXPECT_LT(changed, 0.1) << "only the bar and the numbers, not the whole play";
+}
+
 }  // namespace
 }  // namespace emberpath::testing

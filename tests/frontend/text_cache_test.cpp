@@ -1,4 +1,6 @@
 // Labels are rendered once and reused until what they show changes.
+#include <gmock/gmock.h>
+
 #include "engine/animator.hpp"
 #include "tests/frontend/window_fixture.hpp"
 
@@ -52,6 +54,18 @@ TEST_F(TextTextures, ALabelThatAnAnimatorPulsesKeepsItsTextureAndGrowsOnScreen) 
     Frames(29);
     EXPECT_EQ(cache().texturesCreated(), first);
     EXPECT_GT(inkWidth(), small * 3 / 2);
+}
+
+TEST_F(TextTextures, AMissingFontIsAnErrorThatNamesThePackage) {
+    frontend::FontFiles fonts = frontend::FontFiles::Default();
+    fonts.bold = "/nowhere/DejaVuSans-Bold.ttf";
+    try {
+        frontend::TextCache cache(window->renderer().sdl(), fonts);
+        FAIL() << "no error";
+    } catch (const frontend::FrontendError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("/nowhere/DejaVuSans-Bold.ttf"));
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("fonts-dejavu-core"));
+    }
 }
 
 TEST_F(TextTextures, TheTextureOfALabelThatIsGoneIsFreed) {
