@@ -213,6 +213,9 @@ TEST(WindowLoop, PlaysFramesWithSoundUntilTheWindowIsClosed) {
     launch.dataDir = EMBERPATH_SOURCE_DIR "/data";
     auto world = scenes::CreateGameWorld(launch);
     frontend::HostOptions host;
+    // The offscreen driver has no GL to accelerate with; asking for it only loads the system's GL
+    // library, whose drivers leak at unload under the leak checker.
+    host.software = true;
     host.spritesDir = EMBERPATH_SOURCE_DIR "/assets/sprites";
     host.soundsDir = EMBERPATH_SOURCE_DIR "/assets/sounds";
     int frames = 0;
