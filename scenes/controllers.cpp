@@ -260,6 +260,7 @@ ControllerPtr FlashController(std::initializer_list<Flash> flashes) {
     for (const Flash& flash : flashes) {
         auto clip = std::make_shared<AnimationClip>(flash.trigger, 0.35f);
         clip->TintKey(0.0f, flash.tint.r, flash.tint.g, flash.tint.b).TintKey(0.35f, 1.0f, 1.0f, 1.0f);
+        clip->Event(0.0f, flash.trigger);  // for a sound that goes with the flash
         builder.Trigger(flash.trigger).State(flash.trigger, clip);
         builder.FromAnyState(flash.trigger).WhenTrigger(flash.trigger).AllowSelf();
         builder.Transition(flash.trigger, "Rest").ExitTime(1.0f);

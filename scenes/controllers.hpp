@@ -50,7 +50,7 @@ struct Flash {
     ember::Color tint;
 };
 // One-shot flashes for a whole display: each trigger tints it for a moment, leaving its layout
-// where it is.
+// where it is. Each flash fires an event named after its trigger as it starts.
 ControllerPtr FlashController(std::initializer_list<Flash> flashes);
 
 }  // namespace emberpath::scenes

@@ -106,6 +106,18 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner,
     return hero;
 }
 
+// Coins and stones chime as the display flashes for them.
+void AddGainSounds(World& world, GameObject& hud, Animator& display) {
+    for (const auto& [trigger, clip] : {std::pair{"GainCoins", "coins"}, {"GainStones", "stones"}}) {
+        auto& source = world.CreateObject(std::string(trigger) + "Sound", &hud).AddComponent<AudioSource>();
+        source.clip = std::make_shared<AudioClip>(AudioClip{clip, 0.6f});
+        source.outputGroup = "Effects";
+        display.BindEvent(trigger, [ref = Ref<AudioSource>(source)] {
+            if (ref) ref->Play();
+        });
+    }
+}
+
 }  // namespace
 
 void BuildGameScene(World& world, const GameData& data) {
@@ -135,6 +147,8 @@ void BuildGameScene(World& world, const GameData& data) {
         {"GainDamage", Color{1.0f, 0.7f, 0.45f, 1.0f}},
         {"GainArmor", Color{0.7f, 0.85f, 1.0f, 1.0f}},
     }));
+
+    AddGainSounds(world, hud, *manager.gameplayAnimator.Get());
 
     Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -290}, {600, 90}}, "Stage #1", font::Hud,
                             palette::Ash);

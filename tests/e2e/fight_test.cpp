@@ -2,6 +2,7 @@
 // will place them.
 #include <gtest/gtest.h>
 
+#include "engine/audio.hpp"
 #include "engine/physics2d.hpp"
 #include "engine/ui.hpp"
 #include "game/core/EventManager.hpp"
@@ -83,6 +84,10 @@ TEST_F(Fight, AMobFallsPaysAndItsBodyDriftsToTheRemover) {
     EXPECT_LE(hero().CoinsCount, 100);
     EXPECT_EQ(world->FindByPath("Game/Canvas/HUD/CoinsText")->GetComponent<ember::Text>()->text,
               std::to_string(hero().CoinsCount));
+    // The purse chimes as the display flashes for the coins.
+    ember::GameObject* chime = world->FindByPath("Game/Canvas/HUD/GainCoinsSound");
+    ASSERT_NE(chime, nullptr);
+    EXPECT_TRUE(PlayUntil([&] { return chime->GetComponent<ember::AudioSource>()->isPlaying; }, 1.0));
     EXPECT_EQ(GameManager::instance->_distanceCompleted, distance);
     EXPECT_FLOAT_EQ(mob.moveSpeed, Parallax::instance->ParallaxDefaultSpeed());
     EXPECT_FALSE(hero().Enemy);
