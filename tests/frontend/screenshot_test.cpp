@@ -1,5 +1,7 @@
 // Pictures of the real scenes drawn offscreen: not blank, and the interface shows over the play.
+#include "scenes/game_data.hpp"
 #include "tests/frontend/window_fixture.hpp"
+#include "tests/support/scene_moments.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -87,6 +89,34 @@ TEST_F(Screenshots, AFightShowsTheEnemysBarAndTheDamageNumbersInThePlay) {
     EXPECT_GT(changed, 0.001);
     EXPECT_LT(changed, 0.1) << "only the bar and the numbers, not the whole play";
 }
+
+struct PanelCase {
+    Moment moment;
+    const char* panel;
+};
+
+class PanelShots : public Screenshots, public ::testing::WithParamInterface<PanelCase> {};
+
+// The open shop and the relic window draw over the play: hidden, their place changes.
+TEST_P(PanelShots, AnOpenPanelShowsOverThePlay) {
+    Open();
+    const scenes::GameData data = scenes::LoadGameData(EMBERPATH_SOURCE_DIR "/data");
+    ReachMoment(*world, data, GetParam().moment, [this](double seconds) { Play(seconds); });
+    const Picture open(Shot("panel.png"));
+    ASSERT_NE(open.surface, nullptr);
+    EXPECT_GE(open.DistinctColours(), 40u);
+    ember::GameObject& panel = Object(GetParam().panel);
+    const SDL_Rect place = PixelsOf(GetParam().panel);
+    panel.SetActive(false);
+    const Picture bare(Shot("panel_bare.png"));
+    panel.SetActive(true);
+    EXPECT_GT(ShareChanged(open, bare, place), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PanelShots,
+                         ::testing::Values(PanelCase{Moment::Shop, "Game/Canvas/ShopPanel"},
+                                           PanelCase{Moment::RelicWindow, "Game/Canvas/RelicWindow"}),
+                         [](const auto& info) { return Name(info.param.moment); });
 
 }  // namespace
 }  // namespace emberpath::testing
