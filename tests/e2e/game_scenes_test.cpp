@@ -12,6 +12,7 @@
 #include "engine/ui.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/driver/driver.hpp"
+#include "tests/support/launch.hpp"
 
 namespace emberpath {
 namespace {
@@ -21,11 +22,7 @@ using nlohmann::json;
 class GameScenes : public ::testing::Test {
 protected:
     void SetUp() override {
-        scenes::LaunchOptions options;
-        options.memoryPrefs = true;
-        options.echoLog = false;
-        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
-        world = scenes::CreateGameWorld(options);
+        world = scenes::CreateGameWorld(testing::TestLaunch());
         driver = std::make_unique<tools::Driver>(*world);
     }
     void TearDown() override {

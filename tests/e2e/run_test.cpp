@@ -14,6 +14,7 @@
 #include "scenes/game_data.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/autoplay/run_story.hpp"
+#include "tests/support/launch.hpp"
 
 namespace emberpath {
 namespace {
@@ -49,11 +50,8 @@ constexpr Profile kSeasoned{1000, 155, 65};  // global upgrades at level 10
 class Run : public ::testing::Test {
 protected:
     void Start(Profile profile, std::uint32_t seed = 1) {
-        scenes::LaunchOptions options;
-        options.memoryPrefs = true;
-        options.echoLog = false;
+        scenes::LaunchOptions options = testing::TestLaunch();
         options.seed = seed;
-        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
         data = scenes::LoadGameData(options.dataDir);
         world = scenes::CreateGameWorld(options);
         world->prefs().SetInt("HealthValue", profile.health);

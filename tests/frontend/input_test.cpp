@@ -4,6 +4,7 @@
 #include "engine/sqlite_prefs.hpp"
 #include "frontend/sdl/sdl_host.hpp"
 #include "tests/frontend/window_fixture.hpp"
+#include "tests/support/launch.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -198,20 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                                false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace emberpath::testing
-
-namespace emberpath::testing {
-namespace {
-
 TEST(WindowLoop, PlaysFramesWithSoundUntilTheWindowIsClosed) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    scenes::LaunchOptions launch;
-    launch.memoryPrefs = true;
-    launch.echoLog = false;
-    launch.dataDir = EMBERPATH_SOURCE_DIR "/data";
-    auto world = scenes::CreateGameWorld(launch);
+    auto world = scenes::CreateGameWorld(TestLaunch());
     frontend::HostOptions host;
     // The offscreen driver has no GL to accelerate with; asking for it only loads the system's GL
     // library, whose drivers leak at unload under the leak checker.

@@ -20,6 +20,7 @@
 #include "tests/support/shell.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/sound/wav.hpp"
+#include "tests/support/launch.hpp"
 
 namespace emberpath::frontend {
 namespace {
@@ -429,11 +430,7 @@ TEST(SoundFiles, TheGeneratorWritesWhatIsCommitted) {
 // and turns to the boss theme, and the creatures are heard.
 TEST(SoundFiles, AGameOfPlayFindsEveryClip) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    scenes::LaunchOptions options;
-    options.memoryPrefs = true;
-    options.echoLog = false;
-    options.dataDir = fs::path(EMBERPATH_SOURCE_DIR) / "data";
-    std::unique_ptr<ember::World> world = scenes::CreateGameWorld(options);
+    std::unique_ptr<ember::World> world = scenes::CreateGameWorld(testing::TestLaunch());
     std::unique_ptr<SdlAudioOutput> output = SdlAudioOutput::Open(kSounds, world->log);
     ASSERT_NE(output, nullptr);
     tools::AutoPlayer player(*world);

@@ -15,6 +15,7 @@
 #include "frontend/sdl/sdl_window.hpp"
 #include "game/core/EventManager.hpp"
 #include "scenes/bootstrap.hpp"
+#include "tests/support/launch.hpp"
 
 namespace emberpath::testing {
 
@@ -38,11 +39,9 @@ protected:
     }
 
     void Open(int width = 540, int height = 960, std::optional<std::filesystem::path> prefsFile = {}) {
-        scenes::LaunchOptions options;
+        scenes::LaunchOptions options = TestLaunch();
         options.memoryPrefs = !prefsFile;
         options.prefsFile = prefsFile;
-        options.echoLog = false;
-        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
         world = scenes::CreateGameWorld(options);
         frontend::WindowOptions windowOptions;
         windowOptions.width = width;

@@ -11,6 +11,7 @@
 #include "scenes/bootstrap.hpp"
 #include "scenes/enemy_templates.hpp"
 #include "scenes/game_data.hpp"
+#include "tests/support/launch.hpp"
 
 namespace emberpath::testing {
 
@@ -19,10 +20,7 @@ namespace emberpath::testing {
 class GameSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scenes::LaunchOptions options;
-        options.memoryPrefs = true;
-        options.echoLog = false;
-        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
+        const scenes::LaunchOptions options = TestLaunch();
         world = scenes::CreateGameWorld(options);
         data = scenes::LoadGameData(options.dataDir);
     }
