@@ -92,7 +92,13 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::filesystem::path
 }
 
 SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundsDir, ember::Log& log, int rate, int channels)
-    : _soundsDir(std::move(soundsDir)), _log(log), _rate(rate), _channels(std::max(1, channels)) {}
+    : _soundsDir(std::move(soundsDir)), _log(log), _rate(rate), _channels(std::max(1, channels)) {
+    // Every clip at its own pitch is loaded now: no file is read mid-play, and only the pitched
+    // copies, kept up to a bound, come later.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(_soundsDir, ignored))
+        if (entry.path().extension() == ".wav") Load(entry.path().stem().string(), 100);
+}
 
 SdlAudioOutput::~SdlAudioOutput() {
     Mix_HaltChannel(-1);

@@ -40,6 +40,9 @@ bool Opaque(const SDL_Surface& surface) {
 SpriteCatalogue::SpriteCatalogue(SDL_Renderer* renderer, std::filesystem::path folder, ember::Log& log)
     : _renderer(renderer), _folder(std::move(folder)), _log(log) {
     ReadManifest();
+    // Every picture of the manifest is made now, so that a boss's first entrance reads no file
+    // mid-fight and the memory holds still from the first frame on.
+    for (const auto& [name, info] : _manifest) Load(name);
 }
 
 SpriteCatalogue::~SpriteCatalogue() {

@@ -31,8 +31,9 @@ struct SpriteFrame {
     bool opaque = false;  // no transparent pixel: drawn without blending when not faded
 };
 
-// The pictures of assets/sprites, loaded on first use and kept for the renderer's life. A name
-// with no picture resolves to nothing after one warning, and the renderer draws it magenta.
+// The pictures of assets/sprites: those of the manifest loaded at once, any other on first use,
+// all kept for the renderer's life. A name with no picture resolves to nothing after one warning,
+// and the renderer draws it magenta.
 class SpriteCatalogue {
 public:
     // Reads the manifest at once; a missing manifest leaves every picture at the defaults, a
