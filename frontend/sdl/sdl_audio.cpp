@@ -13,8 +13,11 @@ namespace {
 constexpr int kDeviceRate = 44100;
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency
 constexpr int kFirstChannels = 32;
-// Resampled chunks kept for reuse: creature sounds come at many pitches, and each is a copy.
-constexpr std::size_t kCacheCapacity = 96;
+// Resampled chunks kept for reuse: creature sounds come at many pitches, and each is a copy. The
+// clips at their own pitch are never let go: a theme dropped and decoded again costs a hitch and
+// megabytes of churn.
+constexpr std::size_t kPitchedCapacity = 96;
+constexpr int kOwnPitch = 100;
 
 int Hundredths(float pitch) {
     // A pitch of 0 or below would never end; keep to what still sounds like the clip.
@@ -97,7 +100,7 @@ SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundsDir, ember::Log& log,
     // copies, kept up to a bound, come later.
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(_soundsDir, ignored))
-        if (entry.path().extension() == ".wav") Load(entry.path().stem().string(), 100);
+        if (entry.path().extension() == ".wav") Load(entry.path().stem().string(), kOwnPitch);
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
@@ -124,6 +127,10 @@ const Mix_Chunk* SdlAudioOutput::Chunk(std::string_view clip, float pitch) {
     return loaded ? loaded->chunk : nullptr;
 }
 
+bool SdlAudioOutput::Holds(std::string_view clip, float pitch) const {
+    return _cache.count({std::string(clip), Hundredths(pitch)}) > 0;
+}
+
 std::size_t SdlAudioOutput::Frames(const Mix_Chunk& chunk) const {
     return chunk.alen / (sizeof(std::int16_t) * static_cast<std::size_t>(_channels));
 }
@@ -138,7 +145,7 @@ SdlAudioOutput::Loaded* SdlAudioOutput::LoadFile(const std::string& clip) {
         _missing.insert(clip);
         return nullptr;
     }
-    Loaded& loaded = _cache[{clip, 100}];
+    Loaded& loaded = _cache[{clip, kOwnPitch}];
     const auto* begin = reinterpret_cast<const std::int16_t*>(file->abuf);
     loaded.samples.assign(begin, begin + file->alen / sizeof(std::int16_t));
     Mix_FreeChunk(file);
@@ -155,10 +162,10 @@ SdlAudioOutput::Loaded* SdlAudioOutput::Load(const std::string& clip, int hundre
     }
     if (_missing.count(clip)) return nullptr;
     Loaded* loaded = nullptr;
-    if (hundredths == 100) {
+    if (hundredths == kOwnPitch) {
         loaded = LoadFile(clip);
     } else {
-        const Loaded* base = Load(clip, 100);
+        const Loaded* base = Load(clip, kOwnPitch);
         if (!base) return nullptr;
         // Linear interpolation is enough for a tenth up or down; the ends wrap so that a loop
         // played at another pitch still joins.
@@ -190,10 +197,12 @@ SdlAudioOutput::Loaded* SdlAudioOutput::Load(const std::string& clip, int hundre
 }
 
 void SdlAudioOutput::TrimCache() {
-    while (_cache.size() > kCacheCapacity) {
+    const auto pitched = [](const auto& entry) { return entry.first.second != kOwnPitch; };
+    std::size_t count = static_cast<std::size_t>(std::count_if(_cache.begin(), _cache.end(), pitched));
+    for (; count > kPitchedCapacity; --count) {
         auto oldest = _cache.end();
         for (auto it = _cache.begin(); it != _cache.end(); ++it)
-            if ((oldest == _cache.end() || it->second.lastUse < oldest->second.lastUse) &&
+            if (pitched(*it) && (oldest == _cache.end() || it->second.lastUse < oldest->second.lastUse) &&
                 it->second.lastUse != _uses && !IsOnAnyChannel(it->second.chunk))
                 oldest = it;
         if (oldest == _cache.end()) return;  // everything is playing: keep it

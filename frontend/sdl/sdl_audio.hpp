@@ -39,6 +39,8 @@ public:
     int ChannelOf(const ember::AudioSource& source) const;
     // The chunk a clip plays as at that pitch (loading it if needed); null for a missing file.
     const Mix_Chunk* Chunk(std::string_view clip, float pitch);
+    // Whether that clip at that pitch is loaded now; loads nothing.
+    bool Holds(std::string_view clip, float pitch) const;
     // Sample frames of a chunk at the device's format.
     std::size_t Frames(const Mix_Chunk& chunk) const;
     int deviceRate() const { return _rate; }

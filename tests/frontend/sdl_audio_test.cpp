@@ -261,7 +261,7 @@ TEST_F(SdlAudioTest, PitchResamplesTheClip) {
 }
 
 // Many pitches at once: more voices than the first channels, more chunks than the cache keeps.
-// What plays keeps its chunk; only idle ones are let go.
+// What plays keeps its chunk, and so does every clip at its own pitch; only idle copies go.
 TEST_F(SdlAudioTest, ACrowdOfPitchesKeepsWhatPlays) {
     SdlAudioOutput& out = Open();
     std::vector<ember::AudioSource*> sources;
@@ -273,8 +273,11 @@ TEST_F(SdlAudioTest, ACrowdOfPitchesKeepsWhatPlays) {
         sources.push_back(&source);
     }
     Frame();
+    ASSERT_NE(out.Chunk("other", 1.0f), nullptr);
     for (int i = 0; i < 150; ++i) ASSERT_NE(out.Chunk("other", 0.5f + 0.01f * float(i)), nullptr);
     Frame();
+    EXPECT_TRUE(out.Holds("other", 1.0f)) << "a clip at its own pitch is never let go";
+    EXPECT_FALSE(out.Holds("other", 0.5f)) << "the oldest idle copies are";
     for (ember::AudioSource* source : sources) {
         const int channel = out.ChannelOf(*source);
         ASSERT_GE(channel, 0) << "no channel for pitch " << source->pitch;
