@@ -12,6 +12,15 @@ Vec3 Transform::position() const {
     return result;
 }
 
+Vec2 Transform::lossyScale() const {
+    Vec2 scale{1.0f, 1.0f};
+    for (const GameObject* up = &_owner; up; up = up->parent()) {
+        scale.x *= up->transform.localScale.x;
+        scale.y *= up->transform.localScale.y;
+    }
+    return scale;
+}
+
 void Transform::SetPosition(const Vec3& world) {
     GameObject* up = _owner.parent();
     localPosition = up ? world - up->transform.position() : world;
@@ -21,6 +30,12 @@ GameObject::GameObject(World& world, std::string objectName)
     : name(std::move(objectName)), _world(world) {}
 
 GameObject::~GameObject() = default;
+
+bool GameObject::destroyMarkedInHierarchy() const {
+    for (const GameObject* up = this; up; up = up->_parent)
+        if (up->_destroyMarked) return true;
+    return false;
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* object = this; object; object = object->_parent)

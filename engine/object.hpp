@@ -37,6 +37,8 @@ public:
 
     Vec3 position() const;
     void SetPosition(const Vec3& world);
+    // The product of the scales of this object and all above it.
+    Vec2 lossyScale() const;
     void Translate(float dx, float dy) {
         localPosition.x += dx;
         localPosition.y += dy;
@@ -96,6 +98,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
     bool destroyMarked() const { return _destroyMarked; }
+    // Destroy marks only the object named; its children follow at the sweep, so this looks upwards.
+    bool destroyMarkedInHierarchy() const;
     bool keptAcrossLoads() const { return _keptAcrossLoads; }
 
 private:

@@ -15,22 +15,6 @@ nlohmann::json Json(Vec2 v) { return {{"x", v.x}, {"y", v.y}}; }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < BoxCollider2D::kLayerCount; }
 
-// Destroy marks only the object named; its children follow at the sweep, so look upwards.
-bool Doomed(const GameObject& object) {
-    for (const GameObject* up = &object; up; up = up->parent())
-        if (up->destroyMarked()) return true;
-    return false;
-}
-
-Vec2 WorldScale(const GameObject& object) {
-    Vec2 scale{1.0f, 1.0f};
-    for (const GameObject* up = &object; up; up = up->parent()) {
-        scale.x *= up->transform.localScale.x;
-        scale.y *= up->transform.localScale.y;
-    }
-    return scale;
-}
-
 }  // namespace
 
 bool Box2D::Overlaps(const Box2D& other) const {
@@ -42,7 +26,7 @@ bool Box2D::Overlaps(const Box2D& other) const {
 
 Box2D BoxCollider2D::WorldBox() const {
     const Vec3 position = transform().position();
-    const Vec2 scale = WorldScale(gameObject());
+    const Vec2 scale = transform().lossyScale();
     return {{position.x + offset.x * scale.x, position.y + offset.y * scale.y},
             {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f}};
 }
@@ -144,7 +128,7 @@ void Physics2D::Deliver(const Begin& begin) {
     if (!a || !b || !InContact(*a, *b)) return;
     GameObject& first = a->gameObject();
     GameObject& second = b->gameObject();
-    if (Doomed(first) || Doomed(second)) return;
+    if (first.destroyMarkedInHierarchy() || second.destroyMarkedInHierarchy()) return;
     // Both sides hear a begin that was sent, whatever the first side's hooks did meanwhile;
     // each component is asked at its turn whether it is still enabled. A component added by a
     // hook did not exist when the contact began and does not hear it.

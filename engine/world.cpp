@@ -300,15 +300,9 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     return object;
 }
 
-bool World::Doomed(const GameObject& object) {
-    for (const GameObject* up = &object; up; up = up->_parent)
-        if (up->_destroyMarked) return true;
-    return false;
-}
-
 bool World::BornDoomed(const GameObject* parent) const {
     if (!_sweeping) return false;
-    if (parent) return Doomed(*parent);
+    if (parent) return parent->destroyMarkedInHierarchy();
     return _unloading || _tearingDown;
 }
 
@@ -364,7 +358,7 @@ void World::RefreshComponent(Component& c) {
     GameObject& object = *c._owner;
     if (c._dead || !object._awake) return;
     // Once the sweep has reached an object, its components only ever go down.
-    const bool live = !c._dead && !(_sweeping && Doomed(object));
+    const bool live = !c._dead && !(_sweeping && object.destroyMarkedInHierarchy());
     const bool objectActive = live && object.activeInHierarchy();
     if (objectActive && !c._created) {
         c._created = true;

@@ -199,8 +199,6 @@ private:
     void RefreshActivation(GameObject& root);
     void RefreshComponent(Component& component);
     void SetParent(GameObject& object, GameObject* parent);
-    // The object or one of its ancestors is marked for destruction.
-    static bool Doomed(const GameObject& object);
     // See "Where objects cannot live" above.
     bool BornDoomed(const GameObject* parent) const;
 

@@ -42,15 +42,6 @@ bool HasDisabledCanvas(const GameObject& object) {
     return false;
 }
 
-Vec2 LossyScale(const GameObject& object) {
-    Vec2 scale{1.0f, 1.0f};
-    for (const GameObject* up = &object; up; up = up->parent()) {
-        scale.x *= up->transform.localScale.x;
-        scale.y *= up->transform.localScale.y;
-    }
-    return scale;
-}
-
 // The animators on an object and above it, folded into one pose for a world sprite. The sprite
 // frame is the nearest animator's that picks one.
 ember::AnimatedPose WorldPose(const GameObject& object) {
@@ -226,7 +217,7 @@ void SceneRenderer::DrawSprite(const ember::SpriteRenderer& renderer, const embe
     color.a *= pose.alpha;
     if (const auto* image = Enabled<ember::Image>(object)) color = ember::Multiply(color, image->color);
 
-    const Vec2 lossy = LossyScale(object);
+    const Vec2 lossy = object.transform.lossyScale();
     ember::Vec3 at = object.transform.position();
     at.x += pose.offsetX;
     at.y += pose.offsetY;
@@ -264,7 +255,7 @@ void SceneRenderer::DrawLooseImage(const ember::Image& image, const ember::Camer
         size = {rect->sizeDelta.x * kUnitsPerCanvasUnit, rect->sizeDelta.y * kUnitsPerCanvasUnit};
         pivotFraction = rect->pivot;
     }
-    const Vec2 lossy = LossyScale(object);
+    const Vec2 lossy = object.transform.lossyScale();
     const float perUnit = OutputPixelsPerWorldUnit(camera);
     const float width = size.x * std::abs(lossy.x) * pose.scale * perUnit;
     const float height = size.y * std::abs(lossy.y) * pose.scale * perUnit;
