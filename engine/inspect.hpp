@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/object.hpp"
+#include "engine/routine.hpp"
 
 namespace ember {
 
@@ -27,6 +28,11 @@ nlohmann::json InspectValue(const Ref<T>& ref) {
     if (!target) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) return InspectValue(target);
     else return InspectValue(&target->gameObject());
+}
+
+// A routine handle shows as its number, or null when none was started.
+inline nlohmann::json InspectValue(RoutineHandle handle) {
+    return handle ? nlohmann::json(handle.id) : nlohmann::json(nullptr);
 }
 
 // Static members, shown as "Class.Member". Registered once at start-up; each read sees the

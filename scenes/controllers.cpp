@@ -164,6 +164,8 @@ ControllerPtr HeroController(const HeroData& hero) {
         .Transition("GotHit", "Idle").ExitTime(1.0f)
         .Transition("Stun", "Idle").WhenBool("Stun", false)
         .Transition("Stun", "Stun").WhenTrigger("GotHit")
+        // A bleed holds the pose without stunning: the hero's swings keep their pace through it.
+        .Transition("Stun", "Attack").WhenTrigger("Attack")
         .Transition("Death", "Run").WhenTrigger("CombatEnd")
         .Build();
 }
@@ -196,17 +198,12 @@ ControllerPtr MerchantController(float framesPerSecond) {
 
 ControllerPtr HeroEffectsController() {
     // Nothing shows at rest; each effect flickers between its two frames of the overlay strip as
-    // it fades.
+    // it fades, and fires an event named after its trigger as it starts, for its sound.
     auto rest = std::make_shared<AnimationClip>("None", 1.0f, true);
     rest->Key(AnimatedProperty::Alpha, 0.0f, 0.0f);
     AnimatorControllerBuilder builder;
     builder.State("None", rest).DefaultState("None");
-    const struct {
-        const char* trigger;
-        int firstFrame;
-        float seconds;
-    } effects[] = {{"Ressurection", 10, 1.0f}, {"Stun", 0, 0.8f}, {"DebuffProtection", 10, 0.6f}};
-    for (const auto& effect : effects) {
+    for (const HeroEffect& effect : HeroEffects()) {
         auto glow = std::make_shared<AnimationClip>(effect.trigger, effect.seconds);
         constexpr float kFlicker = 0.1f;  // seconds a frame
         for (int i = 0; static_cast<float>(i) * kFlicker < effect.seconds; ++i)
@@ -214,12 +211,26 @@ ControllerPtr HeroEffectsController() {
                       static_cast<float>(effect.firstFrame + i % 2));
         glow->Key(AnimatedProperty::Alpha, 0.0f, 1.0f)
             .Key(AnimatedProperty::Alpha, effect.seconds * 0.6f, 1.0f)
-            .Key(AnimatedProperty::Alpha, effect.seconds, 0.0f);
+            .Key(AnimatedProperty::Alpha, effect.seconds, 0.0f)
+            .Event(0.0f, effect.trigger);
         builder.Trigger(effect.trigger).State(effect.trigger, glow);
         builder.FromAnyState(effect.trigger).WhenTrigger(effect.trigger);
         builder.Transition(effect.trigger, "None").ExitTime(1.0f);
     }
     return builder.Build();
+}
+
+std::span<const HeroEffect> HeroEffects() {
+    static constexpr HeroEffect effects[] = {
+        {"Ressurection", 10, 1.0f, nullptr},
+        {"Stun", 0, 1.0f, "debuff_stun"},
+        {"Bleeding", 2, 1.0f, "debuff_bleeding"},
+        {"Burning", 4, 1.4f, "debuff_burning"},
+        {"Poison", 6, 1.2f, "debuff_poison"},
+        {"Freeze", 8, 1.4f, "debuff_freeze"},
+        {"DebuffProtection", 10, 0.6f, "debuff_blocked"},
+    };
+    return effects;
 }
 
 ControllerPtr PopupController() {

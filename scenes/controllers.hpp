@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "engine/animator.hpp"
 #include "scenes/game_data.hpp"
@@ -37,8 +38,16 @@ ControllerPtr HeroController(const HeroData& hero);
 ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& motion);
 // The merchant standing at its stall: one idle loop of its 4 frames.
 ControllerPtr MerchantController(float framesPerSecond);
-// Effects drawn over the hero from the overlay strip (0-1 stun stars, 10-11 a shimmer):
-// "Ressurection", "Stun", "DebuffProtection".
+// Effects drawn over the hero from the overlay strip (0-1 stun stars, 2-3 drops of blood, 4-5
+// flames, 6-7 bubbles of poison, 8-9 ice, 10-11 a shimmer), one a trigger, each with the sound
+// that goes with it (none for the resurrection, which has the boost's message).
+struct HeroEffect {
+    const char* trigger;
+    int firstFrame;
+    float seconds;
+    const char* sound;  // or null
+};
+std::span<const HeroEffect> HeroEffects();
 ControllerPtr HeroEffectsController();
 // A window that pops in on "Launch", in real time.
 ControllerPtr PopupController();

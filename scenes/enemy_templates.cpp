@@ -1,5 +1,8 @@
 #include "scenes/enemy_templates.hpp"
 
+#include <stdexcept>
+#include <type_traits>
+
 #include "engine/physics2d.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
@@ -7,6 +10,10 @@
 #include "game/core/CallEnemyAttacksPlayer.hpp"
 #include "game/core/EnemyAnimatorController.hpp"
 #include "game/enemies/EnemyBehavior.hpp"
+#include "game/enemies/BleedingEffect.hpp"
+#include "game/enemies/BurningEffect.hpp"
+#include "game/enemies/FreezeEffect.hpp"
+#include "game/enemies/PoisonEffect.hpp"
 #include "game/enemies/StunEffect.hpp"
 #include "game/upgrades/RelicsManager.hpp"
 #include "scenes/controllers.hpp"
@@ -20,6 +27,40 @@ namespace emberpath::scenes {
 using namespace ember;
 
 namespace {
+
+template <class Effect>
+Effect& AddEffect(GameObject& boss, int chance, const DebuffLook& look) {
+    auto& effect = boss.AddComponent<Effect>();
+    effect.activationChance = chance;
+    effect._effectColor = look.color;
+    if constexpr (std::is_same_v<Effect, StunEffect>) effect._mainEffectColor = look.mainColor;
+    return effect;
+}
+
+// The boss's debuff, with the one it tries in turn where its kind has a link.
+FightingEffectBase& AddDebuff(GameObject& boss, const EffectData& data) {
+    const int chance = data.activationChance;
+    switch (data.kind) {
+        case DebuffKind::Stun: return AddEffect<StunEffect>(boss, chance, data.look);
+        case DebuffKind::Bleeding: return AddEffect<BleedingEffect>(boss, chance, data.look);
+        case DebuffKind::Burning: {
+            auto& burn = AddEffect<BurningEffect>(boss, chance, data.look);
+            burn.stunEffect = &AddEffect<StunEffect>(boss, data.linkedChance, data.linkedLook);
+            return burn;
+        }
+        case DebuffKind::Poison: {
+            auto& poison = AddEffect<PoisonEffect>(boss, chance, data.look);
+            poison.bleedingEffect = &AddEffect<BleedingEffect>(boss, data.linkedChance, data.linkedLook);
+            return poison;
+        }
+        case DebuffKind::Freeze: {
+            auto& freeze = AddEffect<FreezeEffect>(boss, chance, data.look);
+            freeze.stunEffect = &AddEffect<StunEffect>(boss, data.linkedChance, data.linkedLook);
+            return freeze;
+        }
+    }
+    throw std::logic_error("unknown debuff kind");
+}
 
 void Fill(GameObject& root, const EnemyData& data) {
     World& world = root.world();
@@ -80,11 +121,7 @@ void Fill(GameObject& root, const EnemyData& data) {
         relics.relicIcon = Sprite{data.relicIcon, std::nullopt};
         relics.relicDescription = data.relicDescription;
         enemy.relicsManager = &relics;
-        auto& stun = root.AddComponent<StunEffect>();
-        stun.activationChance = data.effect->activationChance;
-        stun._effectColor = data.effect->color;
-        stun._mainEffectColor = data.effect->color;
-        enemy.fightingEffect = &stun;
+        enemy.fightingEffect = &AddDebuff(root, *data.effect);
     }
 }
 

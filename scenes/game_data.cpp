@@ -1,6 +1,7 @@
 #include "scenes/game_data.hpp"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "engine/number_text.hpp"
@@ -57,7 +58,35 @@ HeroData LoadHero(const DataFile& file) {
     return hero;
 }
 
-EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type) {
+using DebuffLooks = std::array<DebuffLook, 5>;  // by kind
+
+DebuffLooks LoadDebuffLooks(const DataFile& file) {
+    DebuffLooks looks;
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const auto kind = static_cast<DebuffKind>(i);
+        const std::string at = "debuffs." + std::string(Name(kind));
+        looks[i].color = LoadColor(file, at + ".color");
+        looks[i].mainColor = kind == DebuffKind::Stun ? LoadColor(file, at + ".mainColor") : looks[i].color;
+    }
+    return looks;
+}
+
+EffectData LoadEffect(const DataFile& file, const std::string& at, const DebuffLooks& looks) {
+    EffectData effect;
+    effect.kind = static_cast<DebuffKind>(file.Choice(at + ".kind", {"Stun", "Bleeding", "Burning", "Poison", "Freeze"}));
+    effect.activationChance = file.Integer(at + ".activationChance", 0, 100);
+    effect.look = looks[static_cast<std::size_t>(effect.kind)];
+    if (const std::optional<DebuffKind> linked = LinkedKind(effect.kind)) {
+        effect.linkedChance = file.Integer(at + ".linkedChance", 0, 100);
+        effect.linkedLook = looks[static_cast<std::size_t>(*linked)];
+    } else if (file.Has(at + ".linkedChance")) {
+        throw DataError(file.name() + ": field '" + at + ".linkedChance': expected none, since " +
+                        std::string(Name(effect.kind)) + " tries no other debuff (only Burning, Freeze and Poison do)");
+    }
+    return effect;
+}
+
+EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type, const DebuffLooks& looks) {
     EnemyData enemy;
     enemy.type = type;
     enemy.name = file.Text(at + ".name");
@@ -76,9 +105,7 @@ EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type)
             file.Choice(at + ".relic.type", {"Endurance", "Vampire", "Power", "Protection", "Necklace"}));
         enemy.relicIcon = file.Text(at + ".relic.icon");
         enemy.relicDescription = file.Text(at + ".relic.description");
-        file.Choice(at + ".effect.kind", {"Stun"});
-        enemy.effect = EffectData{file.Integer(at + ".effect.activationChance", 0, 100),
-                                  LoadColor(file, at + ".effect.color")};
+        enemy.effect = LoadEffect(file, at + ".effect", looks);
     }
     return enemy;
 }
@@ -200,9 +227,10 @@ void LoadEnemies(const DataFile& file, GameData& data) {
     const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
     MotionData motion = LoadMotion(file, "walkFps");
     motion.fadeSeconds = file.Number("motion.fadeSeconds", 0.0f, 5.0f);
+    const DebuffLooks looks = LoadDebuffLooks(file);
     const std::size_t mobs = file.ListSize("mobs", 4);
     for (std::size_t i = 0; i < mobs; ++i)
-        data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob));
+        data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob, looks));
     for (EnemyData& mob : data.mobs) {
         mob.contactWidth = mobWidth;
         mob.motion = motion;
@@ -211,7 +239,7 @@ void LoadEnemies(const DataFile& file, GameData& data) {
     std::set<RelicType> carried;
     std::set<std::string> names;
     for (std::size_t i = 0; i < bosses; ++i) {
-        data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss));
+        data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss, looks));
         carried.insert(data.bosses.back().relic);
         data.bosses.back().contactWidth = bossWidth;
         data.bosses.back().motion = motion;
@@ -225,6 +253,20 @@ void LoadEnemies(const DataFile& file, GameData& data) {
 }
 
 }  // namespace
+
+std::string_view Name(DebuffKind kind) {
+    static constexpr std::string_view names[] = {"Stun", "Bleeding", "Burning", "Poison", "Freeze"};
+    return names[static_cast<std::size_t>(kind)];
+}
+
+std::optional<DebuffKind> LinkedKind(DebuffKind kind) {
+    switch (kind) {
+        case DebuffKind::Burning:
+        case DebuffKind::Freeze: return DebuffKind::Stun;
+        case DebuffKind::Poison: return DebuffKind::Bleeding;
+        default: return std::nullopt;
+    }
+}
 
 const EnemyData* GameData::FindEnemy(std::string_view name) const {
     for (const auto* list : {&mobs, &bosses})

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/color.hpp"
@@ -42,9 +43,24 @@ struct HeroData {
     float width = 1.4f, height = 1.8f;
 };
 
-struct EffectData {
-    int activationChance = 0;  // a stun: the only debuff so far
+enum class DebuffKind { Stun, Bleeding, Burning, Poison, Freeze };
+std::string_view Name(DebuffKind kind);
+// Burning and freezing try a stun, poison tries a bleed.
+std::optional<DebuffKind> LinkedKind(DebuffKind kind);
+
+// How a debuff tints the hero; a stun has a second tint for while a burn or a freeze also runs.
+struct DebuffLook {
     ember::Color color = ember::Color::white;
+    ember::Color mainColor = ember::Color::white;
+};
+
+// A boss's debuff, with the linked one's chance where its kind has a link.
+struct EffectData {
+    DebuffKind kind = DebuffKind::Stun;
+    int activationChance = 0;
+    DebuffLook look;
+    int linkedChance = 0;
+    DebuffLook linkedLook;
 };
 
 struct EnemyData {

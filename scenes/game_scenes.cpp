@@ -4,6 +4,11 @@
 #include "game/core/EventManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
+#include "game/enemies/BleedingEffect.hpp"
+#include "game/enemies/BurningEffect.hpp"
+#include "game/enemies/FreezeEffect.hpp"
+#include "game/enemies/PoisonEffect.hpp"
+#include "game/enemies/StunEffect.hpp"
 #include "game/ui/MusicPlayer.hpp"
 
 namespace emberpath::scenes {
@@ -22,6 +27,15 @@ void RegisterGameStatics() {
     StaticRegistry::Register("GameManager.instance", [] { return ember::InspectValue(GameManager::instance); });
     StaticRegistry::Register("PlayerBehavior.instance", [] { return ember::InspectValue(PlayerBehavior::instance); });
     StaticRegistry::Register("MusicPlayer.instance", [] { return ember::InspectValue(MusicPlayer::instance); });
+    StaticRegistry::Register("StunEffect.StunEffectActivated", [] { return nlohmann::json(StunEffect::StunEffectActivated()); });
+    StaticRegistry::Register("BleedingEffect.BleedingEffectActivated",
+                             [] { return nlohmann::json(BleedingEffect::BleedingEffectActivated()); });
+    StaticRegistry::Register("BurningEffect.BurningEffectActivated",
+                             [] { return nlohmann::json(BurningEffect::BurningEffectActivated()); });
+    StaticRegistry::Register("PoisonEffect.PoisonEffectActivated",
+                             [] { return nlohmann::json(PoisonEffect::PoisonEffectActivated()); });
+    StaticRegistry::Register("FreezeEffect.FreezeEffectActivated",
+                             [] { return nlohmann::json(FreezeEffect::FreezeEffectActivated()); });
     StaticRegistry::Register("KavrinManager.Instance", [] {
         KavrinManager* sender = KavrinManager::Instance();
         return sender ? ember::InspectValue(&sender->gameObject()) : nlohmann::json(nullptr);

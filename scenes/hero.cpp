@@ -1,10 +1,12 @@
 #include "scenes/hero.hpp"
 
+#include "engine/audio.hpp"
 #include "engine/physics2d.hpp"
 #include "engine/render.hpp"
 #include "game/core/CallPlayerAttacksEnemy.hpp"
 #include "game/core/CombatTrigger.hpp"
 #include "game/core/PlayerAnimatorController.hpp"
+#include "game/enemies/ActiveDebuffs.hpp"
 #include "game/upgrades/ActiveRelics.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/creature_sounds.hpp"
@@ -16,6 +18,23 @@
 namespace emberpath::scenes {
 
 using namespace ember;
+
+namespace {
+
+// Each debuff sounds as its effect starts over the hero, and so does a block.
+void AddEffectSounds(World& world, GameObject& effects, Animator& animator) {
+    for (const HeroEffect& effect : HeroEffects()) {
+        if (!effect.sound) continue;
+        auto& source = world.CreateObject(std::string(effect.trigger) + "Sound", &effects).AddComponent<AudioSource>();
+        source.clip = std::make_shared<AudioClip>(AudioClip{effect.sound, 0.5f});
+        source.outputGroup = "Effects";
+        animator.BindEvent(effect.trigger, [ref = Ref<AudioSource>(source)] {
+            if (ref) ref->Play();
+        });
+    }
+}
+
+}  // namespace
 
 PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data) {
     const HeroData& tuning = data.hero;
@@ -55,7 +74,9 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
     auto& overlay = effects.AddComponent<SpriteRenderer>();
     overlay.sprite = Sprite{"hero_effects", std::nullopt};
     overlay.sortingOrder = sorting::Effects;
-    hero.effectsAnimator = &effects.AddComponent<Animator>(HeroEffectsController());
+    auto& effectsAnimator = effects.AddComponent<Animator>(HeroEffectsController());
+    hero.effectsAnimator = &effectsAnimator;
+    AddEffectSounds(world, effects, effectsAnimator);
 
     GameObject& damagePoint = world.CreateObject("DamagePoint", &object);
     // A little behind the hero, so that its numbers and the enemy's stand apart.
@@ -89,6 +110,28 @@ void BuildRelicWindow(World& world, GameObject& canvas, PlayerBehavior& hero, co
     hero.obtainedRelicAnimator = &animator;
     hero.relicImage = &icon;
     hero.relicDescription = &description;
+}
+
+// The debuffs running on the hero, in a row over the relics: each icon shows while its debuff runs.
+void BuildDebuffRow(World& world, GameObject& hud) {
+    GameObject& row = MakeRect(world, "DebuffRow", hud, {{0.5f, 0.0f}, {0, 625}, {520, 96}});
+    auto& debuffs = row.AddComponent<ActiveDebuffs>();
+    const struct {
+        const char* name;
+        const char* sprite;
+        Ref<GameObject>* icon;
+    } icons[] = {{"StunIcon", "debuff_stun", &debuffs.stunImage},
+                 {"BleedIcon", "debuff_bleeding", &debuffs.bleedImage},
+                 {"BurntIcon", "debuff_burning", &debuffs.burntImage},
+                 {"PoisonIcon", "debuff_poison", &debuffs.poisonImage},
+                 {"FreezeIcon", "debuff_freeze", &debuffs.freezeImage}};
+    float x = -208.0f;
+    for (const auto& entry : icons) {
+        GameObject& icon = MakePicture(world, entry.name, row, {{0.5f, 0.5f}, {x, 0}, {96, 96}}, entry.sprite).gameObject();
+        icon.SetActive(false);
+        *entry.icon = &icon;
+        x += 104.0f;
+    }
 }
 
 // The relics found so far, in a row just over the hero's bars.
@@ -159,6 +202,7 @@ void BuildHeroDisplay(World& world, GameObject& hud, GameObject& canvas, PlayerB
         &MakeLabel(world, "BoostTimer", hud, {{0.5f, 0.55f}, {}, {300, 100}}, "", font::Heading, palette::Ember);
 
     BuildRelicRow(world, hud, hero);
+    BuildDebuffRow(world, hud);
     BuildRelicWindow(world, canvas, hero, data);
 }
 

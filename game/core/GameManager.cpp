@@ -216,7 +216,7 @@ void GameManager::Describe(ember::Inspector& d) {
     d.Field("_currentStageIndex", _currentStageIndex);
     d.Field("_distanceCompleted", _distanceCompleted);
     d.Field("_musicPlayer", ember::InspectValue(_musicPlayer));
-    d.Field("incrementRoutine", incrementRoutine ? nlohmann::json(incrementRoutine.id) : nlohmann::json(nullptr));
+    d.Field("incrementRoutine", ember::InspectValue(incrementRoutine));
     d.Field("DistanceRecordPref", DistanceRecordPref());
     d.Operation("UpdateStonesCount", [this] { UpdateStonesCount(); });
     d.Operation("UpdateCoinsCount", [this] { UpdateCoinsCount(); });

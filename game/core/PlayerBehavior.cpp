@@ -328,7 +328,7 @@ void PlayerBehavior::Describe(ember::Inspector& d) {
     d.Field("_isPlayerStunned", _isPlayerStunned);
     d.Field("_baseHealth", _baseHealth);
     d.Field("_baseDamage", _baseDamage);
-    d.Field("_defaultColor", {{"r", _defaultColor.r}, {"g", _defaultColor.g}, {"b", _defaultColor.b}, {"a", _defaultColor.a}});
+    d.Field("_defaultColor", _defaultColor);
     d.Field("IsPlayerHealthWasted", IsPlayerHealthWasted());
     d.Field("IsGetRelic", IsGetRelic());
     for (const auto& [name, ref] : {std::pair{"currentHealthText", &currentHealthText}, {"maxHealthText", &maxHealthText},

@@ -94,6 +94,9 @@ ember::Routine EnemyBehavior::AttackEnemy(float playerHitDelay) {
             continue;
         }
         co_await ember::WaitSeconds(playerHitDelay);
+        // A stun that began during the wait takes this swing too: set now, the trigger would
+        // wait out the stun and swing the moment it ends, not a full delay later.
+        if (hero && hero->IsStunned()) continue;
         if (PlayerAnimatorController* relay = _playerAnimator.Get()) relay->PlayAttackAnim();
     }
 }

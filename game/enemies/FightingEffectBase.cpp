@@ -18,6 +18,12 @@ void FightingEffectBase::OnEnable() {
     EM::OnBossEncounterEnd.Subscribe<FightingEffectBase>(this, &FightingEffectBase::ResetEffectCondition);
 }
 
+// A boss that leaves with the scene (a retry or the menu in the middle of its fight) gets no
+// reset; its flag must not stay up for the icons and tints of the next run.
+void FightingEffectBase::OnDestroy() {
+    if (_isEffectActivated) SetClassFlag(false);
+}
+
 void FightingEffectBase::OnDisable() {
     EM::OnGameOver.Unsubscribe<FightingEffectBase>(this, &FightingEffectBase::StopAllEffects);
     EM::OnGameOver.Unsubscribe<FightingEffectBase>(this, &FightingEffectBase::ResetEffectCondition);
@@ -49,8 +55,9 @@ bool FightingEffectBase::IsEffectBlocked() {
     return world().random.Range(0, 100) < world().prefs().GetInt("ProtectionValue");
 }
 
-bool FightingEffectBase::PassesGate() {
+bool FightingEffectBase::PassesGate(WhileRunning whileRunning) {
     if (!IsRandomAllowToActivatedEffect()) return false;
+    if (whileRunning == WhileRunning::Ignore && _isEffectActivated) return false;
     PlayerBehavior* hero = GetPlayer();
     if (!hero || hero->IsPlayerHealthWasted()) return false;
     if (IsEffectBlocked()) {
@@ -63,7 +70,7 @@ bool FightingEffectBase::PassesGate() {
 void FightingEffectBase::Describe(ember::Inspector& d) {
     Component::Describe(d);
     d.Field("activationChance", activationChance);
-    d.Field("_effectColor", {{"r", _effectColor.r}, {"g", _effectColor.g}, {"b", _effectColor.b}, {"a", _effectColor.a}});
+    d.Field("_effectColor", _effectColor);
     d.Field("player", ember::InspectValue(player));
     d.Field("_isEffectActivated", _isEffectActivated);
     d.Operation("UseFightingEffect", [this] { UseFightingEffect(); });

@@ -7,7 +7,8 @@ namespace emberpath {
 class PlayerBehavior;
 
 // What every boss debuff shares: the chance of an attempt, the hero's tint while it runs, the
-// block by the protection relic, and the reset when the boss dies or the run ends.
+// block by the protection relic, and the reset when the boss dies or the run ends. Each class
+// keeps one flag, shared by its components, telling whether a debuff of that kind runs.
 class FightingEffectBase : public ember::Component {
 public:
     int activationChance = 0;  // percent, 0..100
@@ -25,6 +26,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // A uniform integer in [0, 100) is below activationChance.
     bool IsRandomAllowToActivatedEffect();
@@ -34,8 +36,14 @@ protected:
     void ResetPlayerEffectColor();
     void StopAllEffects();
     bool IsEffectBlocked();
-    // The gate every attempt passes first: chance, a living hero, no block.
-    bool PassesGate();
+
+    // The gate every attempt passes first, in this order: the chance, (for a debuff that
+    // ignores attempts while it runs) not running yet, a living hero, no block by the relic.
+    enum class WhileRunning { Attempt, Ignore };
+    bool PassesGate(WhileRunning whileRunning = WhileRunning::Attempt);
+
+    // This class's shared flag.
+    virtual void SetClassFlag(bool running) = 0;
 
 private:
     static constexpr const char* ProtectionRelicEnabling = "ProtectionRelicEnabling";

@@ -3,6 +3,8 @@
 #include "engine/world.hpp"
 #include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
+#include "game/enemies/BurningEffect.hpp"
+#include "game/enemies/FreezeEffect.hpp"
 
 namespace emberpath {
 
@@ -15,6 +17,10 @@ void StunEffect::OnStart() {
     _stunEffectActivated = false;
 }
 
+bool StunEffect::BurningOrFreezing() {
+    return BurningEffect::BurningEffectActivated() || FreezeEffect::FreezeEffectActivated();
+}
+
 // A running stun is neither restarted nor lengthened.
 void StunEffect::UseFightingEffect() {
     if (!PassesGate()) return;
@@ -24,7 +30,7 @@ void StunEffect::UseFightingEffect() {
 ember::Routine StunEffect::Stun() {
     SetPlayerEffectColor();
     PlayerBehavior* hero = GetPlayer();
-    if (hero && (OtherDebuffFlags::BurningEffectActivated() || OtherDebuffFlags::FreezeEffectActivated()))
+    if (hero && BurningOrFreezing())
         hero->SetColor(_mainEffectColor);
     ember::Animator* animator = _playerAnimator.Get();
     if (animator) animator->ResetTrigger("Attack");
@@ -44,8 +50,7 @@ ember::Routine StunEffect::Stun() {
 }
 
 void StunEffect::ResetEffectCondition() {
-    if (!OtherDebuffFlags::BurningEffectActivated() && !OtherDebuffFlags::FreezeEffectActivated())
-        ResetPlayerEffectColor();
+    if (!BurningOrFreezing()) ResetPlayerEffectColor();  // a running burn or freeze keeps its tint
     if (ember::Animator* animator = _playerAnimator.Get()) animator->SetBool("Stun", false);
     if (PlayerBehavior* hero = GetPlayer()) hero->SetIsStunned(false);
     _stunEffectActivated = false;
@@ -59,6 +64,8 @@ void StunEffect::Describe(ember::Inspector& d) {
     d.Field("MAX_STUN_LENGHT", MAX_STUN_LENGHT);
     d.Field("_randomStunLength", _randomStunLength);
     d.Field("_playerAnimator", ember::InspectValue(_playerAnimator));
+    d.Field("StunEffectActivated", _stunEffectActivated);
+    d.Field("_mainEffectColor", _mainEffectColor);
 }
 
 }  // namespace emberpath

@@ -12,7 +12,7 @@ public:
     static constexpr float MAX_STUN_LENGHT = 2.0f;
     float _randomStunLength = 0.0f;
     ember::Ref<ember::Animator> _playerAnimator;
-    ember::Color _mainEffectColor = ember::Color::white;
+    ember::Color _mainEffectColor = ember::Color::white;  // while a burn or a freeze also runs
 
     static bool StunEffectActivated() { return _stunEffectActivated; }
 
@@ -22,16 +22,12 @@ public:
 
 protected:
     void OnStart() override;
+    void SetClassFlag(bool running) override { _stunEffectActivated = running; }
 
 private:
     ember::Routine Stun();
+    static bool BurningOrFreezing();
     static thread_local bool _stunEffectActivated;
-};
-
-// The flags of the debuffs that come with later bosses; false until those debuffs exist.
-struct OtherDebuffFlags {
-    static bool BurningEffectActivated() { return false; }
-    static bool FreezeEffectActivated() { return false; }
 };
 
 }  // namespace emberpath

@@ -20,8 +20,9 @@ protected:
 TEST_F(Motion, EveryBlowLandsOnTheStrikersBlowFrame) {
     std::vector<scenes::EnemyData> everyone = data.mobs;
     everyone.insert(everyone.end(), data.bosses.begin(), data.bosses.end());
-    for (const scenes::EnemyData& foe : everyone) {
+    for (scenes::EnemyData& foe : everyone) {
         SCOPED_TRACE(foe.name);
+        if (foe.effect) foe.effect->activationChance = 0;  // the blows alone take health here
         EnterGame(5000, 100, 10);  // lasts long enough to see both sides strike
         ember::Ref<EnemyBehavior> enemy = &Place(foe);
         int heroBlows = 0, enemyBlows = 0;
@@ -70,7 +71,8 @@ TEST_F(Motion, TheFallenLieStillAndABeatenEnemyFadesAway) {
 
 // A boss's stun shows on the hero as the dazed pose, frames 18 and 19, for as long as it lasts.
 TEST_F(Motion, AStunnedHeroLooksDazed) {
-    scenes::EnemyData boss = *data.FindEnemy("Ember Warden");
+    scenes::EnemyData boss = *data.FindEnemy("Ash Colossus");
+    ASSERT_EQ(boss.effect->kind, scenes::DebuffKind::Stun);
     boss.effect->activationChance = 100;
     EnterGame(5000);
     Place(boss);

@@ -263,6 +263,9 @@ public:
     std::vector<int> heroHealthSeen;
     void UseFightingEffect() override { heroHealthSeen.push_back(PlayerBehavior::instance->Health()); }
     void ResetEffectCondition() override {}
+
+protected:
+    void SetClassFlag(bool) override {}
 };
 
 TEST_F(Hero, ABossTriesItsEffectBeforeEachBlowLandsAndAMobNever) {
