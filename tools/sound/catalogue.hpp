@@ -11,7 +11,7 @@ struct NamedSound {
     Samples samples;
 };
 
-// Every effect: the interface's, the shop's, and three for each creature.
+// Every effect: the interface's, the shop's, the hero's debuffs, and three for each creature.
 std::vector<NamedSound> MakeEffects();
 // The creatures that have voices, by sprite name ("hero" first).
 std::vector<std::string> CreatureNames();

@@ -323,6 +323,199 @@ Samples StageCleared() {
     return s;
 }
 
+// ---------------------------------------------------------------------------------------------
+// What the bosses do to the hero, and the relic that wards one off. They come over the boss
+// theme, so each sits at the blows' level and keeps a shape of its own: a knock, a slice, a
+// whoosh, a gurgle, a crackle, a clang.
+
+// Sparks of fire or ice: tiny clicks of bright noise at scattered times. With thickening, more
+// of them fall late, as a fire catching.
+Samples Crackle(double seconds, int count, double hz, bool thickening, std::uint32_t seed) {
+    Samples s = Silence(seconds);
+    Noise scatter(seed);
+    for (int i = 0; i < count; ++i) {
+        const double u = 0.5 * (scatter.Next() + 1.0f);
+        const double at = seconds * 0.85 * (thickening ? std::sqrt(u) : u);
+        const float gain = 0.5f + 0.5f * std::fabs(scatter.Next());
+        NoiseBand spark;
+        spark.seconds = 0.012;
+        spark.fromHz = spark.toHz = hz * (1.0 + 0.3 * scatter.Next());
+        spark.resonance = 1.5;
+        spark.attack = 0.0005;
+        spark.decay = 0.003;
+        spark.release = 0.004;
+        spark.seed = seed + 1u + std::uint32_t(i);
+        Mix(s, at, Render(spark), gain);
+    }
+    return s;
+}
+
+// A knock on the head, then little chimes wobbling round it.
+Samples DebuffStun() {
+    Samples s = Silence(0.7);
+    Mix(s, 0.0, Thump(0.14, 150.0, 0.035), 0.9f);
+    NoiseBand knock;
+    knock.seconds = 0.03;
+    knock.fromHz = 1800.0;
+    knock.toHz = 700.0;
+    knock.resonance = 1.0;
+    knock.attack = 0.001;
+    knock.decay = 0.008;
+    knock.seed = Seed("debuff_stun");
+    Mix(s, 0.0, Render(knock), 0.5f);
+    const int circle[] = {91, 95, 98, 95, 91, 95};  // G6 B6 D7 B6 G6 B6: round and round
+    for (int i = 0; i < 6; ++i) {
+        Tone chime;
+        chime.seconds = 0.16;
+        chime.hz = NoteHz(circle[i]);
+        chime.partials = {1.0f, 0.0f, 0.25f};
+        chime.attack = 0.003;
+        chime.decay = 0.05;
+        chime.vibratoHz = 11.0;
+        chime.vibratoCents = 45.0;  // the daze: no chime holds its pitch
+        Mix(s, 0.1 + 0.085 * i, Render(chime), 0.45f - 0.04f * float(i));
+    }
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+// A quick high slice, a wet smear under it, and a soft drip after.
+Samples DebuffBleeding() {
+    const std::uint32_t seed = Seed("debuff_bleeding");
+    Samples s = Silence(0.5);
+    NoiseBand slice;
+    slice.seconds = 0.12;
+    slice.fromHz = 3500.0;
+    slice.toHz = 7000.0;
+    slice.resonance = 3.0;
+    slice.attack = 0.008;
+    slice.decay = 0.04;
+    slice.seed = seed;
+    Mix(s, 0.0, Render(slice), 1.0f);
+    NoiseBand smear;
+    smear.seconds = 0.12;
+    smear.fromHz = 1400.0;
+    smear.toHz = 450.0;
+    smear.resonance = 5.0;
+    smear.attack = 0.005;
+    smear.decay = 0.04;
+    smear.seed = seed + 1;
+    Mix(s, 0.03, Render(smear), 0.5f);
+    // A drip is a small bubble closing: a soft low note that rises fast as it dies.
+    for (int i = 0; i < 2; ++i)
+        Mix(s, 0.17 + 0.15 * i, Blip(0.08, 330.0 - 40.0 * i, 820.0 - 80.0 * i, 0.025), 0.5f - 0.2f * float(i));
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+// Fire catching: a rising whoosh, a low roar under it, sparks thickening as it takes.
+Samples DebuffBurning() {
+    const std::uint32_t seed = Seed("debuff_burning");
+    Samples s = Silence(0.8);
+    NoiseBand whoosh;
+    whoosh.seconds = 0.78;
+    whoosh.fromHz = 350.0;
+    whoosh.toHz = 2600.0;
+    whoosh.resonance = 1.5;
+    whoosh.attack = 0.2;
+    whoosh.release = 0.35;
+    whoosh.seed = seed;
+    Mix(s, 0.0, Render(whoosh), 0.8f);
+    NoiseBand roar;
+    roar.seconds = 0.7;
+    roar.fromHz = 140.0;
+    roar.toHz = 320.0;
+    roar.resonance = 0.7;
+    roar.attack = 0.15;
+    roar.release = 0.3;
+    roar.seed = seed + 1;
+    Mix(s, 0.03, Render(roar), 0.6f);
+    Mix(s, 0.0, Crackle(0.8, 22, 3800.0, true, seed + 2), 0.9f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+// A sour, bubbling gulp: low blips rising like bubbles over a detuned wobble.
+Samples DebuffPoison() {
+    Samples s = Silence(0.7);
+    Tone sour;
+    sour.seconds = 0.68;
+    sour.hz = NoteHz(58);     // Bb3
+    sour.endHz = NoteHz(55);  // sagging to G3
+    sour.partials = Harmonics(8, 1.4f, true);
+    sour.attack = 0.04;
+    sour.release = 0.25;
+    sour.vibratoHz = 4.5;
+    sour.vibratoCents = 60.0;
+    sour.detuneCents = 42.0;  // two voices beating against each other: it turns the stomach
+    sour.tremoloHz = 7.0;
+    sour.tremoloDepth = 0.4f;
+    Samples wobble = Render(sour);
+    LowPass(wobble, 1400.0);
+    Mix(s, 0.0, wobble, 0.45f);
+    struct Bubble {
+        double at, hz, endHz;
+    };
+    const Bubble bubbles[] = {{0.0, 160.0, 300.0}, {0.13, 130.0, 240.0}, {0.24, 190.0, 360.0}, {0.4, 145.0, 270.0}};
+    for (const Bubble& b : bubbles) {
+        Tone blip;
+        blip.seconds = 0.1;
+        blip.hz = b.hz;
+        blip.endHz = b.endHz;
+        blip.partials = {1.0f, 0.45f, 0.2f};
+        blip.attack = 0.006;
+        blip.decay = 0.035;
+        Mix(s, b.at, Render(blip), 0.8f);
+    }
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+// Ice closing over: glassy high partials, a brittle crackle, and a shimmer falling away.
+Samples DebuffFreeze() {
+    const std::uint32_t seed = Seed("debuff_freeze");
+    Samples s = Silence(0.8);
+    const std::vector<Partial> glass = {{1.0, 1.0f, 0.3}, {2.41, 0.5f, 0.18}, {3.93, 0.35f, 0.1}, {5.87, 0.2f, 0.06}};
+    Mix(s, 0.0, Bell(0.75, NoteHz(94), glass), 0.5f);  // A#6, a cold tritone from the shimmer's E
+    Mix(s, 0.0, Crackle(0.3, 18, 6000.0, false, seed), 0.8f);
+    const int fall[] = {100, 98, 96, 93, 91, 88};  // E7 down to E6
+    for (int i = 0; i < 6; ++i)
+        Mix(s, 0.12 + 0.07 * i, Bell(0.3, NoteHz(fall[i]), {{1.0, 1.0f, 0.08}, {2.76, 0.3f, 0.04}}),
+            0.3f - 0.03f * float(i));
+    NoiseBand frost;
+    frost.seconds = 0.6;
+    frost.fromHz = 7000.0;
+    frost.toHz = 2500.0;
+    frost.resonance = 6.0;
+    frost.attack = 0.05;
+    frost.decay = 0.2;
+    frost.release = 0.2;
+    frost.seed = seed + 100;
+    Mix(s, 0.1, Render(frost), 0.25f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
+// The relic wards the blow off: a hard metallic clang with a clear bell ringing over it.
+Samples DebuffBlocked() {
+    Samples s = Silence(0.5);
+    NoiseBand strike;
+    strike.seconds = 0.025;
+    strike.fromHz = strike.toHz = 4500.0;
+    strike.resonance = 1.0;
+    strike.attack = 0.0005;
+    strike.decay = 0.006;
+    strike.seed = Seed("debuff_blocked");
+    Mix(s, 0.0, Render(strike), 0.6f);
+    // A D5 clang, its partials crowded and quick to die as struck plate is, under a pure D7 ring.
+    const std::vector<Partial> plate = {
+        {1.0, 1.0f, 0.06}, {2.76, 0.8f, 0.05}, {4.07, 0.6f, 0.035}, {5.4, 0.5f, 0.03}, {8.93, 0.3f, 0.02}};
+    Mix(s, 0.0, Bell(0.3, NoteHz(74), plate), 0.6f);
+    Mix(s, 0.01, Bell(0.48, NoteHz(98), {{1.0, 1.0f, 0.22}, {2.0, 0.25f, 0.12}, {3.0, 0.1f, 0.07}}), 0.55f);
+    Finish(s, kEffectPeak);
+    return s;
+}
+
 }  // namespace
 
 std::vector<std::string> CreatureNames() {
@@ -344,6 +537,12 @@ std::vector<NamedSound> MakeEffects() {
         {"upgrade_success", UpgradeSuccess()},
         {"upgrade_failure", UpgradeFailure()},
         {"stage_cleared", StageCleared()},
+        {"debuff_stun", DebuffStun()},
+        {"debuff_bleeding", DebuffBleeding()},
+        {"debuff_burning", DebuffBurning()},
+        {"debuff_poison", DebuffPoison()},
+        {"debuff_freeze", DebuffFreeze()},
+        {"debuff_blocked", DebuffBlocked()},
     };
     for (const Voice& v : kVoices) {
         sounds.push_back({std::string(v.name) + "_attack", Attack(v)});
