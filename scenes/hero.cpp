@@ -112,9 +112,17 @@ void BuildRelicWindow(World& world, GameObject& canvas, PlayerBehavior& hero, co
     hero.relicDescription = &description;
 }
 
-// The debuffs running on the hero, in a row over the relics: each icon shows while its debuff runs.
+// The ground strip between the creatures' feet and the hero's bars holds two rows of five small
+// icons: the debuffs running on the hero at the left, the relics found at the right.
+constexpr float kRowY = 515.0f, kRowX = 270.0f;
+constexpr float kIconSize = 80.0f, kIconStep = 88.0f;
+
+float IconX(int slot) { return (static_cast<float>(slot) - 2.0f) * kIconStep; }
+
+// Each debuff icon sits on a dark badge, so that it reads as a sign over the ground and not as
+// something lying on it.
 void BuildDebuffRow(World& world, GameObject& hud) {
-    GameObject& row = MakeRect(world, "DebuffRow", hud, {{0.5f, 0.0f}, {0, 625}, {520, 96}});
+    GameObject& row = MakeRect(world, "DebuffRow", hud, {{0.5f, 0.0f}, {-kRowX, kRowY}, {5 * kIconStep, 96}});
     auto& debuffs = row.AddComponent<ActiveDebuffs>();
     const struct {
         const char* name;
@@ -125,18 +133,22 @@ void BuildDebuffRow(World& world, GameObject& hud) {
                  {"BurntIcon", "debuff_burning", &debuffs.burntImage},
                  {"PoisonIcon", "debuff_poison", &debuffs.poisonImage},
                  {"FreezeIcon", "debuff_freeze", &debuffs.freezeImage}};
-    float x = -208.0f;
+    int slot = 0;
     for (const auto& entry : icons) {
-        GameObject& icon = MakePicture(world, entry.name, row, {{0.5f, 0.5f}, {x, 0}, {96, 96}}, entry.sprite).gameObject();
-        icon.SetActive(false);
-        *entry.icon = &icon;
-        x += 104.0f;
+        Image& badge = MakePicture(world, entry.name, row, {{0.5f, 0.5f}, {IconX(slot++), 0}, {kIconSize, kIconSize}}, "button");
+        badge.color = palette::Badge;
+        badge.raycastTarget = false;
+        MakePicture(world, "Picture", badge.gameObject(), {{0.5f, 0.5f}, {}, {kIconSize * 0.75f, kIconSize * 0.75f}},
+                    entry.sprite)
+            .raycastTarget = false;
+        badge.gameObject().SetActive(false);
+        *entry.icon = &badge.gameObject();
     }
 }
 
 // The relics found so far, in a row just over the hero's bars.
 void BuildRelicRow(World& world, GameObject& hud, PlayerBehavior& hero) {
-    GameObject& row = MakeRect(world, "RelicRow", hud, {{0.5f, 0.0f}, {0, 515}, {520, 96}});
+    GameObject& row = MakeRect(world, "RelicRow", hud, {{0.5f, 0.0f}, {kRowX, kRowY}, {5 * kIconStep, 96}});
     auto& relics = row.AddComponent<ActiveRelics>();
     const struct {
         RelicType type;
@@ -146,16 +158,15 @@ void BuildRelicRow(World& world, GameObject& hud, PlayerBehavior& hero) {
                  {RelicType::Power, "relic_power"},
                  {RelicType::Protection, "relic_protection"},
                  {RelicType::Necklace, "relic_necklace"}};
-    float x = -208.0f;
+    int slot = 0;
     for (const auto& entry : icons) {
-        GameObject& icon =
-            MakePicture(world, std::string(Name(entry.type)) + "Icon", row, {{0.5f, 0.5f}, {x, 0}, {96, 96}}, entry.sprite)
-                .gameObject();
+        GameObject& icon = MakePicture(world, std::string(Name(entry.type)) + "Icon", row,
+                                       {{0.5f, 0.5f}, {IconX(slot++), 0}, {kIconSize, kIconSize}}, entry.sprite)
+                               .gameObject();
         auto& ui = icon.AddComponent<RelicTypeUI>();
         ui.relicType = entry.type;
         icon.SetActive(false);
         relics.relicImages.push_back(&ui);
-        x += 104.0f;
     }
     hero.activeRelics = &relics;
 }
