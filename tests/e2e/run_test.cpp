@@ -46,6 +46,9 @@ struct Profile {
 };
 constexpr Profile kFresh{500, 100, 10};
 constexpr Profile kSeasoned{1000, 155, 65};  // global upgrades at level 10
+// Beyond level 10: a run of five stages whatever the bosses' debuffs do, for the tests of the
+// spawner's pace, which a lost fight would cut short.
+constexpr Profile kSturdy{3000, 200, 65};
 
 class Run : public ::testing::Test {
 protected:
@@ -194,7 +197,7 @@ TEST_F(Run, AFirstRunEndsInTheSecondOrThirdStageAndKeepsItsRecords) {
 }
 
 TEST_F(Run, FiveStagesNeverLeaveTheHeroWaitingAndStoreTheStageRecord) {
-    Start(kSeasoned);
+    Start(kSturdy);
     const double longestGap = data.stages.spawnDelay + 0.5;
     bool stalled = false;
     ASSERT_TRUE(PlayUntil(
