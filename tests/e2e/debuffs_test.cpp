@@ -15,6 +15,7 @@
 #include "game/enemies/PoisonEffect.hpp"
 #include "game/enemies/StunEffect.hpp"
 #include "tests/support/game_scene_fixture.hpp"
+#include "tools/driver/driver.hpp"
 
 namespace emberpath {
 namespace {
@@ -175,6 +176,32 @@ TEST_F(Debuffs, AStunnedHeroSwingsNotAndThenAFullIntervalLater) {
     }
     EXPECT_GE(stuns, 3);
     EXPECT_GE(swingsAfterAStun, 3);
+}
+
+TEST_F(Debuffs, TheDriverReadsTheDebuffsAndTheirFlagsByName) {
+    const scenes::EnemyData* shipped = nullptr;
+    for (const scenes::EnemyData& boss : data.bosses)
+        if (boss.effect->kind == DebuffKind::Burning) shipped = &boss;
+    ASSERT_NE(shipped, nullptr) << "no boss burns";
+    EnterGame(100000, 10, 10);
+    Place(Certain(*shipped));
+    ASSERT_TRUE(PlayUntil([] { return BurningEffect::BurningEffectActivated(); }, 20.0));
+    tools::Driver driver(*world);
+    auto value = [&](nlohmann::json request) {
+        request["cmd"] = "get";
+        nlohmann::json answer = driver.Handle(request);
+        EXPECT_TRUE(answer["ok"]) << answer.dump();
+        return answer["value"];
+    };
+    EXPECT_EQ(value({{"static", "BurningEffect.BurningEffectActivated"}}), true);
+    for (const char* other : {"StunEffect.StunEffectActivated", "BleedingEffect.BleedingEffectActivated",
+                              "PoisonEffect.PoisonEffectActivated", "FreezeEffect.FreezeEffectActivated"})
+        EXPECT_EQ(value({{"static", other}}), false) << other;
+    EXPECT_EQ(value({{"component", "BurningEffect"}, {"field", "BurningEffectActivated"}}), true);
+    EXPECT_EQ(value({{"component", "BurningEffect"}, {"field", "activationChance"}}), 100);
+    EXPECT_EQ(value({{"component", "BurningEffect"}, {"field", "stunEffect"}}), shipped->name);
+    EXPECT_EQ(value({{"component", "StunEffect"}, {"field", "StunEffectActivated"}}), false);
+    EXPECT_EQ(value({{"component", "ActiveDebuffs"}, {"field", "burntImage"}}), "Game/Canvas/HUD/DebuffRow/BurntIcon");
 }
 
 }  // namespace
