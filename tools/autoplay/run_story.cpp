@@ -3,7 +3,12 @@
 #include "game/core/EventManager.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
+#include "game/enemies/BleedingEffect.hpp"
+#include "game/enemies/BurningEffect.hpp"
 #include "game/enemies/EnemyBehavior.hpp"
+#include "game/enemies/FreezeEffect.hpp"
+#include "game/enemies/PoisonEffect.hpp"
+#include "game/enemies/StunEffect.hpp"
 #include "game/upgrades/LocalUpgrades.hpp"
 #include "game/upgrades/RelicsManager.hpp"
 
@@ -57,6 +62,7 @@ void RunStory::Listen(bool on) {
     Connect(EM::OnRelicObtained, this, &RunStory::RelicFound, on);
     Connect(EM::OnGameOver, this, &RunStory::Falls, on);
     Connect(EM::OnRessurected, this, &RunStory::Resurrected, on);
+    Connect(EM::OnEffectChanged, this, &RunStory::DebuffsChanged, on);
 }
 
 void RunStory::Say(std::string_view what) {
@@ -126,5 +132,23 @@ void RunStory::Falls() {
 }
 
 void RunStory::Resurrected() { Say("resurrected"); }
+
+// The event comes at every start and end of a debuff (and when a bleed stacks): the flags say
+// which changed.
+void RunStory::DebuffsChanged() {
+    const struct {
+        const char* name;
+        bool running;
+    } debuffs[] = {{"stun", StunEffect::StunEffectActivated()},
+                   {"bleeding", BleedingEffect::BleedingEffectActivated()},
+                   {"burning", BurningEffect::BurningEffectActivated()},
+                   {"poison", PoisonEffect::PoisonEffectActivated()},
+                   {"freeze", FreezeEffect::FreezeEffectActivated()}};
+    for (std::size_t i = 0; i < _debuffs.size(); ++i) {
+        if (debuffs[i].running == _debuffs[i]) continue;
+        _debuffs[i] = debuffs[i].running;
+        Say(std::string(debuffs[i].running ? "debuff starts: " : "debuff ends: ") + debuffs[i].name);
+    }
+}
 
 }  // namespace emberpath::tools

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ private:
     void RelicFound();
     void Falls();
     void Resurrected();
+    void DebuffsChanged();
 
     ember::World& _world;
     std::ostream& _out;
@@ -47,6 +49,7 @@ private:
     ember::Ref<GameManager> _run;
     ember::Ref<LocalUpgrades> _openShop;  // set while the merchant's shop is open
     std::string _foe;
+    std::array<bool, 5> _debuffs{};  // stun, bleeding, burning, poison, freeze, as last told
 };
 
 }  // namespace emberpath::tools
