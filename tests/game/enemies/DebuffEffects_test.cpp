@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/enemies/ActiveDebuffs.hpp"
@@ -123,6 +125,7 @@ struct BleedCase {
     std::vector<Tick> ticks;
     int total;
 };
+void PrintTo(const BleedCase& c, std::ostream* out) { *out << c.name; }
 
 class BleedTicks : public Debuffs, public ::testing::WithParamInterface<BleedCase> {};
 
@@ -132,7 +135,9 @@ TEST_P(BleedTicks, EachBleedRunsSixTicksFromItsLandingAndStacksOnce) {
     PlayerBehavior& h = hero();
     for (double at : c.bleedsAt) {
         PlayTo(at);
+        h.EffectsAnimator()->ResetTrigger("Bleeding");
         Blow();
+        EXPECT_TRUE(h.EffectsAnimator()->IsTriggerSet("Bleeding"));
         EXPECT_TRUE(BleedingEffect::BleedingEffectActivated());
         EXPECT_EQ(heroTint(), kBleedTint);
     }
@@ -149,6 +154,7 @@ TEST_P(BleedTicks, EachBleedRunsSixTicksFromItsLandingAndStacksOnce) {
     PlayTo(end + 3.0);  // nothing after the end
     ExpectDrops(c.ticks);
     EXPECT_EQ(c.startHealth - h.Health(), c.total);
+    EXPECT_EQ(h.currentHealthText->text, std::to_string(h.Health()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,6 +196,7 @@ TEST_F(Debuffs, ABurnTakesOnePercentEverySecondUntilTheBossDiesOrTheRunEnds) {
         PlayTo(12.5);
         ExpectDrops({{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10},
                      {7, 10}, {8, 10}, {9, 10}, {10, 10}, {11, 10}, {12, 10}});
+        EXPECT_EQ(h.currentHealthText->text, std::to_string(h.Health()));
         EXPECT_TRUE(BurningEffect::BurningEffectActivated());
 
         end();
@@ -231,8 +238,10 @@ TEST_F(Debuffs, APoisonTakesThirtyPercentOffTheDamageForFiveSeconds) {
     for (const Case& c : {Case{135, 95}, Case{10, 7}, Case{3, 3}}) {
         SCOPED_TRACE(c.damage);
         h.SetDamage(c.damage);
+        h.EffectsAnimator()->ResetTrigger("Poison");
         Mark();
         Blow();
+        EXPECT_TRUE(h.EffectsAnimator()->IsTriggerSet("Poison"));
         EXPECT_EQ(h.Damage(), c.poisoned);
         EXPECT_EQ(h.damageText->text, std::to_string(c.poisoned));
         EXPECT_EQ(heroTint(), kPoisonTint);
@@ -410,10 +419,10 @@ TEST_F(Debuffs, AStunDuringABurnOrFreezeTakesTheMainTintAndLeavesItForTheOtherDe
     }
 }
 
-TEST_F(Debuffs, ABleedEndingDuringAPoisonLeavesThePoisonsTint) {
+TEST_F(Debuffs, WhicheverOfBleedAndPoisonEndsFirstLeavesTheOthersTint) {
     PoisonEffect* poison = nullptr;
     Fight<BleedingEffect>(1000, [&](EnemyBehavior& e, BleedingEffect&) { poison = &Add<PoisonEffect>(e, 100); });
-    Blow();
+    Blow();  // the bleed
     PlayTo(2.0);
     poison->UseFightingEffect();
     EXPECT_EQ(heroTint(), kPoisonTint);
@@ -421,6 +430,17 @@ TEST_F(Debuffs, ABleedEndingDuringAPoisonLeavesThePoisonsTint) {
     ASSERT_FALSE(BleedingEffect::BleedingEffectActivated());
     EXPECT_EQ(heroTint(), kPoisonTint);
     PlayTo(7.0 + kJustAfter);
+    EXPECT_EQ(heroTint(), kHeroTint);
+
+    PlayTo(8.0);
+    poison->UseFightingEffect();
+    PlayTo(9.0);
+    Blow();
+    EXPECT_EQ(heroTint(), kBleedTint);
+    PlayTo(13.0 + kJustAfter);
+    ASSERT_FALSE(PoisonEffect::PoisonEffectActivated());
+    EXPECT_EQ(heroTint(), kBleedTint);
+    PlayTo(15.0 + kJustAfter);
     EXPECT_EQ(heroTint(), kHeroTint);
 }
 
@@ -477,15 +497,19 @@ TEST_F(Debuffs, ATickToZeroEndsNothingTheNextBossBlowEndsTheRun) {
 // ---------------------------------------------------------------------------------------------
 // The icons and the flags
 
+// One kind at a time, so that an icon following another kind's flag shows; the burn is added
+// last, so its own reset is the last to announce a change.
 TEST_F(Debuffs, TheIconsShowExactlyTheRunningDebuffs) {
     BleedingEffect* bleed = nullptr;
     PoisonEffect* poison = nullptr;
     FreezeEffect* freeze = nullptr;
-    Fight<BurningEffect>(1000, [&](EnemyBehavior& e, BurningEffect& burn) {
-        burn.stunEffect = &Add<StunEffect>(e, 100);
+    BurningEffect* burn = nullptr;
+    Fight<StunEffect>(1000, [&](EnemyBehavior& e, StunEffect& stun) {
         bleed = &Add<BleedingEffect>(e, 100);
         poison = &Add<PoisonEffect>(e, 100);
         freeze = &Add<FreezeEffect>(e, 100);
+        burn = &Add<BurningEffect>(e, 100);
+        burn->stunEffect = &stun;
     });
     std::vector<GameObject*> icons;
     {
@@ -509,14 +533,15 @@ TEST_F(Debuffs, TheIconsShowExactlyTheRunningDebuffs) {
             if (icon->activeSelf()) names += (names.empty() ? "" : " ") + icon->name;
         return names;
     };
-    Blow();
+    burn->UseFightingEffect();
     EXPECT_EQ(shown(), "burnt");
-    Blow();  // the stun, while burning
+    burn->UseFightingEffect();  // the stun, while burning
     EXPECT_EQ(shown(), "stun burnt");
     Seconds(2.1);
     EXPECT_EQ(shown(), "burnt");
-    bleed->UseFightingEffect();
     poison->UseFightingEffect();
+    EXPECT_EQ(shown(), "burnt poison");
+    bleed->UseFightingEffect();
     EXPECT_EQ(shown(), "bleed burnt poison");
     freeze->UseFightingEffect();
     EXPECT_EQ(shown(), "bleed burnt poison freeze");
