@@ -82,6 +82,7 @@ protected:
         return effect;
     }
 
+    // A boss blow: the hero's get-hit step tries the boss's debuff before the damage.
     void Blow() { hero().PlayerGetHit(); }
     Color heroTint() const { return hero()._renderer->material->GetColor(Material::kColor); }
     float heroSpeed() const { return hero().playerAnimator->speed; }
