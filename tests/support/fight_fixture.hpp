@@ -156,8 +156,8 @@ protected:
         player.relicImage = image("RelicImage");
         player.ressurectTextAnimator = animator("BoostMessageAnim", {"OnRessurected"});
         player.increasedDamageAnimator = animator("DamageHighlight", {"OnDamageIncreased"});
-        player.effectsAnimator = animator("HeroEffects", {"Ressurection", "Stun", "DebuffProtection", "Bleeding", "Burning",
-                                                                  "Poison", "Freeze"});
+        player.effectsAnimator = animator(
+            "HeroEffects", {"Ressurection", "Stun", "DebuffProtection", "Bleeding", "Burning", "Poison", "Freeze"});
         player.obtainedRelicAnimator = animator("RelicWindow", {"Launch"}, false);
         player.gemsAddAnimator = animator("GemsWindow", {"Launch"}, false);
 

@@ -212,7 +212,9 @@ TEST_F(Debuffs, ABurnTakesOnePercentEverySecondUntilTheBossDiesOrTheRunEnds) {
 
 TEST_F(Debuffs, WhileBurningASuccessfulAttemptTriesTheLinkedStunInstead) {
     StunEffect* stun = nullptr;
-    Fight<BurningEffect>(1000, [&](EnemyBehavior& e, BurningEffect& burn) { burn.stunEffect = stun = &Add<StunEffect>(e, 0); });
+    Fight<BurningEffect>(1000, [&](EnemyBehavior& e, BurningEffect& burn) {
+        burn.stunEffect = stun = &Add<StunEffect>(e, 0);
+    });
     PlayerBehavior& h = hero();
     for (int stunChance : {100, 0}) {
         SCOPED_TRACE("stun chance " + std::to_string(stunChance));
