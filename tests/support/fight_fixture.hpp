@@ -156,7 +156,8 @@ protected:
         player.relicImage = image("RelicImage");
         player.ressurectTextAnimator = animator("BoostMessageAnim", {"OnRessurected"});
         player.increasedDamageAnimator = animator("DamageHighlight", {"OnDamageIncreased"});
-        player.effectsAnimator = animator("HeroEffects", {"Ressurection", "Stun", "DebuffProtection"});
+        player.effectsAnimator = animator(
+            "HeroEffects", {"Ressurection", "Stun", "DebuffProtection", "Bleeding", "Burning", "Poison", "Freeze"});
         player.obtainedRelicAnimator = animator("RelicWindow", {"Launch"}, false);
         player.gemsAddAnimator = animator("GemsWindow", {"Launch"}, false);
 
@@ -196,13 +197,15 @@ protected:
         return enemy;
     }
 
-    // A boss carries a stun (chance 0 unless tuned) and a relic giver.
+    // A boss carries a debuff of that kind (a stun unless named; chance 0 unless tuned) and a relic
+    // giver.
+    template <class Effect = StunEffect>
     EnemyBehavior& MakeBoss(RelicType relic, const std::function<void(EnemyBehavior&)>& tune = {},
                             ember::Vec3 at = {5.0f, 0.0f, 0.0f}) {
         return MakeEnemy(
             [&](EnemyBehavior& boss) {
                 boss.enemyType = EnemyType::Boss;
-                boss.fightingEffect = &boss.gameObject().AddComponent<StunEffect>();
+                boss.fightingEffect = &boss.gameObject().AddComponent<Effect>();
                 auto& giver = boss.gameObject().AddComponent<RelicsManager>();
                 giver.relicType = relic;
                 giver.relicIcon = ember::Sprite{"relic_" + std::string(Name(relic)), std::nullopt};
