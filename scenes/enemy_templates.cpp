@@ -1,7 +1,6 @@
 #include "scenes/enemy_templates.hpp"
 
 #include <stdexcept>
-#include <type_traits>
 
 #include "engine/physics2d.hpp"
 #include "engine/render.hpp"
@@ -29,33 +28,44 @@ using namespace ember;
 namespace {
 
 template <class Effect>
-Effect& AddEffect(GameObject& boss, int chance, const DebuffLook& look) {
+Effect& AddEffect(GameObject& boss, int chance, Color tint) {
     auto& effect = boss.AddComponent<Effect>();
     effect.activationChance = chance;
-    effect._effectColor = look.color;
-    if constexpr (std::is_same_v<Effect, StunEffect>) effect._mainEffectColor = look.mainColor;
+    effect._effectColor = tint;
     return effect;
+}
+
+// The stun a burn or a freeze tries: started over the main debuff, it leaves the hero in the main
+// debuff's tint, so that the burn or the frost still shows through the stun and after it.
+StunEffect& AddLinkedStun(GameObject& boss, const EffectData& data) {
+    auto& stun = AddEffect<StunEffect>(boss, data.linkedChance, data.linkedColor);
+    stun._mainEffectColor = data.color;
+    return stun;
 }
 
 // The boss's debuff, with the one it tries in turn where its kind has a link.
 FightingEffectBase& AddDebuff(GameObject& boss, const EffectData& data) {
     const int chance = data.activationChance;
     switch (data.kind) {
-        case DebuffKind::Stun: return AddEffect<StunEffect>(boss, chance, data.look);
-        case DebuffKind::Bleeding: return AddEffect<BleedingEffect>(boss, chance, data.look);
+        case DebuffKind::Stun: {
+            auto& stun = AddEffect<StunEffect>(boss, chance, data.color);
+            stun._mainEffectColor = data.color;  // no burn or freeze comes with this boss
+            return stun;
+        }
+        case DebuffKind::Bleeding: return AddEffect<BleedingEffect>(boss, chance, data.color);
         case DebuffKind::Burning: {
-            auto& burn = AddEffect<BurningEffect>(boss, chance, data.look);
-            burn.stunEffect = &AddEffect<StunEffect>(boss, data.linkedChance, data.linkedLook);
+            auto& burn = AddEffect<BurningEffect>(boss, chance, data.color);
+            burn.stunEffect = &AddLinkedStun(boss, data);
             return burn;
         }
         case DebuffKind::Poison: {
-            auto& poison = AddEffect<PoisonEffect>(boss, chance, data.look);
-            poison.bleedingEffect = &AddEffect<BleedingEffect>(boss, data.linkedChance, data.linkedLook);
+            auto& poison = AddEffect<PoisonEffect>(boss, chance, data.color);
+            poison.bleedingEffect = &AddEffect<BleedingEffect>(boss, data.linkedChance, data.linkedColor);
             return poison;
         }
         case DebuffKind::Freeze: {
-            auto& freeze = AddEffect<FreezeEffect>(boss, chance, data.look);
-            freeze.stunEffect = &AddEffect<StunEffect>(boss, data.linkedChance, data.linkedLook);
+            auto& freeze = AddEffect<FreezeEffect>(boss, chance, data.color);
+            freeze.stunEffect = &AddLinkedStun(boss, data);
             return freeze;
         }
     }

@@ -58,27 +58,23 @@ HeroData LoadHero(const DataFile& file) {
     return hero;
 }
 
-using DebuffLooks = std::array<DebuffLook, 5>;  // by kind
+using DebuffTints = std::array<ember::Color, 5>;  // by kind
 
-DebuffLooks LoadDebuffLooks(const DataFile& file) {
-    DebuffLooks looks;
-    for (std::size_t i = 0; i < looks.size(); ++i) {
-        const auto kind = static_cast<DebuffKind>(i);
-        const std::string at = "debuffs." + std::string(Name(kind));
-        looks[i].color = LoadColor(file, at + ".color");
-        looks[i].mainColor = kind == DebuffKind::Stun ? LoadColor(file, at + ".mainColor") : looks[i].color;
-    }
-    return looks;
+DebuffTints LoadDebuffTints(const DataFile& file) {
+    DebuffTints tints;
+    for (std::size_t i = 0; i < tints.size(); ++i)
+        tints[i] = LoadColor(file, "debuffs." + std::string(Name(static_cast<DebuffKind>(i))) + ".color");
+    return tints;
 }
 
-EffectData LoadEffect(const DataFile& file, const std::string& at, const DebuffLooks& looks) {
+EffectData LoadEffect(const DataFile& file, const std::string& at, const DebuffTints& tints) {
     EffectData effect;
     effect.kind = static_cast<DebuffKind>(file.Choice(at + ".kind", {"Stun", "Bleeding", "Burning", "Poison", "Freeze"}));
     effect.activationChance = file.Integer(at + ".activationChance", 0, 100);
-    effect.look = looks[static_cast<std::size_t>(effect.kind)];
+    effect.color = tints[static_cast<std::size_t>(effect.kind)];
     if (const std::optional<DebuffKind> linked = LinkedKind(effect.kind)) {
         effect.linkedChance = file.Integer(at + ".linkedChance", 0, 100);
-        effect.linkedLook = looks[static_cast<std::size_t>(*linked)];
+        effect.linkedColor = tints[static_cast<std::size_t>(*linked)];
     } else if (file.Has(at + ".linkedChance")) {
         throw DataError(file.name() + ": field '" + at + ".linkedChance': expected none, since " +
                         std::string(Name(effect.kind)) + " tries no other debuff (only Burning, Freeze and Poison do)");
@@ -86,7 +82,7 @@ EffectData LoadEffect(const DataFile& file, const std::string& at, const DebuffL
     return effect;
 }
 
-EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type, const DebuffLooks& looks) {
+EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type, const DebuffTints& tints) {
     EnemyData enemy;
     enemy.type = type;
     enemy.name = file.Text(at + ".name");
@@ -105,7 +101,7 @@ EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type,
             file.Choice(at + ".relic.type", {"Endurance", "Vampire", "Power", "Protection", "Necklace"}));
         enemy.relicIcon = file.Text(at + ".relic.icon");
         enemy.relicDescription = file.Text(at + ".relic.description");
-        enemy.effect = LoadEffect(file, at + ".effect", looks);
+        enemy.effect = LoadEffect(file, at + ".effect", tints);
     }
     return enemy;
 }
@@ -227,10 +223,10 @@ void LoadEnemies(const DataFile& file, GameData& data) {
     const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
     MotionData motion = LoadMotion(file, "walkFps");
     motion.fadeSeconds = file.Number("motion.fadeSeconds", 0.0f, 5.0f);
-    const DebuffLooks looks = LoadDebuffLooks(file);
+    const DebuffTints tints = LoadDebuffTints(file);
     const std::size_t mobs = file.ListSize("mobs", 4);
     for (std::size_t i = 0; i < mobs; ++i)
-        data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob, looks));
+        data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob, tints));
     for (EnemyData& mob : data.mobs) {
         mob.contactWidth = mobWidth;
         mob.motion = motion;
@@ -239,7 +235,7 @@ void LoadEnemies(const DataFile& file, GameData& data) {
     std::set<RelicType> carried;
     std::set<std::string> names;
     for (std::size_t i = 0; i < bosses; ++i) {
-        data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss, looks));
+        data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss, tints));
         carried.insert(data.bosses.back().relic);
         data.bosses.back().contactWidth = bossWidth;
         data.bosses.back().motion = motion;

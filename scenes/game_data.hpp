@@ -48,19 +48,14 @@ std::string_view Name(DebuffKind kind);
 // Burning and freezing try a stun, poison tries a bleed.
 std::optional<DebuffKind> LinkedKind(DebuffKind kind);
 
-// How a debuff tints the hero; a stun has a second tint for while a burn or a freeze also runs.
-struct DebuffLook {
-    ember::Color color = ember::Color::white;
-    ember::Color mainColor = ember::Color::white;
-};
-
-// A boss's debuff, with the linked one's chance where its kind has a link.
+// A boss's debuff and the tint it gives the hero, with the linked one's chance and tint where
+// its kind has a link.
 struct EffectData {
     DebuffKind kind = DebuffKind::Stun;
     int activationChance = 0;
-    DebuffLook look;
+    ember::Color color = ember::Color::white;
     int linkedChance = 0;
-    DebuffLook linkedLook;
+    ember::Color linkedColor = ember::Color::white;
 };
 
 struct EnemyData {

@@ -90,7 +90,7 @@ TEST_F(Debuffs, EveryBossInflictsItsOwnDebuffVisiblyAndItsDeathTakesItAway) {
         ExpectIconsFollowTheFlags();
         EXPECT_TRUE(IconShown(kind));
         if (kind != DebuffKind::Stun) {
-            EXPECT_EQ(HeroTint(), boss.effect->look.color);
+            EXPECT_EQ(HeroTint(), boss.effect->color);
         }
         if (kind == DebuffKind::Freeze) {
             EXPECT_FLOAT_EQ(hero().PlayerAnimator()->speed, 0.5f);
@@ -176,6 +176,27 @@ TEST_F(Debuffs, AStunnedHeroSwingsNotAndThenAFullIntervalLater) {
     }
     EXPECT_GE(stuns, 3);
     EXPECT_GE(swingsAfterAStun, 3);
+}
+
+// The Ember Warden's blows burn, then try the stun: the burn's colour stays on the hero through
+// the stun and after it.
+TEST_F(Debuffs, AStunOverABurnKeepsTheBurnsTint) {
+    const scenes::EnemyData* shipped = nullptr;
+    for (const scenes::EnemyData& boss : data.bosses)
+        if (boss.effect->kind == DebuffKind::Burning) shipped = &boss;
+    ASSERT_NE(shipped, nullptr) << "no boss burns";
+    scenes::EnemyData boss = Certain(*shipped);
+    boss.effect->linkedChance = 100;
+    EnterGame(100000, 10, 10);
+    Place(boss);
+    ASSERT_TRUE(PlayUntil([&] { return hero().IsStunned(); }, 20.0));
+    EXPECT_TRUE(BurningEffect::BurningEffectActivated());
+    EXPECT_TRUE(IconShown(DebuffKind::Stun) && IconShown(DebuffKind::Burning));
+    EXPECT_EQ(HeroTint(), boss.effect->color);
+    ASSERT_TRUE(PlayUntil([&] { return !hero().IsStunned(); }, 3.0));
+    EXPECT_FALSE(IconShown(DebuffKind::Stun));
+    EXPECT_TRUE(IconShown(DebuffKind::Burning));
+    EXPECT_EQ(HeroTint(), boss.effect->color);
 }
 
 TEST_F(Debuffs, TheDriverReadsTheDebuffsAndTheirFlagsByName) {
