@@ -82,7 +82,7 @@ void Fill(GameObject& root, const EnemyData& data) {
     renderer.sortingOrder = sorting::Creatures;
     auto& collider = root.AddComponent<BoxCollider2D>();
     collider.size = {data.contactWidth, size};
-    collider.offset = {0.0f, size * 0.5f};
+    collider.offset = {-data.standOff, size * 0.5f};
     collider.layer = layers::Enemy;
 
     auto& animator = root.AddComponent<Animator>(EnemyController(data.attack, data.motion));

@@ -221,6 +221,8 @@ void LoadRun(const DataFile& file, GameData& data) {
 void LoadEnemies(const DataFile& file, GameData& data) {
     const float mobWidth = file.Number("contact.mobWidth", 0.1f, 5.0f);
     const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
+    const float mobStandOff = file.Number("contact.mobStandOff", 0.0f, 3.0f);
+    const float bossStandOff = file.Number("contact.bossStandOff", 0.0f, 3.0f);
     MotionData motion = LoadMotion(file, "walkFps");
     motion.fadeSeconds = file.Number("motion.fadeSeconds", 0.0f, 5.0f);
     const DebuffTints tints = LoadDebuffTints(file);
@@ -229,6 +231,7 @@ void LoadEnemies(const DataFile& file, GameData& data) {
         data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob, tints));
     for (EnemyData& mob : data.mobs) {
         mob.contactWidth = mobWidth;
+        mob.standOff = mobStandOff;
         mob.motion = motion;
     }
     const std::size_t bosses = file.ListSize("bosses", 1);
@@ -238,6 +241,7 @@ void LoadEnemies(const DataFile& file, GameData& data) {
         data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss, tints));
         carried.insert(data.bosses.back().relic);
         data.bosses.back().contactWidth = bossWidth;
+        data.bosses.back().standOff = bossStandOff;
         data.bosses.back().motion = motion;
     }
     if (carried.size() != 5)

@@ -73,6 +73,9 @@ struct EnemyData {
     std::string relicIcon, relicDescription;
     std::optional<EffectData> effect;
     float contactWidth = 0.6f;  // the collider's width: where the fight begins
+    // How far the collider sits in front of the body, toward the hero: the body stops that much
+    // further off, so that foes stand face to face instead of inside each other.
+    float standOff = 0.0f;
 };
 
 // One scrolling background layer: two tiles of its width that take turns.
