@@ -134,6 +134,50 @@ Image Banner() {
     return f;
 }
 
+// The item buttons of the upgrade screens: a bronze rim around a dark inset, and the selection
+// laid over it, a glowing rim on exactly the same pixels with nothing inside. Both slice at the
+// same border, so the two line up at any size.
+constexpr int kSlot = 24, kSlotBorder = 6;
+
+Mask SlotRim(const Pen& pen) {
+    return Box(pen, 1, 1, kSlot - 1, kSlot - 1, 2).Cut(pen.Rect(4, 4, kSlot - 4, kSlot - 4));
+}
+
+Image ItemSlot() {
+    Image f(kSlot, kSlot);
+    Pen pen(kSlot, kSlot);
+    const Ramp bronze = MakeRamp(Mix(palette::Gold, palette::Leather, 0.5f));
+    Plate(f, Box(pen, 1, 1, kSlot - 1, kSlot - 1, 2), bronze);
+    Fill(f, pen.Rect(4, 4, kSlot - 4, kSlot - 4), bronze.line);
+    const Rgba inset = Mix(palette::Dusk, palette::Night, 0.35f);
+    Fill(f, pen.Rect(5, 5, kSlot - 5, kSlot - 5), inset);
+    // Sunk: the rim's shadow falls on the inset's top and left, its far edge catches the light.
+    Fill(f, pen.Rect(5, 5, kSlot - 5, 6).Union(pen.Rect(5, 5, 6, kSlot - 5)),
+         Mix(inset, palette::Night, 0.6f));
+    Fill(f,
+         pen.Rect(6, kSlot - 6, kSlot - 5, kSlot - 5)
+             .Union(pen.Rect(kSlot - 6, 6, kSlot - 5, kSlot - 5)),
+         Mix(palette::Dusk, palette::Plum, 0.5f));
+    Outline(f, palette::Night);
+    return f;
+}
+
+Image ItemOutline() {
+    Image f(kSlot, kSlot);
+    Pen pen(kSlot, kSlot);
+    // The rim burns from an ember edge to a gold core, lit brightest on the upper left.
+    Fill(f, SlotRim(pen), palette::Ember);
+    Fill(f, Box(pen, 2, 2, kSlot - 2, kSlot - 2, 1).Cut(pen.Rect(3, 3, kSlot - 3, kSlot - 3)),
+         palette::EmberGold);
+    Fill(f, pen.Rect(3, 2, kSlot / 2, 3).Union(pen.Rect(2, 3, 3, kSlot / 2)), palette::WarmWhite);
+    // Closed by night lines on both sides, where the slot has its own.
+    Outline(f, palette::Night);
+    // Its light spills one faint pixel onto the item, inside the border, so the middle stays clear.
+    Fill(f, pen.Rect(5, 5, kSlot - 5, kSlot - 5).Cut(pen.Rect(6, 6, kSlot - 6, kSlot - 6)),
+         WithAlpha(palette::Ember, 110));
+    return f;
+}
+
 }  // namespace
 
 void AddInterface(std::vector<Sheet>& s) {
@@ -150,6 +194,10 @@ void AddInterface(std::vector<Sheet>& s) {
     s.push_back(Sliced("toggle_on", Toggle(true), 14, 4, 14, 4));
     s.push_back(Sliced("toggle_off", Toggle(false), 14, 4, 14, 4));
     s.push_back(Sliced("banner", Banner(), 12, 4, 12, 4));
+    s.push_back(
+        Sliced("item_slot", ItemSlot(), kSlotBorder, kSlotBorder, kSlotBorder, kSlotBorder));
+    s.push_back(
+        Sliced("item_outline", ItemOutline(), kSlotBorder, kSlotBorder, kSlotBorder, kSlotBorder));
 }
 
 }  // namespace emberpath::art
