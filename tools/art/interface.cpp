@@ -178,6 +178,81 @@ Image ItemOutline() {
     return f;
 }
 
+// The menu's title: "EMBERPATH" in fire-lit block letters on a dusk ribbon with gold trim. The
+// letters are drawn pixel by pixel here, nine rows tall with two-pixel strokes.
+Mask TitleLetters(const Pen& pen, int left, int top) {
+    static constexpr const char* kE[] = {"######", "######", "##....", "#####.", "#####.",
+                                         "##....", "##....", "######", "######"};
+    static constexpr const char* kM[] = {"##...##", "###.###", "#######", "##.#.##", "##...##",
+                                         "##...##", "##...##", "##...##", "##...##"};
+    static constexpr const char* kB[] = {"#####.", "######", "##..##", "#####.", "#####.",
+                                         "##..##", "##..##", "######", "#####."};
+    static constexpr const char* kR[] = {"#####.", "######", "##..##", "##..##", "#####.",
+                                         "####..", "##.##.", "##..##", "##..##"};
+    static constexpr const char* kP[] = {"#####.", "######", "##..##", "##..##", "######",
+                                         "#####.", "##....", "##....", "##...."};
+    static constexpr const char* kA[] = {".####.", "######", "##..##", "##..##", "######",
+                                         "######", "##..##", "##..##", "##..##"};
+    static constexpr const char* kT[] = {"######", "######", "..##..", "..##..", "..##..",
+                                         "..##..", "..##..", "..##..", "..##.."};
+    static constexpr const char* kH[] = {"##..##", "##..##", "##..##", "######", "######",
+                                         "##..##", "##..##", "##..##", "##..##"};
+    Mask letters = pen.Empty();
+    int x = left;
+    for (const char* const* glyph : {kE, kM, kB, kE, kR, kP, kA, kT, kH}) {
+        const int glyphWidth = static_cast<int>(std::char_traits<char>::length(glyph[0]));
+        for (int row = 0; row < 9; ++row)
+            for (int col = 0; col < glyphWidth; ++col)
+                if (glyph[row][col] == '#') letters.Add(x + col, top + row);
+        x += glyphWidth + 1;
+    }
+    return letters;
+}
+
+Image MenuTitle() {
+    constexpr int kWidth = 96, kHeight = 28, kTop = 9;
+    Image f(kWidth, kHeight);
+    Pen pen(kWidth, kHeight);
+    const Ramp tail = MakeRamp(palette::Plum), cloth = MakeRamp(palette::Dusk);
+    Plate(f,
+          pen.Polygon({{0.0f, 8.0f}, {12.0f, 8.0f}, {12.0f, 27.0f}, {0.0f, 27.0f}, {4.5f, 17.5f}}),
+          tail);
+    Plate(
+        f,
+        pen.Polygon({{96.0f, 8.0f}, {84.0f, 8.0f}, {84.0f, 27.0f}, {96.0f, 27.0f}, {91.5f, 17.5f}}),
+        tail);
+    Plate(f, pen.Rect(7, 2, 89, 24), cloth);
+    for (int y : {4, 21}) Fill(f, pen.Rect(7, y, 89, y + 1), palette::Gold);
+    // The letters' light on the cloth between the trims, and nowhere else.
+    Image light(kWidth, kHeight);
+    Glow(light, {48.0f, 13.0f}, 30.0f, WithAlpha(palette::Ember, 90), 0.8f);
+    for (int y = 5; y < 21; ++y)
+        for (int x = 8; x < 88; ++x) f.Over(x, y, light.Get(x, y));
+
+    // The letters: a night line around them, then lit like embers, bright on top.
+    const Mask letters = TitleLetters(pen, 17, kTop);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!letters.Has(x, y) &&
+                (letters.Has(x - 1, y) || letters.Has(x + 1, y) || letters.Has(x, y - 1) ||
+                 letters.Has(x, y + 1) || letters.Has(x - 1, y - 1)))
+                f.Set(x, y, palette::Night);
+    const Rgba rows[9] = {palette::WarmWhite,
+                          palette::EmberGold,
+                          palette::EmberGold,
+                          palette::EmberGold,
+                          palette::Ember,
+                          palette::Ember,
+                          palette::Ember,
+                          Mix(palette::Ember, palette::EmberDeep, 0.5f),
+                          Mix(palette::Ember, palette::EmberDeep, 0.5f)};
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (letters.Has(x, kTop + y)) f.Set(x, kTop + y, rows[y]);
+    Outline(f, palette::Night);
+    return f;
+}
+
 }  // namespace
 
 void AddInterface(std::vector<Sheet>& s) {
@@ -198,6 +273,7 @@ void AddInterface(std::vector<Sheet>& s) {
         Sliced("item_slot", ItemSlot(), kSlotBorder, kSlotBorder, kSlotBorder, kSlotBorder));
     s.push_back(
         Sliced("item_outline", ItemOutline(), kSlotBorder, kSlotBorder, kSlotBorder, kSlotBorder));
+    s.push_back({"menu_title", {MenuTitle()}, 16, 0.5f, 0.5f, std::nullopt});
 }
 
 }  // namespace emberpath::art
