@@ -111,7 +111,10 @@ const std::vector<Expected>& Catalogue() {
                                   "button",         "button_pressed",  "button_disabled",
                                   "bar_frame",      "bar_fill_health", "bar_fill_stamina",
                                   "bar_fill_enemy", "toggle_on",       "toggle_off",
-                                  "banner"})
+                                  "banner",         "item_slot",       "item_outline",
+                                  "lock",           "icon_upgrades",   "icon_relics",
+                                  "icon_quests",    "icon_shop",       "icon_quit",
+                                  "icon_back",      "menu_title"})
             all.push_back({still, 1});
         return all;
     }();

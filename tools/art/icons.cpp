@@ -1,5 +1,6 @@
-// The interface icons: 16 pixels square (the sold stamp 24), outlined like the creatures and lit
-// from the same upper left, so a coin in the HUD and a rat on the road belong together.
+// The interface icons: 16 pixels square (the sold stamp 24, the lock 10 x 12), outlined like the
+// creatures and lit from the same upper left, so a coin in the HUD and a rat on the road belong
+// together.
 #include <cmath>
 
 #include "tools/art/geometry.hpp"
@@ -72,9 +73,10 @@ Sheet Icon(const std::string& name, Image image) {
 }
 
 template <class Draw>
-Sheet Make(const std::string& name, Draw draw, int size = kIcon) {
-    Image f(size, size);
-    Pen pen(size, size);
+Sheet Make(const std::string& name, Draw draw, int width = kIcon, int height = 0) {
+    if (height == 0) height = width;
+    Image f(width, height);
+    Pen pen(width, height);
     draw(f, pen);
     return Icon(name, f);
 }
@@ -86,6 +88,21 @@ void RingIcon(Image& f, const Pen& pen, Rgba band, Rgba gem, bool bigGem) {
     Part(f, pen.Rect(6.0f, 5.0f, 10.0f, 7.0f), R(band), 0);  // the setting
     Part(f, stone, R(gem), 1);
     f.Set(7, 3, palette::WarmWhite);
+}
+
+// An arrow pointing up, its tip at (cx, top): a head `head` wide and `headLength` long over a
+// shaft `shaft` wide down to `bottom`. Turned with the pen for other directions.
+Mask ArrowUp(const Pen& pen, float cx, float top, float bottom, float head, float headLength,
+             float shaft) {
+    return pen
+        .Polygon(
+            {{cx, top}, {cx + head * 0.5f, top + headLength}, {cx - head * 0.5f, top + headLength}})
+        .Union(pen.Rect(cx - shaft * 0.5f, top + headLength - 0.5f, cx + shaft * 0.5f, bottom));
+}
+
+Mask Shield(const Pen& pen, float l, float t, float r, float b) {
+    const float mid = (l + r) * 0.5f, shoulder = t + (b - t) * 0.45f;
+    return pen.Polygon({{l, t}, {r, t}, {r, shoulder}, {mid, b}, {l, shoulder}});
 }
 
 }  // namespace
@@ -268,6 +285,75 @@ void AddIcons(std::vector<Sheet>& s) {
     s.push_back(Make("bolt", [](Image& f, const Pen& pen) {
         Shade(f, Bolt(pen, 1.0f, 0.0f, 0.0f), R(Hex(0xECC440)), 1);
     }));
+    // The menu's buttons: each a bold shape in a pale or cool material, so it stands off the
+    // orange button face it is drawn on, with one warm accent.
+    s.push_back(Make("icon_upgrades", [](Image& f, const Pen& pen) {
+        Shade(f, Shield(pen, 1.5f, 5.0f, 14.5f, 15.5f), R(palette::Steel), 1);
+        Fill(f, Shield(pen, 3.5f, 6.5f, 12.5f, 13.0f), palette::Tide);
+        Part(f, ArrowUp(pen, 8.0f, 0.5f, 11.5f, 10.0f, 5.0f, 3.0f), R(palette::EmberGold), 1);
+    }));
+    s.push_back(Make("icon_relics", [](Image& f, const Pen& pen) {
+        RingIcon(f, pen, palette::Ash, palette::Arcane, true);
+    }));
+    s.push_back(Make("icon_quests", [](Image& f, const Pen& pen) {
+        const Ramp paper = R(palette::Bone);
+        Shade(f, pen.Rect(3.5f, 2.5f, 12.5f, 13.5f), paper, 1);
+        for (float y : {5.0f, 7.5f, 10.0f})  // the lines of the writing
+            Fill(f, pen.Rect(5.0f, y, y > 9.0f ? 9.0f : 11.0f, y + 1.0f),
+                 R(palette::Leather).shadow);
+        // The rolled ends, in front of the sheet.
+        Part(f, pen.Capsule({3.0f, 2.5f}, {13.0f, 2.5f}, 1.5f), paper, 1);
+        Part(f, pen.Capsule({3.0f, 13.5f}, {13.0f, 13.5f}, 1.5f), paper, 1);
+        Shade(f, pen.Circle(11.5f, 11.0f, 1.8f), R(palette::Blood), 1);  // the seal
+    }));
+    s.push_back(Make("icon_shop", [](Image& f, const Pen& pen) {
+        const Ramp cloth = R(palette::Leather);
+        // Gems spilling from the top, behind the pouch's mouth.
+        Shade(f, pen.Polygon({{2.5f, 4.5f}, {5.5f, 0.5f}, {8.5f, 4.5f}, {5.5f, 7.5f}}),
+              R(palette::Arcane), 1);
+        Shade(f, pen.Polygon({{7.5f, 4.0f}, {10.5f, 0.5f}, {13.5f, 4.0f}, {10.5f, 7.5f}}),
+              R(palette::Frost), 1);
+        Shade(f,
+              pen.Ellipse(8.0f, 11.0f, 6.0f, 4.5f)
+                  .Union(pen.Polygon({{4.5f, 8.0f}, {5.5f, 5.0f}, {10.5f, 5.0f}, {11.5f, 8.0f}})),
+              cloth, 2);
+        Fill(f, pen.Rect(4.0f, 6.0f, 12.0f, 7.0f), palette::Gold);  // the drawn cord
+        Fill(f, pen.Rect(4.0f, 7.0f, 12.0f, 8.0f), R(palette::Leather).line);
+        f.Set(4, 3, palette::WarmWhite);
+        f.Set(9, 3, palette::WarmWhite);
+    }));
+    s.push_back(Make("icon_quit", [](Image& f, const Pen& pen) {
+        // A door ajar on an ember-lit room: the light spills from the gap.
+        const Mask arch =
+            pen.Rect(2.0f, 6.0f, 14.0f, 15.0f).Union(pen.Ellipse(8.0f, 6.5f, 6.0f, 5.5f));
+        Shade(f, arch, R(palette::Stone), 1);
+        const Mask opening =
+            pen.Rect(4.0f, 6.5f, 12.0f, 15.0f).Union(pen.Ellipse(8.0f, 6.5f, 4.0f, 3.8f));
+        Fill(f, opening, palette::EmberGold);
+        Mask leaf = pen.Polygon({{4.0f, 2.5f}, {9.5f, 4.5f}, {9.5f, 16.0f}, {4.0f, 15.0f}});
+        leaf.Intersect(opening);
+        Shade(f, leaf, R(palette::Leather), 1);
+        Fill(f, pen.Rect(4.0f, 8.0f, 9.5f, 9.0f), R(palette::Leather).line);  // a plank's seam
+        f.Set(8, 10, palette::Gold);                                          // the knob
+    }));
+    s.push_back(Make("icon_back", [](Image& f, const Pen& pen) {
+        Pen left = pen;
+        left.Tilt({8.0f, 8.0f}, -90.0f);
+        Shade(f, ArrowUp(left, 8.0f, 1.5f, 14.5f, 13.0f, 7.0f, 5.0f), R(palette::Ash), 1);
+    }));
+    s.push_back(Make(
+        "lock",
+        [](Image& f, const Pen& pen) {
+            Shade(
+                f,
+                pen.Capsule({3.0f, 6.0f}, {3.0f, 3.5f}, 1.0f)
+                    .Union(pen.Capsule({7.0f, 6.0f}, {7.0f, 3.5f}, 1.0f))
+                    .Union(Ring(pen, 5.0f, 3.5f, 3.0f, 2.5f, 1.9f).Cut(pen.Rect(0, 3.5f, 10, 12))),
+                R(palette::Steel), 0);
+            Shade(f, pen.Rect(1.0f, 5.5f, 9.0f, 11.0f), R(palette::Gold), 1);
+            Fill(f, pen.Rect(4.0f, 7.0f, 6.0f, 10.0f), palette::Night);  // the keyhole
+        },
+        10, 12));
 }
 
 }  // namespace emberpath::art

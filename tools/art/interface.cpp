@@ -134,6 +134,125 @@ Image Banner() {
     return f;
 }
 
+// The item buttons of the upgrade screens: a bronze rim around a dark inset, and the selection
+// laid over it, a glowing rim on exactly the same pixels with nothing inside. Both slice at the
+// same border, so the two line up at any size.
+constexpr int kSlot = 24, kSlotBorder = 6;
+
+Mask SlotRim(const Pen& pen) {
+    return Box(pen, 1, 1, kSlot - 1, kSlot - 1, 2).Cut(pen.Rect(4, 4, kSlot - 4, kSlot - 4));
+}
+
+Image ItemSlot() {
+    Image f(kSlot, kSlot);
+    Pen pen(kSlot, kSlot);
+    const Ramp bronze = MakeRamp(Mix(palette::Gold, palette::Leather, 0.5f));
+    Plate(f, Box(pen, 1, 1, kSlot - 1, kSlot - 1, 2), bronze);
+    Fill(f, pen.Rect(4, 4, kSlot - 4, kSlot - 4), bronze.line);
+    const Rgba inset = Mix(palette::Dusk, palette::Night, 0.35f);
+    Fill(f, pen.Rect(5, 5, kSlot - 5, kSlot - 5), inset);
+    // Sunk: the rim's shadow falls on the inset's top and left, its far edge catches the light.
+    Fill(f, pen.Rect(5, 5, kSlot - 5, 6).Union(pen.Rect(5, 5, 6, kSlot - 5)),
+         Mix(inset, palette::Night, 0.6f));
+    Fill(f,
+         pen.Rect(6, kSlot - 6, kSlot - 5, kSlot - 5)
+             .Union(pen.Rect(kSlot - 6, 6, kSlot - 5, kSlot - 5)),
+         Mix(palette::Dusk, palette::Plum, 0.5f));
+    Outline(f, palette::Night);
+    return f;
+}
+
+Image ItemOutline() {
+    Image f(kSlot, kSlot);
+    Pen pen(kSlot, kSlot);
+    // The rim burns from an ember edge to a gold core, lit brightest on the upper left.
+    Fill(f, SlotRim(pen), palette::Ember);
+    Fill(f, Box(pen, 2, 2, kSlot - 2, kSlot - 2, 1).Cut(pen.Rect(3, 3, kSlot - 3, kSlot - 3)),
+         palette::EmberGold);
+    Fill(f, pen.Rect(3, 2, kSlot / 2, 3).Union(pen.Rect(2, 3, 3, kSlot / 2)), palette::WarmWhite);
+    // Closed by night lines on both sides, where the slot has its own.
+    Outline(f, palette::Night);
+    // Its light spills one faint pixel onto the item, inside the border, so the middle stays clear.
+    Fill(f, pen.Rect(5, 5, kSlot - 5, kSlot - 5).Cut(pen.Rect(6, 6, kSlot - 6, kSlot - 6)),
+         WithAlpha(palette::Ember, 110));
+    return f;
+}
+
+// The menu's title: "EMBERPATH" in fire-lit block letters on a dusk ribbon with gold trim. The
+// letters are drawn pixel by pixel here, nine rows tall with two-pixel strokes.
+Mask TitleLetters(const Pen& pen, int left, int top) {
+    static constexpr const char* kE[] = {"######", "######", "##....", "#####.", "#####.",
+                                         "##....", "##....", "######", "######"};
+    static constexpr const char* kM[] = {"##...##", "###.###", "#######", "##.#.##", "##...##",
+                                         "##...##", "##...##", "##...##", "##...##"};
+    static constexpr const char* kB[] = {"#####.", "######", "##..##", "#####.", "#####.",
+                                         "##..##", "##..##", "######", "#####."};
+    static constexpr const char* kR[] = {"#####.", "######", "##..##", "##..##", "#####.",
+                                         "####..", "##.##.", "##..##", "##..##"};
+    static constexpr const char* kP[] = {"#####.", "######", "##..##", "##..##", "######",
+                                         "#####.", "##....", "##....", "##...."};
+    static constexpr const char* kA[] = {".####.", "######", "##..##", "##..##", "######",
+                                         "######", "##..##", "##..##", "##..##"};
+    static constexpr const char* kT[] = {"######", "######", "..##..", "..##..", "..##..",
+                                         "..##..", "..##..", "..##..", "..##.."};
+    static constexpr const char* kH[] = {"##..##", "##..##", "##..##", "######", "######",
+                                         "##..##", "##..##", "##..##", "##..##"};
+    Mask letters = pen.Empty();
+    int x = left;
+    for (const char* const* glyph : {kE, kM, kB, kE, kR, kP, kA, kT, kH}) {
+        const int glyphWidth = static_cast<int>(std::char_traits<char>::length(glyph[0]));
+        for (int row = 0; row < 9; ++row)
+            for (int col = 0; col < glyphWidth; ++col)
+                if (glyph[row][col] == '#') letters.Add(x + col, top + row);
+        x += glyphWidth + 1;
+    }
+    return letters;
+}
+
+Image MenuTitle() {
+    constexpr int kWidth = 96, kHeight = 28, kTop = 9;
+    Image f(kWidth, kHeight);
+    Pen pen(kWidth, kHeight);
+    const Ramp tail = MakeRamp(palette::Plum), cloth = MakeRamp(palette::Dusk);
+    Plate(f,
+          pen.Polygon({{0.0f, 8.0f}, {12.0f, 8.0f}, {12.0f, 27.0f}, {0.0f, 27.0f}, {4.5f, 17.5f}}),
+          tail);
+    Plate(
+        f,
+        pen.Polygon({{96.0f, 8.0f}, {84.0f, 8.0f}, {84.0f, 27.0f}, {96.0f, 27.0f}, {91.5f, 17.5f}}),
+        tail);
+    Plate(f, pen.Rect(7, 2, 89, 24), cloth);
+    for (int y : {4, 21}) Fill(f, pen.Rect(7, y, 89, y + 1), palette::Gold);
+    // The letters' light on the cloth between the trims, and nowhere else.
+    Image light(kWidth, kHeight);
+    Glow(light, {48.0f, 13.0f}, 30.0f, WithAlpha(palette::Ember, 90), 0.8f);
+    for (int y = 5; y < 21; ++y)
+        for (int x = 8; x < 88; ++x) f.Over(x, y, light.Get(x, y));
+
+    // The letters: a night line around them, then lit like embers, bright on top.
+    const Mask letters = TitleLetters(pen, 17, kTop);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!letters.Has(x, y) &&
+                (letters.Has(x - 1, y) || letters.Has(x + 1, y) || letters.Has(x, y - 1) ||
+                 letters.Has(x, y + 1) || letters.Has(x - 1, y - 1)))
+                f.Set(x, y, palette::Night);
+    const Rgba rows[9] = {palette::WarmWhite,
+                          palette::EmberGold,
+                          palette::EmberGold,
+                          palette::EmberGold,
+                          palette::Ember,
+                          palette::Ember,
+                          palette::Ember,
+                          Mix(palette::Ember, palette::EmberDeep, 0.5f),
+                          Mix(palette::Ember, palette::EmberDeep, 0.5f)};
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (letters.Has(x, kTop + y)) f.Set(x, kTop + y, rows[y]);
+    Outline(f, palette::Night);
+    return f;
+}
+
 }  // namespace
 
 void AddInterface(std::vector<Sheet>& s) {
@@ -150,6 +269,11 @@ void AddInterface(std::vector<Sheet>& s) {
     s.push_back(Sliced("toggle_on", Toggle(true), 14, 4, 14, 4));
     s.push_back(Sliced("toggle_off", Toggle(false), 14, 4, 14, 4));
     s.push_back(Sliced("banner", Banner(), 12, 4, 12, 4));
+    s.push_back(
+        Sliced("item_slot", ItemSlot(), kSlotBorder, kSlotBorder, kSlotBorder, kSlotBorder));
+    s.push_back(
+        Sliced("item_outline", ItemOutline(), kSlotBorder, kSlotBorder, kSlotBorder, kSlotBorder));
+    s.push_back({"menu_title", {MenuTitle()}, 16, 0.5f, 0.5f, std::nullopt});
 }
 
 }  // namespace emberpath::art
