@@ -113,7 +113,7 @@ struct Slot {
     RawImage& outline;
 };
 
-// An item button: the slot frame, the item's picture, and the selection outline over both. The
+// An item button: the slot frame, the selection outline over it, and the item's picture on top. The
 // picture is laid out at the selected picture's size and scaled into the slot, so that showing it
 // selected keeps the large size.
 Slot BuildSlot(World& world, GameObject& items, const ItemLook& look, Vec2 at) {
@@ -122,15 +122,15 @@ Slot BuildSlot(World& world, GameObject& items, const ItemLook& look, Vec2 at) {
     auto& button = object.AddComponent<Button>();
     button.disabledLook = {Color::white, {}};  // a locked slot is dimmed by its group alone
 
-    Image& picture =
-        MakePicture(world, "Picture", object, {{0.5f, 0.5f}, {}, {kLargePicture, kLargePicture}}, look.sprite);
-    picture.gameObject().transform.localScale = {kSlotPicture / kLargePicture, kSlotPicture / kLargePicture};
-
     GameObject& frame = MakeFullRect(world, "Outline", object);
     auto& outline = frame.AddComponent<RawImage>();
     outline.texture = "item_outline";
     outline.raycastTarget = false;
     frame.AddComponent<CanvasGroup>().SetAlpha(0.0f);
+
+    Image& picture =
+        MakePicture(world, "Picture", object, {{0.5f, 0.5f}, {}, {kLargePicture, kLargePicture}}, look.sprite);
+    picture.gameObject().transform.localScale = {kSlotPicture / kLargePicture, kSlotPicture / kLargePicture};
     return {button, picture, outline};
 }
 
