@@ -79,7 +79,7 @@ struct ScreenParts {
 
 ScreenParts BuildCommonParts(World& world, GameObject& panel, const std::string& defaultPicture) {
     MakePicture(world, "StonesIcon", panel, {{0.5f, 1.0f}, {-90, -300}, {80, 80}}, "magic_stone");
-    Text& stones = MakeLabel(world, "StonesText", panel, {{0.5f, 1.0f}, {100, -300}, {260, 90}}, "0", font::Hud,
+    Text& stones = MakeLabel(world, "StonesText", panel, {{0.5f, 1.0f}, {100, -300}, {260, 90}}, "", font::Hud,
                              palette::Ember, TextAlignment::Left);
     stones.bold = true;
 

@@ -168,6 +168,7 @@ void PassiveUpgradesBase::Describe(ember::Inspector& d) {
     d.Operation("UpdateMagicStones", [this] { UpdateMagicStones(); });
     d.Operation("UpdateStonesCountUI", [this] { UpdateStonesCountUI(); });
     d.Operation("UpdateDescriptionText", [this] { UpdateDescriptionText(); });
+    d.Operation("HidePreviousSelection", [this] { HidePreviousSelection(); });
 }
 
 }  // namespace emberpath
