@@ -12,14 +12,14 @@ namespace {
 int StoredValue(std::span<const int> table, std::size_t level) { return table[0] + (level != 0 ? table[level] : 0); }
 }  // namespace
 
-const GlobalUpgrades::Stat* GlobalUpgrades::StatOf(UpgradeType type) {
-    static constexpr Stat health{keys::Health, _healthUpgradeValues, "endurance next lvl {0}\n{1} more start health\n",
+const GlobalUpgrades::ItemRules* GlobalUpgrades::StatOf(UpgradeType type) {
+    static constexpr ItemRules health{keys::Health, _healthUpgradeValues, "endurance next lvl {0}\n{1} more start health\n",
                                  "endurance max lvl {0}: {1} health"};
-    static constexpr Stat damage{keys::Damage, _damageUpgradeValues, "might next lvl {0}\n{1} more start damage\n",
+    static constexpr ItemRules damage{keys::Damage, _damageUpgradeValues, "might next lvl {0}\n{1} more start damage\n",
                                  "might max lvl {0}: {1} damage"};
-    static constexpr Stat armor{keys::Armor, _armorUpgradeValues, "fortitude next lvl {0}\n{1} more start armor\n",
+    static constexpr ItemRules armor{keys::Armor, _armorUpgradeValues, "fortitude next lvl {0}\n{1} more start armor\n",
                                 "fortitude max lvl {0}: {1} armor"};
-    static constexpr Stat reward{keys::Reward, _rewardUpgradeValues, "blessing next lvl {0}\nadd {1} coins per enemy\n",
+    static constexpr ItemRules reward{keys::Reward, _rewardUpgradeValues, "blessing next lvl {0}\nadd {1} coins per enemy\n",
                                  "blessing max lvl {0}: {1} bonus coins per enemy"};
     switch (type) {
         case UpgradeType::Heatlh: return &health;
@@ -35,7 +35,7 @@ void GlobalUpgrades::OnCreate() {
     _upgradeType = UpgradeType::None;
     if (ember::Image* image = upgradeSelectionImage.Get()) _defaultSprite = image->sprite;
     for (UpgradeType type : {UpgradeType::Armor, UpgradeType::Heatlh, UpgradeType::Damage, UpgradeType::Reward}) {
-        const Stat& stat = *StatOf(type);
+        const ItemRules& stat = *StatOf(type);
         SetUpgradeValueOnStart(stat.keys.Value(), stat.keys.Lvl(), stat.keys.Price(), stat.values, _upgradePrices);
     }
     GetStones();
@@ -76,18 +76,18 @@ int GlobalUpgrades::UpdateUpgradeValuesOnChange(std::string_view valuePref, std:
 
 void GlobalUpgrades::SelectUpgradeType(UpgradeType selectedUpgradeType) {
     _upgradeType = selectedUpgradeType;
-    if (const Stat* stat = StatOf(_upgradeType)) _upgradePrice = world().prefs().GetInt(stat->keys.Price(), 0);
+    if (const ItemRules* stat = StatOf(_upgradeType)) _upgradePrice = world().prefs().GetInt(stat->keys.Price(), 0);
     UpdateDescriptionText();
 }
 
 void GlobalUpgrades::UpgradeStats() {
     if (_upgradeType == UpgradeType::None) return;
-    if (const Stat* stat = StatOf(_upgradeType)) Purchase(stat->keys, stat->values, _upgradePrices);
+    if (const ItemRules* stat = StatOf(_upgradeType)) Purchase(stat->keys, stat->values, _upgradePrices);
     UpdateDescriptionText();
 }
 
 void GlobalUpgrades::UpdateDescriptionText() {
-    const Stat* stat = StatOf(_upgradeType);
+    const ItemRules* stat = StatOf(_upgradeType);
     ember::Text* label = upgradeDescription.Get();
     if (!stat || !label) return;
     const ember::Prefs& prefs = world().prefs();
@@ -103,10 +103,7 @@ void GlobalUpgrades::UpdateDescriptionText() {
                   FormatText("cost: {0}", {std::to_string(price)});
 }
 
-void GlobalUpgrades::ResetGlobalUpgradeSelection() {
-    if (ember::Image* image = SelectedImage()) image->sprite = _defaultSprite;
-    if (ember::Text* label = upgradeDescription.Get()) label->text.clear();
-}
+void GlobalUpgrades::ResetGlobalUpgradeSelection() { ShowNoSelection(); }
 
 std::string GlobalUpgrades::GetUpgradeName(std::string_view upgradePref) const {
     if (upgradePref == keys::Damage.Value()) return "Might";

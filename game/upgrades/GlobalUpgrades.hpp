@@ -58,13 +58,7 @@ protected:
 
 private:
     // What the screen sells for each stat; null for a type it does not sell.
-    struct Stat {
-        keys::StoredTriple keys;
-        std::span<const int> values;
-        const char* nextLevelFormat;
-        const char* maxLevelFormat;
-    };
-    static const Stat* StatOf(UpgradeType type);
+    static const ItemRules* StatOf(UpgradeType type);
 };
 
 }  // namespace emberpath

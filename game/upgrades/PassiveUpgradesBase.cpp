@@ -53,6 +53,11 @@ void PassiveUpgradesBase::ShowSelection(const ember::Ref<ember::RawImage>& outli
 
 void PassiveUpgradesBase::HidePreviousSelection() { LocalUpgradeItem::SetOutlineAlpha(PreviousSelection.Get(), 0.0f); }
 
+void PassiveUpgradesBase::ShowNoSelection() {
+    if (ember::Image* image = SelectedImage()) image->sprite = _defaultSprite;
+    if (ember::Text* label = upgradeDescription.Get()) label->text.clear();
+}
+
 int PassiveUpgradesBase::StoredLevel(std::string_view lvlPref) const {
     return std::clamp(world().prefs().GetInt(lvlPref, 0), 0, std::max(0, TopStoredLevel()));
 }
@@ -169,6 +174,7 @@ void PassiveUpgradesBase::Describe(ember::Inspector& d) {
     d.Operation("UpdateStonesCountUI", [this] { UpdateStonesCountUI(); });
     d.Operation("UpdateDescriptionText", [this] { UpdateDescriptionText(); });
     d.Operation("HidePreviousSelection", [this] { HidePreviousSelection(); });
+    d.Operation("ShowNoSelection", [this] { ShowNoSelection(); });
 }
 
 }  // namespace emberpath

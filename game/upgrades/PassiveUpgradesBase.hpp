@@ -52,6 +52,8 @@ public:
     void ShowSelection(const ember::Ref<ember::RawImage>& outline, const ember::Image* picture);
     // The player left the screen: the outline of the last selection goes out.
     void HidePreviousSelection();
+    // The default picture and no description; what is selected stays selected.
+    void ShowNoSelection();
 
     // The level-up step: answers the new level, or the limit with nothing written.
     virtual int UpdateUpgradeValuesOnChange(std::string_view valuePref, std::string_view lvlPref,
@@ -71,6 +73,14 @@ public:
     void Describe(ember::Inspector& inspector) override;
 
 protected:
+    // What a screen sells for one of its items: the keys, the value table, the description texts.
+    struct ItemRules {
+        keys::StoredTriple keys;
+        std::span<const int> values;
+        const char* nextLevelFormat;
+        const char* maxLevelFormat;
+    };
+
     // The highest level an item of this screen is stored at.
     virtual int TopStoredLevel() const { return UpgradeLvlLimit; }
     // After the stones are spent: false ends the purchase with them spent.

@@ -9,19 +9,19 @@ namespace emberpath {
 
 using EM = EventManager;
 
-const RelicsUpgrade::Relic* RelicsUpgrade::RelicOf(RelicType type) {
-    static constexpr Relic endurance{keys::Endurance, _enduranceUpgradeValues,
+const RelicsUpgrade::ItemRules* RelicsUpgrade::RelicOf(RelicType type) {
+    static constexpr ItemRules endurance{keys::Endurance, _enduranceUpgradeValues,
                                      "endurance next lvl {0}\n{1}% to start HP\n",
                                      "endurance max lvl {0}: {1}% to start HP"};
-    static constexpr Relic vampire{keys::Vampire, _vampireUpgradeValues,
+    static constexpr ItemRules vampire{keys::Vampire, _vampireUpgradeValues,
                                    "vampire next lvl {0}\nrestores {1}% of health on player attack\n",
                                    "vampire max lvl {0}: restores {1}% of health on player attack"};
-    static constexpr Relic power{keys::Power, _powerUpgradeValues, "power next lvl {0}\n{1}% to start damage\n",
+    static constexpr ItemRules power{keys::Power, _powerUpgradeValues, "power next lvl {0}\n{1}% to start damage\n",
                                  "power max lvl {0}: {1}% to start damage"};
-    static constexpr Relic protection{keys::Protection, _protectionUpgradeValues,
+    static constexpr ItemRules protection{keys::Protection, _protectionUpgradeValues,
                                       "protection next lvl {0}\n{1}% chance to block debuff\n",
                                       "protection max lvl {0}: {1}% chance to block debuff"};
-    static constexpr Relic necklace{keys::Necklace, _necklaceUpgradeValues,
+    static constexpr ItemRules necklace{keys::Necklace, _necklaceUpgradeValues,
                                     "necklace next lvl {0}\n{1}% to double damage\n",
                                     "necklace max lvl {0}: {1}% to double damage"};
     switch (type) {
@@ -47,7 +47,7 @@ void RelicsUpgrade::OnStart() {
     UpgradeLvlLimit = 20;
     for (RelicType type :
          {RelicType::Endurance, RelicType::Vampire, RelicType::Power, RelicType::Protection, RelicType::Necklace}) {
-        const Relic& relic = *RelicOf(type);
+        const ItemRules& relic = *RelicOf(type);
         SetUpgradeValueOnStart(relic.keys.Value(), relic.keys.Lvl(), relic.keys.Price(), relic.values, _upgradePrices);
     }
     LockRelicsNotFound();
@@ -80,20 +80,20 @@ bool RelicsUpgrade::RollForSuccess(int storedLevel) {
 
 void RelicsUpgrade::SelectUpgradeType(RelicType selectedUpgradeType) {
     _relicType = selectedUpgradeType;
-    if (const Relic* relic = RelicOf(_relicType)) _upgradePrice = world().prefs().GetInt(relic->keys.Price(), 0);
+    if (const ItemRules* relic = RelicOf(_relicType)) _upgradePrice = world().prefs().GetInt(relic->keys.Price(), 0);
     UpdateDescriptionText();
 }
 
 void RelicsUpgrade::UpgradeStats() {
     if (_relicType == RelicType::None) return;
-    if (const Relic* relic = RelicOf(_relicType)) Purchase(relic->keys, relic->values, _upgradePrices);
+    if (const ItemRules* relic = RelicOf(_relicType)) Purchase(relic->keys, relic->values, _upgradePrices);
     UpdateDescriptionText();
 }
 
 void RelicsUpgrade::UpdateDescriptionText() {
     ember::Button* button = upgradeButton.Get();
     if (button) button->gameObject().SetActive(true);
-    const Relic* relic = RelicOf(_relicType);
+    const ItemRules* relic = RelicOf(_relicType);
     if (!relic) return;
     const ember::Prefs& prefs = world().prefs();
     const int level = StoredLevel(relic->keys.Lvl());
@@ -112,10 +112,7 @@ void RelicsUpgrade::UpdateDescriptionText() {
     if (ember::Text* label = upgradeDescription.Get()) label->text = text;
 }
 
-void RelicsUpgrade::ResetRelicSelection() {
-    if (ember::Image* image = SelectedImage()) image->sprite = _defaultSprite;
-    if (ember::Text* label = upgradeDescription.Get()) label->text.clear();
-}
+void RelicsUpgrade::ResetRelicSelection() { ShowNoSelection(); }
 
 std::string RelicsUpgrade::GetUpgradeName(std::string_view upgradePref) const {
     if (upgradePref == keys::Endurance.Value()) return "Endurance_Ring";

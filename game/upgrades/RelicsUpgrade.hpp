@@ -61,14 +61,8 @@ protected:
     bool RollForSuccess(int storedLevel) override;
 
 private:
-    struct Relic {
-        keys::StoredTriple keys;
-        std::span<const int> values;
-        const char* nextLevelFormat;
-        const char* maxLevelFormat;
-    };
     // Null for None.
-    static const Relic* RelicOf(RelicType type);
+    static const ItemRules* RelicOf(RelicType type);
     void LockRelicsNotFound();
 };
 
