@@ -76,6 +76,7 @@ protected:
 };
 
 TEST_F(RelicScreen, AnEmptyStoreGetsEveryRelicAtLevelZeroAndLocksEveryButton) {
+    world->prefs().SetInt("VampireLvl", 7);  // a level without its value key counts for nothing
     Start();
     for (std::size_t r = 0; r < std::size(kRelics); ++r) {
         const std::string name = kRelics[r].name;
