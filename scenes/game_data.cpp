@@ -216,6 +216,8 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.texts.stageCleared = file.Text("texts.stageCleared");
     data.texts.music = file.Text("texts.music");
     data.texts.sound = file.Text("texts.sound");
+    // The menu's upgrade screens.
+    data.texts.upgrade = file.Text("texts.upgrade");
 }
 
 void LoadEnemies(const DataFile& file, GameData& data) {

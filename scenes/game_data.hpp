@@ -128,6 +128,8 @@ struct GameData {
     struct Texts {
         std::string title, play, bestDistance, paused, resume, retry, menu, relicClose;
         std::string shopTitle, buy, leave, stageCleared, music, sound;
+        // The menu's upgrade screens.
+        std::string upgrade;
     } texts;
     HeroData hero;
     std::vector<EnemyData> mobs;
