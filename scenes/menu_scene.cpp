@@ -226,10 +226,16 @@ void ShowOnly(const std::array<BuiltPanel, kPanels.size()>& panels, const BuiltP
 // taps off the menu under an open panel.
 Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const GameData& data) {
     GameObject& panels = MakeFullRect(world, "Panels", canvas);
-    panels.AddComponent<Image>().color = palette::Shade;
     panels.AddComponent<CanvasGroup>().SetAlpha(0.0f);
     auto& animator = panels.AddComponent<Animator>(MenuPanelsController());
     panels.AddComponent<AnimatedRect>().unitsPerOffset = kSlideUnits;
+    // Reaches a canvas width to the left, so that it covers the screen all along the slide and
+    // only fades while the panel moves.
+    GameObject& shade = MakeFullRect(world, "Shade", panels);
+    auto& shadeRect = *shade.GetComponent<RectTransform>();
+    shadeRect.sizeDelta = {kHiddenOffset * kSlideUnits, 0.0f};
+    shadeRect.anchoredPosition = {-0.5f * kHiddenOffset * kSlideUnits, 0.0f};
+    shade.AddComponent<Image>().color = palette::Shade;
 
     const std::array<std::string, kPanels.size()> titles{data.texts.upgradesPanel, data.texts.relicsPanel,
                                                          data.texts.questsPanel, data.texts.shopPanel};
