@@ -32,10 +32,14 @@ constexpr float kSlideSeconds = 0.35f;
 constexpr int kSecretTaps = 5;
 constexpr double kSecretSeconds = 2.0;
 
-// One panel of the menu: its name in the tree, the triggers of its slides, the animation event
-// that shows it as it starts to slide in, and the operations of the menu that slide it.
+// One panel of the menu: its name in the tree, its button and icon in the menu's row, its name
+// in the texts (under its button and as its title), the triggers of its slides, the animation
+// event that shows it as it starts to slide in, and the operations of the menu that slide it.
 struct PanelKind {
     const char* object;
+    const char* button;
+    const char* icon;
+    std::string GameData::Texts::*name;
     const char* in;
     const char* out;
     const char* showEvent;
@@ -43,13 +47,14 @@ struct PanelKind {
     void (MenuManager::*slideOut)();
 };
 constexpr std::array<PanelKind, 4> kPanels{{
-    {"GlobalUpgradesPanel", "UpgradeIn", "UpgradeOut", "ShowGlobalUpgrades", &MenuManager::PlayGlobalUpgradeInAnim,
-     &MenuManager::PlayGlobalUpgradeOutAnim},
-    {"RelicsPanel", "RelicsIn", "RelicsOut", "ShowRelics", &MenuManager::PlayRelicsInAnim,
-     &MenuManager::PlayRelicsOutAnim},
-    {"QuestsPanel", "QuestsIn", "QuestsOut", "ShowQuests", &MenuManager::PlayQuestsInAnim,
-     &MenuManager::PlayQuestsOutAnim},
-    {"ShopPanel", "ShopIn", "ShopOut", "ShowShop", &MenuManager::PlayIAPInAnim, &MenuManager::PlayIAPOutAnim},
+    {"GlobalUpgradesPanel", "UpgradesButton", "icon_upgrades", &GameData::Texts::upgradesPanel, "UpgradeIn",
+     "UpgradeOut", "ShowGlobalUpgrades", &MenuManager::PlayGlobalUpgradeInAnim, &MenuManager::PlayGlobalUpgradeOutAnim},
+    {"RelicsPanel", "RelicsButton", "icon_relics", &GameData::Texts::relicsPanel, "RelicsIn", "RelicsOut",
+     "ShowRelics", &MenuManager::PlayRelicsInAnim, &MenuManager::PlayRelicsOutAnim},
+    {"QuestsPanel", "QuestsButton", "icon_quests", &GameData::Texts::questsPanel, "QuestsIn", "QuestsOut",
+     "ShowQuests", &MenuManager::PlayQuestsInAnim, &MenuManager::PlayQuestsOutAnim},
+    {"ShopPanel", "ShopButton", "icon_shop", &GameData::Texts::shopPanel, "ShopIn", "ShopOut", "ShowShop",
+     &MenuManager::PlayIAPInAnim, &MenuManager::PlayIAPOutAnim},
 }};
 
 std::shared_ptr<AnimationClip> Slide(const std::string& name, float seconds, float fromOffset, float toOffset,
@@ -166,15 +171,16 @@ void BuildTitle(World& world, GameObject& canvas, MenuManager& menu, const GameD
 }
 
 // A square button with its picture and, under it, its caption.
-void BuildMenuButton(World& world, GameObject& row, const char* name, float x, const char* icon,
-                     const std::string& caption, std::function<void()> onClick) {
-    // 144 canvas units keep the 16-pixel icon at a whole 9 units a pixel.
-    Button& button = MakeIconButton(world, name, row, {{0.5f, 0.5f}, {x, 30}, {192, 192}}, icon, std::move(onClick));
+void BuildMenuButton(World& world, GameObject& row, const PanelKind& kind, float x, const GameData& data,
+                     std::function<void()> onClick) {
+    // Its icon of 144 canvas units keeps the 16-pixel art at a whole 9 units a pixel.
+    Button& button =
+        MakeIconButton(world, kind.button, row, {{0.5f, 0.5f}, {x, 30}, {192, 192}}, kind.icon, std::move(onClick));
     GameObject& object = button.gameObject();
     object.AddComponent<Animator>(MenuButtonController());
     auto& tap = object.AddComponent<MenuButtonOnTapAnim>();
     button.AddListener(tap, &MenuButtonOnTapAnim::PlayAnim);
-    MakeLabel(world, "Caption", object, {{0.5f, 0.0f}, {0, -30}, {230, 50}}, caption, font::Small, palette::Ash).bold =
+    MakeLabel(world, "Caption", object, {{0.5f, 0.0f}, {0, -30}, {230, 50}}, data.texts.*kind.name, font::Small, palette::Ash).bold =
         true;
 }
 
@@ -193,15 +199,15 @@ struct BuiltPanel {
 
 // A panel of the container: its frame, title and back control; hidden by its own group until
 // the container shows it. Answers the area under the title, where a screen goes.
-GameObject& BuildPanel(World& world, GameObject& panels, const PanelKind& kind, const std::string& title,
-                       MenuManager& menu, BuiltPanel& built) {
+GameObject& BuildPanel(World& world, GameObject& panels, const PanelKind& kind, MenuManager& menu,
+                       const GameData& data, BuiltPanel& built) {
     GameObject& panel = MakeRect(world, kind.object, panels, {{0.5f, 0.5f}, {0, -20}, {1000, 1640}});
     panel.AddComponent<Image>().sprite = Sprite{"window_frame", std::nullopt};
     auto& group = panel.AddComponent<CanvasGroup>();
     group.SetAlpha(0.0f);
     group.blocksRaycasts = false;
     built.group = &group;
-    MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -120}, {640, 110}}, title, font::Heading, palette::Ash).bold =
+    MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -120}, {640, 110}}, data.texts.*kind.name, font::Heading, palette::Ash).bold =
         true;
     BuildBackButton(world, panel, [ref = Ref<MenuManager>(menu), out = kind.slideOut] {
         EventManager::SendOnUpgradeManagerLeaveButtonPress();
@@ -237,11 +243,9 @@ Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const
     shadeRect.anchoredPosition = {-0.5f * kHiddenOffset * kSlideUnits, 0.0f};
     shade.AddComponent<Image>().color = palette::Shade;
 
-    const std::array<std::string, kPanels.size()> titles{data.texts.upgradesPanel, data.texts.relicsPanel,
-                                                         data.texts.questsPanel, data.texts.shopPanel};
     auto built = std::make_shared<std::array<BuiltPanel, kPanels.size()>>();
     for (std::size_t i = 0; i < kPanels.size(); ++i) {
-        GameObject& screen = BuildPanel(world, panels, kPanels[i], titles[i], menu, (*built)[i]);
+        GameObject& screen = BuildPanel(world, panels, kPanels[i], menu, data, (*built)[i]);
         // Built while the panel is active, so that each screen is created and first runs now.
         if (i == 0) (*built)[i].screen = &BuildGlobalUpgradesScreen(world, screen, data);
         if (i == 1) (*built)[i].screen = &BuildRelicsUpgradeScreen(world, screen, data);
@@ -315,13 +319,8 @@ void BuildMenuScene(World& world, const GameData& data) {
                Call(menu, &MenuManager::PlayGame));
 
     GameObject& row = MakeRect(world, "MenuButtons", canvas, {{0.5f, 0.0f}, {0, 220}, {1080, 300}});
-    const std::array<const char*, kPanels.size()> buttons{"UpgradesButton", "RelicsButton", "QuestsButton",
-                                                          "ShopButton"};
-    const std::array<const char*, kPanels.size()> icons{"icon_upgrades", "icon_relics", "icon_quests", "icon_shop"};
-    const std::array<std::string, kPanels.size()> captions{data.texts.upgradesPanel, data.texts.relicsPanel,
-                                                           data.texts.questsPanel, data.texts.shopPanel};
     for (std::size_t i = 0; i < kPanels.size(); ++i)
-        BuildMenuButton(world, row, buttons[i], -360.0f + 240.0f * static_cast<float>(i), icons[i], captions[i],
+        BuildMenuButton(world, row, kPanels[i], -360.0f + 240.0f * static_cast<float>(i), data,
                         Call(menu, kPanels[i].slideIn));
 
     menu.menuAnimator = &BuildPanels(world, canvas, menu, data);

@@ -4,6 +4,7 @@
 #include "engine/animator.hpp"
 #include "engine/component.hpp"
 #include "engine/ui.hpp"
+#include "game/core/SavedKeys.hpp"
 
 namespace emberpath {
 
@@ -13,7 +14,7 @@ namespace emberpath {
 class MenuManager : public ember::Component {
     EMBER_COMPONENT(MenuManager)
 public:
-    static constexpr std::string_view DistanceRecordPref = "DistanceRecord";
+    static constexpr std::string_view DistanceRecordPref = keys::DistanceRecord;
 
     ember::Ref<ember::Animator> menuAnimator;
     ember::Ref<ember::Animator> sceneTransitionAnimator;
