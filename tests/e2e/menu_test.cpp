@@ -12,6 +12,7 @@
 #include "game/analytics/KavrinManager.hpp"
 #include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
+#include "game/upgrades/PassiveUpgradesBase.hpp"
 #include "scenes/bootstrap.hpp"
 #include "tests/support/launch.hpp"
 #include "tools/driver/driver.hpp"
@@ -124,6 +125,24 @@ TEST_F(MainMenu, EachPanelSlidesInOnItsButtonAndOutOnItsBackControlOrEsc) {
             EXPECT_TRUE(Reachable("Menu/Canvas/PlayButton"));
         }
     }
+}
+
+// The stones may have changed since the menu loaded (a reward, another screen): an upgrade
+// screen reads the stored count each time its panel slides in.
+TEST_F(MainMenu, AnUpgradePanelReadsTheStoredStonesEachTimeItSlidesIn) {
+    for (int visit = 0; visit < 2; ++visit)
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(kPanels[i]);
+            const int stones = 40 + 10 * visit + static_cast<int>(i);
+            world->prefs().SetInt("MagicStones", stones);
+            ASSERT_TRUE(Tap(kMenuButtons[i]));
+            Advance(0.6);
+            const auto* screen = Object(std::string(kPanels[i]) + "/Screen").GetComponentInChildren<PassiveUpgradesBase>();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->MagicStones, stones);
+            ASSERT_TRUE(Tap(std::string(kPanels[i]) + "/BackButton"));
+            Advance(0.6);
+        }
 }
 
 // A back control tapped twice as the panel leaves must not send the next opening straight out.
