@@ -201,7 +201,7 @@ struct BuiltPanel {
 // the container shows it. Answers the area under the title, where a screen goes.
 GameObject& BuildPanel(World& world, GameObject& panels, const PanelKind& kind, MenuManager& menu,
                        const GameData& data, BuiltPanel& built) {
-    GameObject& panel = MakeRect(world, kind.object, panels, {{0.5f, 0.5f}, {0, -20}, {1000, 1640}});
+    GameObject& panel = MakeRect(world, kind.object, panels, {{0.5f, 0.5f}, {}, {1000, 1600}});
     panel.AddComponent<Image>().sprite = Sprite{"window_frame", std::nullopt};
     auto& group = panel.AddComponent<CanvasGroup>();
     group.SetAlpha(0.0f);
