@@ -50,6 +50,10 @@ void RunHeadless(ember::World& world, std::ostream& out, std::optional<double> s
             nextReport += 1.0;
         }
         if (seconds && played + 1e-9 >= *seconds) break;
+        if (world.quitRequested()) {
+            out << "t=" << static_cast<int>(played) << "s the game quits" << std::endl;
+            break;
+        }
         if (realTime) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * kFrame));
     }
 }

@@ -140,6 +140,10 @@ public:
     }
     // The platform paused the game or sent it to the background: make the prefs durable.
     void PlatformPause() { _prefs->Commit(); }
+    // The game asks to end the application. The World only records it: each host's loop ends
+    // after the frame in which it was asked (the driver reports it instead).
+    void RequestQuit() { _quitRequested = true; }
+    bool quitRequested() const { return _quitRequested; }
 
     // While a scope lives, new objects get no hooks; when the outermost one ends, each new tree
     // gets OnCreate/OnEnable in tree order.
@@ -237,6 +241,7 @@ private:
     bool _tearingDown = false;
     int _inputDepth = 0;
     bool _inTick = false;
+    bool _quitRequested = false;
 
     std::vector<RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 1;

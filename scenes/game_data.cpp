@@ -204,7 +204,6 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.transitionSeconds = file.Number("menu.transitionSeconds", 0.05f, 5.0f);
     data.texts.title = file.Text("texts.title");
     data.texts.play = file.Text("texts.play");
-    data.texts.bestDistance = file.Text("texts.bestDistance");
     data.texts.paused = file.Text("texts.paused");
     data.texts.resume = file.Text("texts.continue");
     data.texts.retry = file.Text("texts.retry");
@@ -218,6 +217,14 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.texts.sound = file.Text("texts.sound");
     // The menu's upgrade screens.
     data.texts.upgrade = file.Text("texts.upgrade");
+    // The main menu.
+    data.texts.upgradesPanel = file.Text("texts.upgradesPanel");
+    data.texts.relicsPanel = file.Text("texts.relicsPanel");
+    data.texts.questsPanel = file.Text("texts.questsPanel");
+    data.texts.shopPanel = file.Text("texts.shopPanel");
+    data.texts.eventTestTitle = file.Text("texts.eventTestTitle");
+    data.texts.eventTestHint = file.Text("texts.eventTestHint");
+    data.texts.eventTestSend = file.Text("texts.eventTestSend");
 }
 
 void LoadEnemies(const DataFile& file, GameData& data) {

@@ -126,10 +126,14 @@ struct GameData {
     float preloaderSeconds = 2.0f;
     float transitionSeconds = 0.6f;
     struct Texts {
-        std::string title, play, bestDistance, paused, resume, retry, menu, relicClose;
+        std::string title, play, paused, resume, retry, menu, relicClose;
         std::string shopTitle, buy, leave, stageCleared, music, sound;
         // The menu's upgrade screens.
         std::string upgrade;
+        // The main menu: its panels' names (under their buttons and as their titles) and the
+        // hidden event test window.
+        std::string upgradesPanel, relicsPanel, questsPanel, shopPanel;
+        std::string eventTestTitle, eventTestHint, eventTestSend;
     } texts;
     HeroData hero;
     std::vector<EnemyData> mobs;

@@ -41,7 +41,8 @@ void PlayInWindow(ember::World& world, const HostOptions& options) {
     std::unique_ptr<SdlAudioOutput> audio = SdlAudioOutput::Open(options.soundsDir, world.log);
     constexpr Uint64 kFrameMs = 16;  // paces the software renderer, which has no vertical sync
     Uint64 last = SDL_GetTicks64();
-    while (window.ProcessEvents(world)) {
+    // The game's own quit (the menu's quit button) ends the loop as closing the window does.
+    while (!world.quitRequested() && window.ProcessEvents(world)) {
         const Uint64 now = SDL_GetTicks64();
         // A long stall (a dragged window, a breakpoint) plays on as one short frame.
         const float delta = std::clamp(static_cast<float>(now - last) / 1000.0f, 0.001f, 0.1f);
@@ -55,6 +56,7 @@ void PlayInWindow(ember::World& world, const HostOptions& options) {
             if (spent < kFrameMs) SDL_Delay(static_cast<Uint32>(kFrameMs - spent));
         }
     }
+    world.PlatformPause();
 }
 
 struct OffscreenPictures::Impl {
@@ -80,7 +82,7 @@ std::optional<std::string> PlayAndWriteScreenshot(ember::World& world, const Hos
         return std::string(error.what());
     }
     constexpr float kFrame = 1.0f / 60.0f;
-    while (world.time.unscaledTime + 1e-9 < seconds) {
+    while (world.time.unscaledTime + 1e-9 < seconds && !world.quitRequested()) {
         world.Tick(kFrame);
         if (options.afterFrame) options.afterFrame();
     }

@@ -65,11 +65,43 @@ void KavrinManager::SendCustomEvent(std::string_view eventName) {
     ember::log::Warning("Sending " + std::string(eventName) + " event");
 }
 
+void KavrinManager::SetUI(ember::Ref<ember::InputField> input, ember::Ref<ember::Button> button) {
+    _input = input;
+    _button = button;
+    if (ember::Button* send = _button.Get()) {
+        send->RemoveAllListeners();
+        send->AddListener(*this, &KavrinManager::SendEvent);
+    }
+}
+
+void KavrinManager::SendEvent() {
+    ember::InputField* input = _input.Get();
+    if (!input) return;
+    const std::string text = input->text();
+    if (text.find_first_not_of(" \t\n\r\f\v") == std::string::npos) return;  // the typed text stays
+
+    const std::size_t cut = text.find('_');
+    const std::string target = text.substr(0, cut);
+    const std::string name = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+    ember::World& w = world();
+    if (target == "kavrin") {
+        if (w.services.kavrin) w.services.kavrin->SendEvent(name, {});
+        ember::log::Warning("[Kavrin] Sending " + name + " event");
+    } else if (target == "zentrovia") {
+        if (w.services.zentrovia) w.services.zentrovia->SendEvent(name, {{"EventName", name}});
+        ember::log::Warning("[Zentrovia] Sending " + name + " event");
+    }
+    input->SetText("");
+}
+
 void KavrinManager::Describe(ember::Inspector& inspector) {
     Component::Describe(inspector);
     inspector.Field("KAVRIN_TRACK_DAYS", KAVRIN_TRACK_DAYS);
     inspector.Field("KAVRIN_WATCHED_ADS", KAVRIN_WATCHED_ADS);
+    inspector.Field("_input", ember::InspectValue(_input));
+    inspector.Field("_button", ember::InspectValue(_button));
     inspector.Operation("CheckCurrentDate", [this] { CheckCurrentDate(); });
+    inspector.Operation("SendEvent", [this] { SendEvent(); });
 }
 
 }  // namespace emberpath

@@ -66,6 +66,7 @@ void EventManager::SendOnStonesAdd() { OnStonesAdd.Raise(); }
 void EventManager::SendOnCoinsAdd() { OnCoinsAdd.Raise(); }
 void EventManager::SendOnEncounterEnd() { OnCombatEnd.Raise(); }
 void EventManager::SendOnShopLeaveButtonPress() { OnUpgradeManagerLeaveButtonPress.Raise(); }
+void EventManager::SendOnUpgradeManagerLeaveButtonPress() { OnUpgradeManagerLeaveButtonPress.Raise(); }
 void EventManager::SendOnStageCompletedAdWindowOut() { OnStageCompletedWindowOut.Raise(); }
 
 std::vector<std::string_view> EventManager::OccupiedSlots() {

@@ -43,6 +43,8 @@ public:
     static void SendOnEncounterBegin(float hitPlayerWithDelay, float hitEnemyWithDelay);
     static void SendOnEncounterEnd();
     static void SendOnShopLeaveButtonPress();
+    // The menu's leave control of a panel: the same event as the merchant's leave button.
+    static void SendOnUpgradeManagerLeaveButtonPress();
     static void SendOnStageCompletedAdWindowOut();
     static void SendOnGameOver();
     static void SendOnRessurected();

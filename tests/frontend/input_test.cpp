@@ -110,6 +110,23 @@ TEST_F(Taps, EscPausesTheRunAndThenClosesThePausePanel) {
     EXPECT_FALSE(Object("Game/Canvas/PausePanel").activeSelf());
 }
 
+TEST_F(Taps, EscClosesTheOpenMenuPanelAndThenDoesNothingInTheMenu) {
+    Open();
+    EnterMenu();
+    ASSERT_EQ(ember::TapControl(Object("Menu/Canvas/MenuButtons/RelicsButton")), std::nullopt);
+    Play(0.6);
+    const ember::CanvasGroup& relics = *Object("Menu/Canvas/Panels/RelicsPanel").GetComponent<ember::CanvasGroup>();
+    ASSERT_EQ(relics.alpha(), 1.0f);
+    PushKey(SDLK_ESCAPE);
+    Play(0.6);
+    EXPECT_EQ(relics.alpha(), 0.0f);
+    PushKey(SDLK_ESCAPE);
+    Play(0.6);
+    EXPECT_EQ(relics.alpha(), 0.0f);
+    EXPECT_EQ(world->scenes.activeSceneName(), "Menu");
+    EXPECT_EQ(static_cast<float>(world->time.timeScale), 1.0f);
+}
+
 TEST_F(Taps, F12SavesThePictureOfTheWindowAndLogsWhere) {
     Open();
     EnterMenu();
@@ -221,6 +238,35 @@ TEST(WindowLoop, PlaysFramesWithSoundUntilTheWindowIsClosed) {
     EXPECT_EQ(frames, 30);
     EXPECT_EQ(world->time.frameCount, 30u);
     EXPECT_GT(world->time.unscaledTime, 0.0);
+    world.reset();
+    EXPECT_TRUE(EventManager::OccupiedSlots().empty());
+}
+
+// The menu's quit button ends the window's loop as closing the window does.
+TEST(WindowLoop, EndsWhenThePlayerQuitsFromTheMenu) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto world = scenes::CreateGameWorld(TestLaunch());
+    frontend::HostOptions host;
+    host.software = true;
+    host.spritesDir = EMBERPATH_SOURCE_DIR "/assets/sprites";
+    host.soundsDir = EMBERPATH_SOURCE_DIR "/assets/sounds";
+    int frames = 0;
+    host.afterFrame = [&] {
+        ++frames;
+        if (world->scenes.activeSceneName() == "Menu")
+            if (ember::GameObject* quit = world->FindByPath("Menu/Canvas/QuitButton")) {
+                ASSERT_EQ(ember::TapControl(*quit), std::nullopt);
+            }
+        if (frames == 600) {  // a loop that ignores the quit ends here instead of hanging
+            SDL_Event close{};
+            close.type = SDL_QUIT;
+            SDL_PushEvent(&close);
+        }
+    };
+    frontend::PlayInWindow(*world, host);
+    EXPECT_TRUE(world->quitRequested());
+    EXPECT_LT(frames, 600);
     world.reset();
     EXPECT_TRUE(EventManager::OccupiedSlots().empty());
 }

@@ -311,9 +311,12 @@ std::string StartFailureLine(std::string_view error) { return Serialise(Refusal(
 
 nlohmann::json Driver::Play(long long frames) {
     for (long long i = 0; i < frames; ++i) _world.Tick(kFrameSeconds);
-    // "frames" counts this request's frames; the times are the World's totals.
-    return {
+    // "frames" counts this request's frames; the times are the World's totals. A game that asked
+    // to quit plays on under the driver, which says so, so that a script can still look at it.
+    json answer = {
         {"frames", frames}, {"time", _world.time.time}, {"unscaledTime", _world.time.unscaledTime}};
+    if (_world.quitRequested()) answer["quitRequested"] = true;
+    return answer;
 }
 
 nlohmann::json Driver::Seed(const Request& request) {
@@ -383,6 +386,7 @@ std::optional<nlohmann::json> Driver::EngineStatic(std::string_view name) const 
     if (name == "Time.frameCount") return time.frameCount;
     if (name == "SceneManager.activeScene") return _world.scenes.activeSceneName();
     if (name == "SceneManager.activeSceneIndex") return _world.scenes.activeSceneIndex();
+    if (name == "Application.quitRequested") return _world.quitRequested();
     return std::nullopt;
 }
 
