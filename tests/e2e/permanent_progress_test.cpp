@@ -129,7 +129,9 @@ TEST_F(PermanentProgress, TheRelicScreenUnlocksTheRelicABossGaveInTheLastRun) {
     PlayInto("Game");
     for (double t = 0.0; t < 300.0 && Pref("PowerRelicEnabling") != 1; t += 0.5) {
         Advance(0.5);
-        if (!Ask({{"cmd", "find"}, {"text", "Move on"}})["paths"].empty()) Tap("Game/Canvas/ShopPanel/LeaveButton");
+        // Moves on from the merchant whenever the shop is open; refused, as a tap would do
+        // nothing, while it is not.
+        driver.Handle({{"cmd", "tap"}, {"path", "Game/Canvas/ShopPanel/LeaveButton"}});
     }
     ASSERT_EQ(Pref("PowerRelicEnabling"), 1) << "the first boss never gave its relic";
     Advance(0.5);

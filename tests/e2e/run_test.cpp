@@ -1,6 +1,8 @@
 // Whole runs in the real "Game" scene, headless, played by the auto player as a person would.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sstream>
 
 #include "engine/audio.hpp"
@@ -41,14 +43,15 @@ struct RunLog {
     void SafeZone() { ++safeZones; }
 };
 
+// The global upgrade levels the hero starts with; the menu turns them into the stored stats.
 struct Profile {
-    int health, damage, armor;
+    int healthLvl, damageLvl, armorLvl;
 };
-constexpr Profile kFresh{500, 100, 10};
-constexpr Profile kSeasoned{1000, 155, 65};  // global upgrades at level 10
-// Beyond level 10: a run of five stages whatever the bosses' debuffs do, for the tests of the
+constexpr Profile kFresh{0, 0, 0};           // 500 health, 100 damage, 10 armor
+constexpr Profile kSeasoned{10, 10, 10};     // 1000, 155, 65
+// The top levels: a run of five stages whatever the bosses' debuffs do, for the tests of the
 // spawner's pace, which a lost fight would cut short.
-constexpr Profile kSturdy{3000, 200, 65};
+constexpr Profile kSturdy{20, 20, 20};       // 2000, 250, 160
 
 class Run : public ::testing::Test {
 protected:
@@ -57,9 +60,12 @@ protected:
         options.seed = seed;
         data = scenes::LoadGameData(options.dataDir);
         world = scenes::CreateGameWorld(options);
-        world->prefs().SetInt("HealthValue", profile.health);
-        world->prefs().SetInt("DamageValue", profile.damage);
-        world->prefs().SetInt("ArmorValue", profile.armor);
+        // A stored value key makes the menu keep the level and rewrite the value from it.
+        for (const auto& [name, level] : {std::pair{"Health", profile.healthLvl}, {"Damage", profile.damageLvl},
+                                          {"Armor", profile.armorLvl}}) {
+            world->prefs().SetInt(std::string(name) + "Value", 0);
+            world->prefs().SetInt(std::string(name) + "Lvl", level);
+        }
         player = std::make_unique<tools::AutoPlayer>(*world);
         log.world = world.get();
         EM::OnMobDeployed.Subscribe(&log, &RunLog::Deployed);
@@ -67,6 +73,8 @@ protected:
         EM::OnSafeZoneEnter.Subscribe(&log, &RunLog::SafeZone);
         ASSERT_TRUE(PlayUntil([&] { return world->scenes.activeSceneName() == "Game"; }, 10.0));
         Frame();  // the run's components first run
+        const std::map<int, int> healthAt{{0, 500}, {10, 1000}, {20, 2000}};
+        EXPECT_EQ(hero().MaxHealth, healthAt.at(profile.healthLvl)) << "the profile did not reach the hero";
     }
     void TearDown() override {
         EM::OnMobDeployed.Unsubscribe(&log, &RunLog::Deployed);
