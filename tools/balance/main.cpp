@@ -24,10 +24,9 @@ bool g_trace = false;
 
 struct Profile {
     const char* name;
-    int health, damage, armor, reward;
+    int level;  // of every global upgrade
 };
-// Stored values at global upgrade levels 0, 5 and 10.
-const Profile kProfiles[] = {{"fresh", 500, 100, 10, 0}, {"level5", 750, 130, 40, 30}, {"level10", 1000, 155, 65, 55}};
+const Profile kProfiles[] = {{"fresh", 0}, {"level5", 5}, {"level10", 10}};
 
 // Counts deployments, to tell a stalled run from a long fight.
 struct Deployments {
@@ -60,10 +59,11 @@ Outcome PlayRun(const Profile& profile, std::uint32_t seed, const std::string& d
     EventManager::StartPlay();  // each run stands for a fresh launch of the game
     auto world = scenes::CreateGameWorld(options);
     ember::Prefs& prefs = world->prefs();
-    prefs.SetInt("HealthValue", profile.health);
-    prefs.SetInt("DamageValue", profile.damage);
-    prefs.SetInt("ArmorValue", profile.armor);
-    prefs.SetInt("RewardValue", profile.reward);
+    // The menu turns stored levels into the stats, as it does for a player.
+    for (const char* stat : {"Health", "Damage", "Armor", "Reward"}) {
+        prefs.SetInt(std::string(stat) + "Value", 0);
+        prefs.SetInt(std::string(stat) + "Lvl", profile.level);
+    }
     tools::AutoPlayer player(*world);
     Deployments deployments;
     deployments.world = world.get();
