@@ -198,7 +198,7 @@ struct BuiltPanel {
 };
 
 // A panel of the container: its frame, title and back control; hidden by its own group until
-// the container shows it. Answers the area under the title, where a screen goes.
+// the container shows it. Answers the area where a screen goes.
 GameObject& BuildPanel(World& world, GameObject& panels, const PanelKind& kind, MenuManager& menu,
                        const GameData& data, BuiltPanel& built) {
     GameObject& panel = MakeRect(world, kind.object, panels, {{0.5f, 0.5f}, {}, {1000, 1600}});
@@ -213,11 +213,8 @@ GameObject& BuildPanel(World& world, GameObject& panels, const PanelKind& kind, 
         EventManager::SendOnUpgradeManagerLeaveButtonPress();
         if (MenuManager* live = ref.Get()) (live->*out)();
     });
-    GameObject& screen = MakeFullRect(world, "Screen", panel);
-    auto& rect = *screen.GetComponent<RectTransform>();
-    rect.sizeDelta = {-100.0f, -300.0f};  // 250 under the top for the title row, 50 inside the rim
-    rect.anchoredPosition = {0.0f, -100.0f};
-    return screen;
+    // The whole panel: a screen keeps clear of the title row at the top and of the rim.
+    return MakeFullRect(world, "Screen", panel);
 }
 
 void ShowOnly(const std::array<BuiltPanel, kPanels.size()>& panels, const BuiltPanel* shown) {

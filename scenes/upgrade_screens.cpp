@@ -20,12 +20,13 @@ using namespace ember;
 
 namespace {
 
-// The panel's top 260 units are the menu's (its title), and so are its bottom 200 (its leave
-// control). Interface art at whole canvas pixels per art pixel: the 24 px slot at 8, its 16 px
-// picture at 8 in the slot and at 20 when selected.
+// The panel (1000 x 1640) keeps its top 260 units for the menu's title row. From the top down: the
+// stones, the selected picture, the items, the description, and the upgrade button over the
+// bottom rim. Interface art at whole canvas pixels per art pixel: the 24 px slot at 8, its 16 px
+// picture at 8 in the slot and at 16 when selected.
 constexpr float kSlot = 192.0f;
 constexpr float kSlotGap = 32.0f;
-constexpr float kLargePicture = 320.0f;
+constexpr float kLargePicture = 256.0f;
 constexpr float kSlotPicture = 128.0f;
 
 struct ItemLook {
@@ -77,15 +78,20 @@ struct ScreenParts {
     AudioSource& success;
 };
 
-ScreenParts BuildCommonParts(World& world, GameObject& panel, const std::string& defaultPicture) {
+// Heights from the panel's top.
+constexpr float kItemsY = -810.0f;         // the first row of items
+constexpr float kItemsStep = kSlot + kSlotGap;  // to the next row
+constexpr float kDescriptionDrop = 226.0f;     // from the last row of items to the description's middle
+
+ScreenParts BuildCommonParts(World& world, GameObject& panel, const std::string& defaultPicture, float descriptionY) {
     MakePicture(world, "StonesIcon", panel, {{0.5f, 1.0f}, {-90, -300}, {80, 80}}, "magic_stone");
     Text& stones = MakeLabel(world, "StonesText", panel, {{0.5f, 1.0f}, {100, -300}, {260, 90}}, "", font::Hud,
                              palette::Ember, TextAlignment::Left);
     stones.bold = true;
 
-    MakePicture(world, "SelectedFrame", panel, {{0.5f, 1.0f}, {0, -590}, {400, 400}}, "panel");
+    MakePicture(world, "SelectedFrame", panel, {{0.5f, 1.0f}, {0, -530}, {320, 320}}, "panel");
     Image& picture =
-        MakePicture(world, "SelectedPicture", panel, {{0.5f, 1.0f}, {0, -590}, {kLargePicture, kLargePicture}},
+        MakePicture(world, "SelectedPicture", panel, {{0.5f, 1.0f}, {0, -530}, {kLargePicture, kLargePicture}},
                     defaultPicture);
     auto& moments = picture.gameObject().AddComponent<Animator>(SelectedPictureController());
     moments.updateMode = AnimatorUpdateMode::Unscaled;
@@ -94,8 +100,8 @@ ScreenParts BuildCommonParts(World& world, GameObject& panel, const std::string&
         if (ref) ref->Play();
     });
 
-    Text& description = MakeLabel(world, "Description", panel, {{0.5f, 1.0f}, {0, -960}, {960, 280}}, "", font::Body,
-                                  palette::Ash);
+    Text& description = MakeLabel(world, "Description", panel, {{0.5f, 1.0f}, {0, descriptionY}, {900, 220}}, "",
+                                  font::Body, palette::Ash);
     description.wrap = true;
     return {stones, picture, moments, description, AddSound(world, panel, "SuccessSound", "upgrade_success", 1.0f)};
 }
@@ -138,9 +144,8 @@ Slot BuildSlot(World& world, GameObject& items, const ItemLook& look, Vec2 at) {
 Vec2 SlotPosition(std::size_t index, std::size_t perRow, std::size_t count) {
     const std::size_t row = index / perRow;
     const std::size_t inRow = std::min(perRow, count - row * perRow);
-    const float step = kSlot + kSlotGap;
-    const float x = (static_cast<float>(index % perRow) - static_cast<float>(inRow - 1) * 0.5f) * step;
-    return {x, -static_cast<float>(row) * step};
+    const float x = (static_cast<float>(index % perRow) - static_cast<float>(inRow - 1) * 0.5f) * (kSlot + kSlotGap);
+    return {x, -static_cast<float>(row) * kItemsStep};
 }
 
 // Loads the stone cache first: rewards add to the store while the menu is up. A bought level
@@ -148,7 +153,7 @@ Vec2 SlotPosition(std::size_t index, std::size_t perRow, std::size_t count) {
 template <class Screen>
 Button& BuildUpgradeButton(World& world, GameObject& panel, Screen& screen, const ScreenParts& parts,
                         const GameData& data) {
-    return MakeButton(world, "UpgradeButton", panel, {{0.5f, 0.0f}, {0, 290}, {560, 150}}, data.texts.upgrade,
+    return MakeButton(world, "UpgradeButton", panel, {{0.5f, 0.0f}, {0, 150}, {560, 150}}, data.texts.upgrade,
                [screen = Ref<Screen>(screen), sound = Ref<AudioSource>(parts.success),
                 moments = Ref<Animator>(parts.pictureMoments)] {
                    if (!screen) return;
@@ -184,11 +189,12 @@ constexpr std::array<RelicType, 5> kRelicTypes{RelicType::Endurance, RelicType::
 // live, and a component added to a live object is created at once, before its fields are set.
 PassiveUpgradesBase& BuildGlobalUpgradesScreen(World& world, GameObject& panel, const GameData& data) {
     World::BuildScope scope(world);
-    const ScreenParts parts = BuildCommonParts(world, panel, "icon_upgrades");
+    // One row of items, the description under it.
+    const ScreenParts parts = BuildCommonParts(world, panel, "icon_upgrades", kItemsY - kDescriptionDrop);
     auto& screen = world.CreateObject("Screen", &panel).AddComponent<GlobalUpgrades>();
     Wire(screen, parts);
 
-    GameObject& items = MakeRect(world, "Items", panel, {{0.5f, 0.0f}, {0, 620}, {1000, kSlot}});
+    GameObject& items = MakeRect(world, "Items", panel, {{0.5f, 1.0f}, {0, kItemsY}, {1000, kSlot}});
     for (std::size_t i = 0; i < kStats.size(); ++i) {
         const Slot slot = BuildSlot(world, items, kStats[i], SlotPosition(i, kStats.size(), kStats.size()));
         auto& item = slot.button.gameObject().AddComponent<GlobalUpgradeItem>();
@@ -204,13 +210,14 @@ PassiveUpgradesBase& BuildGlobalUpgradesScreen(World& world, GameObject& panel, 
 
 PassiveUpgradesBase& BuildRelicsUpgradeScreen(World& world, GameObject& panel, const GameData& data) {
     World::BuildScope scope(world);
-    const ScreenParts parts = BuildCommonParts(world, panel, "icon_relics");
+    // Two rows of items, the description under them.
+    const ScreenParts parts = BuildCommonParts(world, panel, "icon_relics", kItemsY - kItemsStep - kDescriptionDrop);
     auto& screen = world.CreateObject("Screen", &panel).AddComponent<RelicsUpgrade>();
     Wire(screen, parts);
     screen.noSuccessAnimator = &parts.pictureMoments;
 
     // Three over two.
-    GameObject& items = MakeRect(world, "Items", panel, {{0.5f, 0.0f}, {0, 720}, {1000, kSlot}});
+    GameObject& items = MakeRect(world, "Items", panel, {{0.5f, 1.0f}, {0, kItemsY}, {1000, kSlot}});
     for (std::size_t i = 0; i < kRelics.size(); ++i) {
         const Slot slot = BuildSlot(world, items, kRelics[i], SlotPosition(i, 3, kRelics.size()));
         slot.button.gameObject().AddComponent<CanvasGroup>();
