@@ -225,20 +225,16 @@ void ShowOnly(const std::array<BuiltPanel, kPanels.size()>& panels, const BuiltP
         }
 }
 
-// The four panels in one container that the menu's animator slides. The container's shade keeps
-// taps off the menu under an open panel.
+// The four panels in one container that the menu's animator slides. A shade behind the container
+// keeps taps off the menu from the moment a panel starts to slide in until it has slid out.
 Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const GameData& data) {
+    GameObject& shade = MakeFullRect(world, "PanelShade", canvas);
+    shade.AddComponent<Image>().color = palette::Shade;
+    shade.SetActive(false);
     GameObject& panels = MakeFullRect(world, "Panels", canvas);
     panels.AddComponent<CanvasGroup>().SetAlpha(0.0f);
     auto& animator = panels.AddComponent<Animator>(MenuPanelsController());
     panels.AddComponent<AnimatedRect>().unitsPerOffset = kSlideUnits;
-    // Reaches a canvas width to the left, so that it covers the screen all along the slide and
-    // only fades while the panel moves.
-    GameObject& shade = MakeFullRect(world, "Shade", panels);
-    auto& shadeRect = *shade.GetComponent<RectTransform>();
-    shadeRect.sizeDelta = {kHiddenOffset * kSlideUnits, 0.0f};
-    shadeRect.anchoredPosition = {-0.5f * kHiddenOffset * kSlideUnits, 0.0f};
-    shade.AddComponent<Image>().color = palette::Shade;
 
     auto built = std::make_shared<std::array<BuiltPanel, kPanels.size()>>();
     for (std::size_t i = 0; i < kPanels.size(); ++i) {
@@ -248,15 +244,19 @@ Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const
         if (i == 1) (*built)[i].screen = &BuildRelicsUpgradeScreen(world, screen, data);
     }
     for (std::size_t i = 0; i < kPanels.size(); ++i)
-        animator.BindEvent(kPanels[i].showEvent, [built, i] {
+        animator.BindEvent(kPanels[i].showEvent, [built, i, shade = Ref<GameObject>(shade)] {
             const BuiltPanel& panel = (*built)[i];
             ShowOnly(*built, &panel);
+            if (shade) shade->SetActive(true);
             if (PassiveUpgradesBase* screen = panel.screen.Get()) {
                 screen->UpdateMagicStones();
                 screen->UpdateStonesCountUI();
             }
         });
-    animator.BindEvent("HidePanels", [built] { ShowOnly(*built, nullptr); });
+    animator.BindEvent("HidePanels", [built, shade = Ref<GameObject>(shade)] {
+        ShowOnly(*built, nullptr);
+        if (shade) shade->SetActive(false);
+    });
     return animator;
 }
 

@@ -18,13 +18,15 @@
 // spawner puts them.
 namespace emberpath::testing {
 
-enum class Moment { Menu, Running, Fight, Shop, RelicWindow, Pause };
-inline constexpr Moment kMoments[] = {Moment::Menu, Moment::Running, Moment::Fight,
-                                      Moment::Shop, Moment::RelicWindow, Moment::Pause};
+enum class Moment { Menu, Upgrades, Relics, Running, Fight, Shop, RelicWindow, Pause };
+inline constexpr Moment kMoments[] = {Moment::Menu, Moment::Upgrades, Moment::Relics,      Moment::Running,
+                                      Moment::Fight, Moment::Shop,     Moment::RelicWindow, Moment::Pause};
 
 inline std::string Name(Moment moment) {
     switch (moment) {
         case Moment::Menu: return "Menu";
+        case Moment::Upgrades: return "Upgrades";
+        case Moment::Relics: return "Relics";
         case Moment::Running: return "Running";
         case Moment::Fight: return "Fight";
         case Moment::Shop: return "Shop";
@@ -38,12 +40,28 @@ inline std::string Name(Moment moment) {
 // one frame at a time, as the caller's loop does.
 inline void ReachMoment(ember::World& world, const scenes::GameData& data, Moment moment,
                         const std::function<void(double)>& play) {
-    // Strong enough to outlast every fight here and fell the boss quickly.
-    world.prefs().SetInt("HealthValue", 5000);
-    world.prefs().SetInt("DamageValue", 400);
+    // The top levels, which the menu turns into the stats: strong enough to outlast every fight
+    // here and fell the boss quickly. One relic found, so that the relic screen has one to show.
+    // Armor stays at its start, so that blows still land.
+    for (const char* stat : {"Health", "Damage"}) {
+        world.prefs().SetInt(std::string(stat) + "Value", 0);
+        world.prefs().SetInt(std::string(stat) + "Lvl", 20);
+    }
+    world.prefs().SetInt("VampireRelicEnabling", 1);  // not the first boss's, whose window a moment opens
+    world.prefs().SetInt("MagicStones", 140);
     play(2.5);
     ASSERT_EQ(world.scenes.activeSceneName(), "Menu");
     if (moment == Moment::Menu) return;
+    // An upgrade screen with an item chosen, its description shown.
+    const auto openScreen = [&](const char* button, const std::string& item) {
+        ASSERT_EQ(ember::TapControl(*world.FindByPath(std::string("Menu/Canvas/MenuButtons/") + button)), std::nullopt);
+        play(1.0);
+        ASSERT_EQ(ember::TapControl(*world.FindByPath(item)), std::nullopt);
+        play(0.5);
+    };
+    if (moment == Moment::Upgrades)
+        return openScreen("UpgradesButton", "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/Items/Damage");
+    if (moment == Moment::Relics) return openScreen("RelicsButton", "Menu/Canvas/Panels/RelicsPanel/Screen/Items/Vampire");
     ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/PlayButton")), std::nullopt);
     play(1.0);
     ASSERT_EQ(world.scenes.activeSceneName(), "Game");
@@ -59,6 +77,8 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     };
     switch (moment) {
         case Moment::Menu:
+        case Moment::Upgrades:
+        case Moment::Relics:
             break;
         case Moment::Running:
             play(2.0);
