@@ -207,7 +207,7 @@ GameObject& BuildPanel(World& world, GameObject& panels, const PanelKind& kind, 
     group.SetAlpha(0.0f);
     group.blocksRaycasts = false;
     built.group = &group;
-    MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -120}, {640, 110}}, data.texts.*kind.name, font::Heading, palette::Ash).bold =
+    MakeLabel(world, "Title", panel, {{0.5f, 1.0f}, {0, -120}, {560, 110}}, data.texts.*kind.name, font::Heading, palette::Ash).bold =
         true;
     BuildBackButton(world, panel, [ref = Ref<MenuManager>(menu), out = kind.slideOut] {
         EventManager::SendOnUpgradeManagerLeaveButtonPress();

@@ -120,7 +120,7 @@ void BuildShopPanel(World& world, GameObject& canvas, GameManager& manager, cons
     Image& selection = MakePicture(world, "SelectionImage", panel, {{0.5f, 0.72f}, {}, {192, 192}}, "shop_nothing");
     Text& description =
         MakeLabel(world, "ItemDescription", panel, {{0.5f, 0.58f}, {}, {900, 70}}, "", font::Body, palette::Ash);
-    Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.5f}, {}, {400, 80}}, "", font::Hud, palette::Ember);
+    Text& price = MakeLabel(world, "ItemPrice", panel, {{0.5f, 0.5f}, {0, 12}, {400, 80}}, "", font::Hud, palette::Ember);
     price.bold = true;
 
     // Built before the slots: a slot takes the panel when it is created.

@@ -149,6 +149,23 @@ TEST_P(Layout, ControlsAreThumbSizedAndApart) {
     }
 }
 
+// A label that a control lies over is partly hidden and its words cannot be read; a control's
+// own labels are part of it.
+TEST_P(Layout, NoControlCoversAnotherOnesText) {
+    const std::vector<Shown> controls = ReachableControls(*world);
+    for (const Shown& label : ShownOnScreen(*world)) {
+        const GameObject* object = world->FindByPath(label.path);
+        if (!object || !Enabled<ember::Text>(*object)) continue;
+        for (const Shown& control : controls) {
+            const bool own = label.path.rfind(control.path + "/", 0) == 0;
+            if (own || label.path == control.path) continue;
+            EXPECT_EQ(Overlap(label.rect, control.rect), 0.0f)
+                << label.path << " " << Describe(label.rect) << " lies under " << control.path << " "
+                << Describe(control.rect);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moments, Layout, ::testing::ValuesIn(testing::kMoments),
                          [](const auto& info) { return testing::Name(info.param); });
 
