@@ -8,7 +8,6 @@
 #include "scenes/scenery.hpp"
 #include "scenes/sorting.hpp"
 #include "game/core/GameManager.hpp"
-#include "game/ui/MusicPlayer.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
@@ -36,16 +35,6 @@ std::function<void()> Call(GameManager& manager, void (GameManager::*method)()) 
     return [ref = Ref<GameManager>(manager), method] {
         if (GameManager* target = ref.Get()) (target->*method)();
     };
-}
-
-void BuildMusic(World& world, GameObject& root) {
-    GameObject& object = world.CreateObject("Music", &root);
-    auto& source = object.AddComponent<AudioSource>();
-    source.loop = true;
-    source.outputGroup = "Music";
-    auto& music = object.AddComponent<MusicPlayer>();
-    music.defaultBackgroundMusic = std::make_shared<AudioClip>(AudioClip{"theme_default", 0.0f});
-    music.bossBackgroundMusic = std::make_shared<AudioClip>(AudioClip{"theme_boss", 0.0f});
 }
 
 void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, const GameData& data) {

@@ -12,6 +12,7 @@
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
+#include "scenes/run_parts.hpp"
 #include "scenes/scenery.hpp"
 #include "scenes/sorting.hpp"
 #include "scenes/transition.hpp"
@@ -300,7 +301,9 @@ void BuildMenuScene(World& world, const GameData& data) {
     // The analytics sender keeps itself across loads; the copy of a later visit goes at once.
     world.CreateObject("KavrinManager").AddComponent<KavrinManager>();
 
+    ConfigureMixer(world);
     GameObject& root = world.CreateObject("Menu");
+    BuildMusic(world, root);
     BuildScenery(world, root, data);
     BuildRunningHero(world, root, data);
     auto& menu = root.AddComponent<MenuManager>();
@@ -322,6 +325,9 @@ void BuildMenuScene(World& world, const GameData& data) {
 
     menu.menuAnimator = &BuildPanels(world, canvas, menu, data);
     BuildEventTestWindow(world, canvas, menu, data);
+    // The same toggles as in the run, beside the door: the stored choice applies from the menu on.
+    BuildSoundToggles(world, canvas, data);
+    AddClickSounds(world, root);
     menu.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);
 }
 

@@ -4,7 +4,8 @@
 #include "game/core/GameManager.hpp"
 #include "scenes/game_data.hpp"
 
-// The pieces of the "Game" scene that make a whole run.
+// The pieces of the "Game" scene that make a whole run; the music, its toggles and the click
+// sounds serve the menu too.
 namespace emberpath::scenes {
 
 // The stage banner: "StageCompleted" plays it, and its animation raises the stage's end.
@@ -21,6 +22,8 @@ void BuildShopPanel(ember::World& world, ember::GameObject& canvas, GameManager&
 
 // The mixer's groups and their exposed parameters: "MusicVolume" and "EffectsVolume".
 void ConfigureMixer(ember::World& world);
+// The scene's music: the default theme from the start, the boss theme for the run controller.
+void BuildMusic(ember::World& world, ember::GameObject& root);
 // On/off toggles for music and sound, kept on the display so that they apply from the start.
 void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameData& data);
 // A click sound for every button under the root.

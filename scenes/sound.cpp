@@ -1,4 +1,5 @@
 #include "engine/audio.hpp"
+#include "game/ui/MusicPlayer.hpp"
 #include "game/ui/SFXClipUI.hpp"
 #include "game/ui/Settings.hpp"
 #include "scenes/palette.hpp"
@@ -13,6 +14,16 @@ void ConfigureMixer(ember::World& world) {
     mixer.AddGroup("Effects");
     mixer.ExposeParameter("MusicVolume", "Music");
     mixer.ExposeParameter("EffectsVolume", "Effects");
+}
+
+void BuildMusic(ember::World& world, ember::GameObject& root) {
+    ember::GameObject& object = world.CreateObject("Music", &root);
+    auto& source = object.AddComponent<ember::AudioSource>();
+    source.loop = true;
+    source.outputGroup = "Music";
+    auto& music = object.AddComponent<MusicPlayer>();
+    music.defaultBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_default", 0.0f});
+    music.bossBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_boss", 0.0f});
 }
 
 void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameData& data) {

@@ -239,3 +239,36 @@ TEST_F(MainMenu, AFreshPlayersFirstRunStartsTheHeroAtFiveHundredHealth) {
 
 }  // namespace
 }  // namespace emberpath
+
+namespace emberpath {
+namespace {
+
+// The menu plays the theme and holds the player's sound choices from the moment it opens: a
+// music switched off in an earlier run stays off here, and a button's click is heard.
+TEST(MenuSound, TheMenuPlaysTheThemeAndKeepsTheStoredChoices) {
+    auto world = scenes::CreateGameWorld(testing::TestLaunch());
+    world->prefs().SetInt("MusicStatus", 0);
+    tools::Driver driver(*world);
+    driver.Handle({{"cmd", "advance"}, {"seconds", 2.6}});
+    ASSERT_EQ(world->scenes.activeSceneName(), "Menu");
+    ember::GameObject* musicObject = world->FindByPath("Menu/Music");
+    ASSERT_NE(musicObject, nullptr) << "the menu has no music";
+    const auto* music = musicObject->GetComponent<ember::AudioSource>();
+    EXPECT_TRUE(music->isPlaying);
+    EXPECT_EQ(music->clip->name, "theme_default");
+    float decibels = 0.0f;
+    ASSERT_TRUE(world->mixer->GetFloat("MusicVolume", decibels));
+    EXPECT_LE(decibels, -80.0f) << "the stored choice was not applied in the menu";
+    ASSERT_TRUE(world->mixer->GetFloat("EffectsVolume", decibels));
+    EXPECT_EQ(decibels, 0.0f);
+    ember::GameObject* clickObject = world->FindByPath("Menu/ClickSound");
+    ASSERT_NE(clickObject, nullptr) << "the menu's buttons make no sound";
+    const auto* click = clickObject->GetComponent<ember::AudioSource>();
+    const auto clicks = click->playCount;
+    EXPECT_TRUE(driver.Handle({{"cmd", "tap"}, {"path", "Menu/Canvas/MenuButtons/RelicsButton"}})["ok"]);
+    driver.Handle({{"cmd", "frames"}, {"count", 2}});
+    EXPECT_EQ(click->playCount, clicks + 1);
+}
+
+}  // namespace
+}  // namespace emberpath
