@@ -109,26 +109,47 @@ TEST_F(OutboxTest, EventsAreWrittenInTheFramesCommitWithIdServiceNamePayloadAndT
     EXPECT_EQ(ids.size(), 3u);
 }
 
-// Another process holding the write lock makes the frame's commit fail: the events wait in the
-// queue and are written once, by the first commit that holds.
+// Another connection to the store makes the frame's commit fail, before the outbox wrote (a
+// writer holding the lock) or after (a reader that keeps a rollback journal's COMMIT from
+// holding): the events wait in the queue and are written once, by the first commit that holds.
 TEST_F(OutboxTest, EventsOfAFailedCommitStayQueuedAndAreWrittenOnce) {
-    Connection other = Connect(_path);
-    Exec(other.get(), "BEGIN IMMEDIATE");
-    kavrin->SendEvent("stage_level_5", {});
-    store->Commit();
-    Exec(other.get(), "ROLLBACK");
-    EXPECT_TRUE(OnDisk().empty());
-    ASSERT_EQ(outbox->Events().size(), 1u);
+    const struct {
+        const char* name;
+        const char* journalMode;
+        const char* hold;
+    } blockers[] = {
+        {"another writer of a WAL store", "wal", "BEGIN IMMEDIATE"},
+        {"a reader of a rollback-journal store", "delete", "BEGIN; SELECT count(*) FROM prefs;"},
+    };
+    for (const auto& blocker : blockers) {
+        SCOPED_TRACE(blocker.name);
+        kavrin.reset();
+        zentrovia.reset();
+        outbox.reset();
+        store.reset();
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        Open();
+        Exec(store->Database(), (std::string("PRAGMA journal_mode=") + blocker.journalMode).c_str());
 
-    zentrovia->SendEvent("stage_level_5", {{"EventName", "stage_level_5"}});
-    store->Commit();
-    const std::vector<OutboxEvent> rows = OnDisk();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].service, "kavrin");
-    EXPECT_EQ(rows[1].service, "zentrovia");
-    store->SetInt("frame", 3);
-    store->Commit();
-    EXPECT_EQ(OnDisk().size(), 2u);
+        Connection other = Connect(_path);
+        Exec(other.get(), blocker.hold);
+        kavrin->SendEvent("stage_level_5", {});
+        store->Commit();
+        Exec(other.get(), "ROLLBACK");
+        EXPECT_TRUE(OnDisk().empty());
+        ASSERT_EQ(outbox->Events().size(), 1u);
+
+        zentrovia->SendEvent("stage_level_5", {{"EventName", "stage_level_5"}});
+        store->Commit();
+        const std::vector<OutboxEvent> rows = OnDisk();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].service, "kavrin");
+        EXPECT_EQ(rows[1].service, "zentrovia");
+        store->SetInt("frame", 3);
+        store->Commit();
+        EXPECT_EQ(OnDisk().size(), 2u);
+    }
 }
 
 TEST(MemoryOutbox, KeepsEveryEventInOrder) {
