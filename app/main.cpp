@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/export_analytics.hpp"
 #include "app/headless.hpp"
 #include "app/options.hpp"
 #include "engine/sqlite_prefs.hpp"
@@ -42,6 +43,17 @@ tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions
         }
         return (*pictures)->Write(world, file);
     };
+    // The events request serves what this session added to the outbox.
+    auto seen = std::make_shared<std::size_t>(world.services.outbox ? world.services.outbox->Events().size() : 0);
+    driverHost.takeEvents = [&world, seen] {
+        std::vector<tools::AttributionEvent> taken;
+        if (!world.services.outbox) return taken;
+        const std::vector<ember::OutboxEvent> events = world.services.outbox->Events();
+        for (std::size_t i = *seen; i < events.size(); ++i)
+            taken.push_back({events[i].service, events[i].name, events[i].payload});
+        *seen = events.size();
+        return taken;
+    };
     return driverHost;
 }
 
@@ -64,6 +76,14 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << app::Usage();
+        return 0;
+    }
+    if (options.exportAnalytics) {
+        const auto store = options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath());
+        if (auto error = app::ExportAnalytics(store, options.exportFile, std::cout)) {
+            std::cerr << "emberpath: --export-analytics: " << *error << "\n";
+            return 2;
+        }
         return 0;
     }
     const bool window = !options.headless && !options.screenshot;

@@ -13,7 +13,7 @@ namespace emberpath::app {
 const char* Usage() {
     return "usage: emberpath [--headless] [--driver] [--prefs FILE | --memory-prefs] [--seed N]\n"
            "                 [--data DIR] [--seconds N] [--fast] [--software] [--autoplay] [--size WxH]\n"
-           "                 [--screenshot FILE --after SECONDS]\n"
+           "                 [--screenshot FILE --after SECONDS] [--export-analytics [FILE]]\n"
            "  (no option)     play in a window (Esc pause/back, F11 fullscreen, F12 screenshot)\n"
            "  --headless      play with no window, printing one line per second of play\n"
            "  --driver        answer JSON requests on standard input (implies --headless)\n"
@@ -28,7 +28,9 @@ const char* Usage() {
            "  --size WxH      window or screenshot size in pixels (default 540x960)\n"
            "  --screenshot FILE  needing no display: play the --after time as fast as possible,\n"
            "                  then write that frame to FILE as a PNG and end\n"
-           "  --after SECONDS game time before --screenshot\n";
+           "  --after SECONDS game time before --screenshot\n"
+           "  --export-analytics [FILE]  write the store's analytics events as JSON lines to FILE\n"
+           "                  (default: standard output) and end\n";
 }
 
 namespace {
@@ -71,6 +73,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (arg == "--size") ReadSize(line, options);
         else if (arg == "--screenshot") options.screenshot = line.Value();
         else if (arg == "--after") options.after = line.PositiveValue();
+        else if (arg == "--export-analytics") {
+            options.exportAnalytics = true;
+            if (auto file = line.OptionalValue()) options.exportFile = *file;
+        }
         else if (arg == "--help" || arg == "-h") options.help = true;
         else line.RefuseOption();
     }
@@ -80,6 +86,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (options.after && !options.screenshot) throw std::invalid_argument("--after belongs to --screenshot FILE");
     if (options.screenshot && (options.driver || options.headless))
         throw std::invalid_argument("--screenshot is a mode of its own: leave out --headless and --driver");
+    if (options.exportAnalytics) {
+        if (options.launch.memoryPrefs)
+            throw std::invalid_argument("--export-analytics reads a saved store: leave out --memory-prefs");
+        if (options.driver || options.headless || options.screenshot)
+            throw std::invalid_argument("--export-analytics is a mode of its own: leave out --headless, --driver and --screenshot");
+        if (options.exportFile && options.exportFile->empty())
+            throw std::invalid_argument("--export-analytics FILE must not be empty");
+    }
     if (options.driver) options.headless = true;
     return options;
 }

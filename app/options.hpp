@@ -22,6 +22,9 @@ struct Options {
     int height = 960;
     std::optional<std::filesystem::path> screenshot;  // play `after` seconds, write this PNG, end
     std::optional<double> after;
+
+    bool exportAnalytics = false;      // write the store's analytics outbox and end
+    std::optional<std::filesystem::path> exportFile;  // where to; standard output when unset
 };
 
 // Throws std::invalid_argument with a message for the user.

@@ -17,6 +17,7 @@
 #include "engine/routine.hpp"
 #include "engine/scene.hpp"
 #include "engine/services/attribution.hpp"
+#include "engine/services/outbox.hpp"
 #include "engine/settings.hpp"
 #include "engine/time.hpp"
 
@@ -58,6 +59,8 @@ public:
     struct Services {
         std::shared_ptr<AttributionService> kavrin;
         std::shared_ptr<AttributionService> zentrovia;
+        // Where the two attribution providers leave their events (none when a test gives its own).
+        std::shared_ptr<AttributionOutbox> outbox;
     } services;
 
     // The audio mixer of this game; its groups and volumes outlast scene loads.

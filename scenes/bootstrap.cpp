@@ -6,6 +6,19 @@
 
 namespace emberpath::scenes {
 
+namespace {
+
+// Both attribution services write to the outbox in the store; an event carries the game's time.
+void ConnectAttribution(ember::World& world) {
+    ember::World::Services& services = world.services;
+    services.outbox = ember::MakeOutbox(world.prefs());
+    const auto now = [&world] { return world.clock().Now(); };
+    services.kavrin = std::make_shared<ember::OutboxAttribution>("kavrin", services.outbox, now);
+    services.zentrovia = std::make_shared<ember::OutboxAttribution>("zentrovia", services.outbox, now);
+}
+
+}  // namespace
+
 std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     auto data = std::make_shared<const GameData>(LoadGameData(dataDir));
@@ -18,6 +31,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     world->settings = ember::Settings::Load();
     world->random.Seed(options.seed);
     if (options.clockStart) world->StartClockAt(*options.clockStart);
+    ConnectAttribution(*world);
     RegisterGameStatics();
     InstallScenes(*world, data);
     world->scenes.LoadScene(0);

@@ -1,6 +1,7 @@
 #pragma once
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -22,6 +23,12 @@ public:
     // The value after the current option, which it takes.
     const std::string& Value() {
         if (_at + 1 >= _args.size()) throw std::invalid_argument(option() + " expects a value");
+        return _args[++_at];
+    }
+
+    // The value after the current option when one follows (anything but another option).
+    std::optional<std::string> OptionalValue() {
+        if (_at + 1 >= _args.size() || _args[_at + 1].starts_with("--")) return std::nullopt;
         return _args[++_at];
     }
 

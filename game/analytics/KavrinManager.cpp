@@ -19,7 +19,11 @@ void KavrinManager::OnCreate() {
     world().KeepAcrossLoads(gameObject());
 }
 
-void KavrinManager::OnStart() { CheckCurrentDate(); }
+void KavrinManager::OnStart() {
+    kavrin = world().services.kavrin;
+    if (kavrin) kavrin->Connect(world().settings.kavrinApiKey);
+    CheckCurrentDate();
+}
 
 void KavrinManager::CheckCurrentDate() {
     ember::Prefs& prefs = world().prefs();
@@ -61,7 +65,7 @@ void KavrinManager::SendCustomEvent(std::string_view eventName) {
     ember::World& w = world();
     if (w.services.zentrovia)
         w.services.zentrovia->SendEvent(eventName, {{"EventName", std::string(eventName)}});
-    if (w.services.kavrin) w.services.kavrin->SendEvent(eventName, {});
+    if (kavrin) kavrin->SendEvent(eventName, {});
     ember::log::Warning("Sending " + std::string(eventName) + " event");
 }
 
@@ -85,7 +89,7 @@ void KavrinManager::SendEvent() {
     const std::string name = cut == std::string::npos ? std::string() : text.substr(cut + 1);
     ember::World& w = world();
     if (target == "kavrin") {
-        if (w.services.kavrin) w.services.kavrin->SendEvent(name, {});
+        if (kavrin) kavrin->SendEvent(name, {});
         ember::log::Warning("[Kavrin] Sending " + name + " event");
     } else if (target == "zentrovia") {
         if (w.services.zentrovia) w.services.zentrovia->SendEvent(name, {{"EventName", name}});
@@ -96,10 +100,13 @@ void KavrinManager::SendEvent() {
 
 void KavrinManager::Describe(ember::Inspector& inspector) {
     Component::Describe(inspector);
+    // Only whether it is connected: the handle stands for the API key, which is never shown.
+    inspector.Field("kavrin", kavrin ? nlohmann::json("connected") : nlohmann::json(nullptr));
     inspector.Field("KAVRIN_TRACK_DAYS", KAVRIN_TRACK_DAYS);
     inspector.Field("KAVRIN_WATCHED_ADS", KAVRIN_WATCHED_ADS);
     inspector.Field("_input", ember::InspectValue(_input));
     inspector.Field("_button", ember::InspectValue(_button));
+    inspector.Operation("CanSendEvent", [this] { (void)CanSendEvent(); });
     inspector.Operation("CheckCurrentDate", [this] { CheckCurrentDate(); });
     inspector.Operation("SendEvent", [this] { SendEvent(); });
 }

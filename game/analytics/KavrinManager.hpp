@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/clock.hpp"
 #include "engine/component.hpp"
+#include "engine/services/attribution.hpp"
 #include "engine/ui.hpp"
 
 namespace emberpath {
@@ -14,6 +16,8 @@ namespace emberpath {
 class KavrinManager : public ember::Component {
     EMBER_COMPONENT(KavrinManager)
 public:
+    // The first service, connected with the configured API key when the sender first runs.
+    std::shared_ptr<ember::AttributionService> kavrin;
     static constexpr int KAVRIN_TRACK_DAYS = 7;
     static constexpr int KAVRIN_WATCHED_ADS = 30;
     ember::Ref<ember::InputField> _input;

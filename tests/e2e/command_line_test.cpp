@@ -37,6 +37,8 @@ TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
         {kGame + " --headless --seconds", "--seconds expects a value"},
         {kGame + " --seed 4294967296", "--seed expects a whole number from 0 to 4294967295, got '4294967296'"},
         {kGame + " --wobble", "unknown option '--wobble'"},
+        {kGame + " --export-analytics", "--export-analytics reads a saved store: leave out --memory-prefs"},
+        {std::string(EMBERPATH_BINARY) + " --export-analytics out.jsonl --driver", "--export-analytics is a mode of its own"},
     };
     for (const Refusal& refusal : refusals) ExpectRefused(refusal);
 }

@@ -92,6 +92,7 @@ protected:
         world->prefs().SetInt("WatchedAds", 30);
         world->prefs().SetString("kavrin_date", "2024-3-7");
         world->CreateObject("Analytics").AddComponent<KavrinManager>();
+        Frames(1);  // the sender connects its first service when it first runs
     }
 
     // Stores a stat's or relic's level and, to show the start rewrites them, nonsense beside it.

@@ -252,6 +252,7 @@ nlohmann::json Driver::Handle(const nlohmann::json& request) {
         {"clock", &Driver::SetClock},
         {"log", &Driver::Log},
         {"events", &Driver::Events},
+        {"analytics", &Driver::Analytics},
         {"screenshot", &Driver::Screenshot},
         {"quit", &Driver::Quit},
     };
@@ -520,6 +521,14 @@ nlohmann::json Driver::Events(const Request&) {
         for (const AttributionEvent& event : _host.takeEvents())
             events.push_back(
                 {{"service", event.service}, {"name", event.name}, {"payload", event.payload}});
+    return {{"events", std::move(events)}};
+}
+
+nlohmann::json Driver::Analytics(const Request&) {
+    json events = json::array();
+    if (_world.services.outbox)
+        for (const ember::OutboxEvent& event : _world.services.outbox->Events())
+            events.push_back(ember::ToJson(event));
     return {{"events", std::move(events)}};
 }
 

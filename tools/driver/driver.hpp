@@ -84,6 +84,7 @@ private:
     Answer SetClock(const Request& request);
     Answer Log(const Request& request);
     Answer Events(const Request& request);
+    Answer Analytics(const Request& request);
     Answer Screenshot(const Request& request);
     Answer Quit(const Request& request);
 

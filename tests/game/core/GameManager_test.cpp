@@ -170,6 +170,7 @@ TEST_F(RunController, StageRecordIsStoredFromStageThreeAndAnnounced) {
     world->services.zentrovia = zentrovia;
     world->CreateObject("Analytics").AddComponent<KavrinManager>();
     world->prefs().SetInt("WatchedAds", 30);
+    Frames(1);  // the sender connects its first service when it first runs
 
     EM::SendOnStageComplete();
     EXPECT_EQ(manager().currentStageText->text, "Stage #2");

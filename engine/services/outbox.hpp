@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/clock.hpp"
+#include "engine/services/attribution.hpp"
+
+struct sqlite3;
+
+namespace ember {
+
+class Prefs;
+
+// One attribution event as it waits to be delivered.
+struct OutboxEvent {
+    std::string id;       // unique over every install: 32 random hexadecimal digits
+    std::string service;  // "kavrin" or "zentrovia"
+    std::string name;
+    std::map<std::string, std::string> payload;
+    std::string time;  // the game's local date and time when it was sent, YYYY-MM-DDTHH:MM:SS
+    bool operator==(const OutboxEvent&) const = default;
+};
+
+// {"id","service","name","payload","time"}: one line of the exported outbox.
+nlohmann::json ToJson(const OutboxEvent& event);
+
+// Where the attribution providers leave their events until something delivers them.
+class AttributionOutbox {
+public:
+    virtual ~AttributionOutbox() = default;
+    // Durable with the store's next commit that holds (at once for an outbox in memory).
+    virtual void Add(OutboxEvent event) = 0;
+    // Every event, oldest first: those written, then those still waiting for a commit.
+    virtual std::vector<OutboxEvent> Events() const = 0;
+};
+
+// The outbox that rides in the store: a SqlitePrefs gets the table in its database, written in
+// the frame's transaction; any other store keeps the outbox in memory.
+std::shared_ptr<AttributionOutbox> MakeOutbox(Prefs& prefs);
+
+// The rows of the outbox table of an open store, oldest first; none when it has no table yet.
+// Throws std::runtime_error when the table cannot be read.
+std::vector<OutboxEvent> ReadOutbox(sqlite3* db);
+
+// The product provider of one attribution service: each event goes to the outbox with a fresh
+// id, the service's name, the payload and the clock's time.
+class OutboxAttribution final : public AttributionService {
+public:
+    OutboxAttribution(std::string service, std::shared_ptr<AttributionOutbox> outbox,
+                      std::function<LocalDateTime()> now);
+    // With no key the events are still recorded; one warning per launch says no key is set.
+    void Connect(std::string_view apiKey) override;
+    void SendEvent(std::string_view name, const std::map<std::string, std::string>& payload) override;
+
+private:
+    std::string _service;
+    std::shared_ptr<AttributionOutbox> _outbox;
+    std::function<LocalDateTime()> _now;
+    bool _warnedNoKey = false;
+};
+
+}  // namespace ember

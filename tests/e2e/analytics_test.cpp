@@ -1,0 +1,240 @@
+// The analytics outbox as a player's machine keeps it: the real game on a real store file,
+// killed on the spot, and `emberpath --export-analytics` reading what it left.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.hpp"
+#include "engine/services/outbox.hpp"
+#include "engine/sqlite_prefs.hpp"
+#include "tests/support/shell.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using emberpath::testing::RunShell;
+using nlohmann::json;
+
+// A key shaped like a real one, distinctive enough to be found wherever it leaked.
+constexpr const char* kApiKey = "ZX8QK2MW7R4TB9NC1VL6PJ3HD5GF0YSA";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class AnalyticsOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "emberpath-analytics-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        home = pattern;
+        store = home / "prefs.db";
+        log.SetEcho(false);
+        ember::SetCurrentLog(&log);
+    }
+    void TearDown() override {
+        ember::SetCurrentLog(nullptr);
+        std::error_code ec;
+        fs::remove_all(home, ec);
+    }
+
+    std::string Export(const std::string& arguments) {
+        return "XDG_DATA_HOME=" + home.string() + " " EMBERPATH_BINARY " --export-analytics " + arguments +
+               " 2>&1 < /dev/null";
+    }
+
+    fs::path home;
+    fs::path store;
+    ember::Log log;
+};
+
+TEST_F(AnalyticsOnDisk, ExportWritesOneJsonLinePerEventOfTheStore) {
+    std::vector<json> expected;
+    {
+        auto prefs = ember::SqlitePrefs::Open(store);
+        auto outbox = ember::MakeOutbox(*prefs);
+        const auto now = [] { return ember::LocalDateTime{2024, 3, 2, 18, 4, 9}; };
+        ember::OutboxAttribution kavrin("kavrin", outbox, now);
+        ember::OutboxAttribution zentrovia("zentrovia", outbox, now);
+        zentrovia.SendEvent("Power_Ring_level_15", {{"EventName", "Power_Ring_level_15"}});
+        kavrin.SendEvent("Power_Ring_level_15", {});
+        prefs->Commit();
+        for (const ember::OutboxEvent& event : outbox->Events()) expected.push_back(ember::ToJson(event));
+    }
+    ASSERT_EQ(expected.size(), 2u);
+
+    const emberpath::testing::ShellRun toOutput = RunShell(Export("--prefs " + store.string()));
+    ASSERT_EQ(toOutput.status, 0) << toOutput.output;
+    std::vector<json> lines;
+    for (const std::string& line : toOutput.Lines()) lines.push_back(json::parse(line));
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines[0], json::parse(R"({"id":")" + expected[0]["id"].get<std::string>() +
+                                    R"(","service":"zentrovia","name":"Power_Ring_level_15",)"
+                                    R"("payload":{"EventName":"Power_Ring_level_15"},"time":"2024-03-02T18:04:09"})"));
+
+    const fs::path file = home / "events.jsonl";
+    const emberpath::testing::ShellRun toFile = RunShell(Export(file.string() + " --prefs " + store.string()));
+    ASSERT_EQ(toFile.status, 0) << toFile.output;
+    EXPECT_EQ(toFile.output, "");
+    EXPECT_EQ(ReadFile(file), toOutput.output);
+
+    // The default store is the one in the user's data folder.
+    fs::create_directories(home / "emberpath");
+    fs::copy_file(store, home / "emberpath" / "prefs.db");
+    EXPECT_EQ(RunShell(Export("")).output, toOutput.output);
+}
+
+TEST_F(AnalyticsOnDisk, ExportRefusesABadPathAndWritesNothing) {
+    ember::SqlitePrefs::Open(store)->SetInt("MagicStones", 5);  // a store with no outbox yet
+    EXPECT_EQ(RunShell(Export("--prefs " + store.string())).output, "") << "no event, no line";
+
+    fs::create_directories(home / "folder");
+    const struct {
+        std::string arguments, message;
+    } cases[] = {
+        {"--prefs " + (home / "none.db").string(), "no store at " + (home / "none.db").string()},
+        {"--prefs " + (home / "folder").string(), "store " + (home / "folder").string() + " is a folder, not a file"},
+        {(home / "folder").string() + " --prefs " + store.string(), (home / "folder").string() + " is a folder"},
+        {(home / "missing" / "out.jsonl").string() + " --prefs " + store.string(),
+         "cannot write " + (home / "missing" / "out.jsonl").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const emberpath::testing::ShellRun run = RunShell(Export(c.arguments));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find("emberpath: --export-analytics: " + c.message), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(home / "missing"));
+    EXPECT_FALSE(fs::exists(home / "none.db"));
+}
+
+// The real game under the driver, over pipes, so that it can be killed between two answers.
+class DriverProcess {
+public:
+    DriverProcess(const fs::path& home, const fs::path& store) {
+        int toGame[2], fromGame[2];
+        EXPECT_EQ(pipe(toGame), 0);
+        EXPECT_EQ(pipe(fromGame), 0);
+        const std::string command = "exec env XDG_DATA_HOME=" + home.string() + " XDG_CONFIG_HOME=" +
+                                    home.string() + " EMBERPATH_KAVRIN_API_KEY=" + kApiKey + " " EMBERPATH_BINARY
+                                    " --driver --prefs " + store.string() + " --data " EMBERPATH_SOURCE_DIR "/data";
+        _pid = fork();
+        if (_pid == 0) {
+            dup2(toGame[0], STDIN_FILENO);
+            dup2(fromGame[1], STDOUT_FILENO);
+            for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]}) close(fd);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toGame[0]);
+        close(fromGame[1]);
+        _in = fdopen(toGame[1], "w");
+        _out = fdopen(fromGame[0], "r");
+    }
+    ~DriverProcess() {
+        if (_pid > 0) Kill();
+        if (_in) fclose(_in);
+        if (_out) fclose(_out);
+    }
+
+    void Send(const std::string& request) {
+        std::fputs((request + "\n").c_str(), _in);
+        std::fflush(_in);
+    }
+    json Ask(const std::string& request) {
+        Send(request);
+        char* line = nullptr;
+        std::size_t size = 0;
+        const ssize_t read = getline(&line, &size, _out);
+        std::string answer = read > 0 ? std::string(line, static_cast<std::size_t>(read)) : "";
+        free(line);
+        answers += answer;
+        EXPECT_FALSE(answer.empty()) << "no answer to " << request;
+        return answer.empty() ? json() : json::parse(answer);
+    }
+    // The exit status as waitpid gives it.
+    int Kill() {
+        kill(_pid, SIGKILL);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        return status;
+    }
+
+    std::string answers;  // everything the game answered
+
+private:
+    pid_t _pid = -1;
+    FILE* _in = nullptr;
+    FILE* _out = nullptr;
+};
+
+// A new stage record at stage 5, with the gate open, is in the store's outbox once its frame
+// ended: killing the game in a later frame loses neither event.
+TEST_F(AnalyticsOnDisk, AStageRecordSurvivesAKillInTheNextFrame) {
+    {
+        DriverProcess game(home, store);
+        for (const char* request :
+             {R"({"cmd":"clock","local":"2024-03-01T10:00:00"})", R"({"cmd":"prefs.set","key":"WatchedAds","int":30})",
+              R"({"cmd":"prefs.set","key":"StageRecord","int":4})", R"({"cmd":"advance","seconds":2.5})",
+              R"({"cmd":"tap","path":"Menu/Canvas/PlayButton"})", R"({"cmd":"advance","seconds":1})"})
+            ASSERT_EQ(game.Ask(request)["ok"], true) << request;
+        ASSERT_EQ(game.Ask(R"({"cmd":"scene"})")["name"], "Game");
+        // Stages 2 to 4 hold no record above the stored one; stage 5 does.
+        for (int stage = 2; stage <= 5; ++stage)
+            ASSERT_EQ(game.Ask(R"({"cmd":"call","component":"GameManager","method":"UpdateCurrentStageText"})")["ok"],
+                      true);
+        ASSERT_EQ(game.Ask(R"({"cmd":"get","component":"GameManager","field":"_currentStageIndex"})")["value"], 5);
+        const json queued = game.Ask(R"({"cmd":"analytics"})")["events"];
+        ASSERT_EQ(queued.size(), 2u) << queued;
+        EXPECT_EQ(game.Ask(R"({"cmd":"get","component":"KavrinManager","field":"kavrin"})")["value"], "connected");
+        EXPECT_EQ(game.Ask(R"({"cmd":"events"})")["events"],
+                  json::parse(R"([{"service":"zentrovia","name":"stage_level_5","payload":{"EventName":"stage_level_5"}},
+                                  {"service":"kavrin","name":"stage_level_5","payload":{}}])"));
+        ASSERT_EQ(game.Ask(R"({"cmd":"frames","count":1})")["ok"], true);  // the frame of the record ends
+        const json logged = game.Ask(R"({"cmd":"log"})")["lines"];
+        EXPECT_NE(logged.dump().find("Sending stage_level_5 event"), std::string::npos) << logged;
+        EXPECT_NE(logged.dump().find("New Stage Record event"), std::string::npos) << logged;
+        game.Ask(R"({"cmd":"tree"})");
+
+        game.Send(R"({"cmd":"advance","seconds":60})");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const int status = game.Kill();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        EXPECT_EQ(game.answers.find(kApiKey), std::string::npos) << "the driver showed the key";
+    }
+
+    auto reopened = ember::SqlitePrefs::Open(store);
+    const std::vector<ember::OutboxEvent> rows = ember::ReadOutbox(reopened->Database());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].service, "zentrovia");
+    EXPECT_EQ(rows[0].payload, (std::map<std::string, std::string>{{"EventName", "stage_level_5"}}));
+    EXPECT_EQ(rows[1].service, "kavrin");
+    EXPECT_TRUE(rows[1].payload.empty());
+    for (const ember::OutboxEvent& row : rows) {
+        EXPECT_EQ(row.name, "stage_level_5");
+        EXPECT_EQ(row.time.substr(0, 11), "2024-03-01T") << row.time;
+    }
+    EXPECT_NE(rows[0].id, rows[1].id);
+    EXPECT_EQ(reopened->GetInt("StageRecord"), 5);
+
+    for (const fs::path& file : {store, fs::path(store.string() + "-wal"), home / "emberpath" / "emberpath.log"})
+        EXPECT_EQ(ReadFile(file).find(kApiKey), std::string::npos) << "the key is in " << file;
+    EXPECT_NE(ReadFile(home / "emberpath" / "emberpath.log").find("kavrinApiKey from $EMBERPATH_KAVRIN_API_KEY"),
+              std::string::npos);
+}
+
+}  // namespace
