@@ -49,7 +49,7 @@ void SetIcons(QuestItem& quest) {
 // The claim button: bright with "Claim" only for a complete quest not yet claimed, an empty dark
 // face otherwise. A claim that pays chimes.
 ClaimRewardButton& BuildClaimButton(World& world, GameObject& row, const Ref<AudioSource>& sound) {
-    Button& button = MakeButton(world, "ClaimButton", row, {{0.5f, 0.5f}, {370, 0}, {180, 110}}, "", [] {});
+    Button& button = MakeButton(world, "ClaimButton", row, {{0.5f, 0.5f}, {355, 0}, {210, 110}}, "", [] {});
     auto& claim = button.gameObject().AddComponent<ClaimRewardButton>();
     claim.emptySprite = button.disabledLook.sprite;
     claim.statusText = button.gameObject().FindChild("Label")->GetComponent<Text>();
@@ -73,11 +73,11 @@ QuestItem& BuildRow(World& world, GameObject& quests, const QuestData& data, con
     Image& status =
         MakePicture(world, "Status", row, {{0.5f, 0.5f}, {-405, 0}, {kStatusSide, kStatusSide}}, "icon_quests");
     quest.iconPlace = &status;
-    Text& description = MakeLabel(world, "Description", row, {{0.5f, 0.5f}, {-105, 0}, {480, kRowHeight}}, "",
+    Text& description = MakeLabel(world, "Description", row, {{0.5f, 0.5f}, {-115, 0}, {460, kRowHeight}}, "",
                                   font::Small, palette::Ash, TextAlignment::Left);
     quest.questDescription = &description;
-    MakePicture(world, "RewardIcon", row, {{0.5f, 0.5f}, {175, 0}, {kStoneSide, kStoneSide}}, "magic_stone");
-    MakeLabel(world, "RewardText", row, {{0.5f, 0.5f}, {240, 0}, {70, 80}}, std::to_string(data.reward),
+    MakePicture(world, "RewardIcon", row, {{0.5f, 0.5f}, {150, 0}, {kStoneSide, kStoneSide}}, "magic_stone");
+    MakeLabel(world, "RewardText", row, {{0.5f, 0.5f}, {215, 0}, {70, 80}}, std::to_string(data.reward),
               font::Figures, palette::Ember, TextAlignment::Left)
         .bold = true;
     quest.claimButton = &BuildClaimButton(world, row, sound);
