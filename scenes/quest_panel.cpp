@@ -19,12 +19,14 @@ using namespace ember;
 
 namespace {
 
-// Heights from the panel's top: the rows begin under the title row, each category a block of rows
-// with a gap before the next.
-constexpr float kFirstRowY = -330.0f;  // the first row's middle
-constexpr float kRowStep = 132.0f;
-constexpr float kCategoryGap = 30.0f;
-constexpr float kRowWidth = 920.0f, kRowHeight = 124.0f;
+// Heights from the panel's top: the stones under the title row, then the rows, each category a
+// block of rows with a gap before the next. The band of the stones is where the menu's title lies
+// under the panel, so no control goes there.
+constexpr float kStonesY = -340.0f;
+constexpr float kFirstRowY = -480.0f;  // the first row's middle
+constexpr float kRowStep = 120.0f;
+constexpr float kCategoryGap = 20.0f;
+constexpr float kRowWidth = 920.0f, kRowHeight = 116.0f;
 // Interface art at whole canvas pixels per art pixel: the 16 px icons at 6, the 24 px stamp at 4.
 constexpr float kStatusSide = 96.0f;
 constexpr float kStoneSide = 64.0f;
@@ -46,23 +48,34 @@ void SetIcons(QuestItem& quest) {
     quest.claimedIcon = Sprite{"sold_stamp", std::nullopt};
 }
 
+// What a claim changes besides the quest: the stones shown, and the chime when it paid.
+struct ClaimShow {
+    Ref<Text> stones;
+    Ref<AudioSource> sound;
+};
+
+void ShowStones(World& world, const Ref<Text>& stones) {
+    if (stones) stones->text = std::to_string(world.prefs().GetInt(ClaimRewardButton::MagicStonesPref, 0));
+}
+
 // The claim button: bright with "Claim" only for a complete quest not yet claimed, an empty dark
-// face otherwise. A claim that pays chimes.
-ClaimRewardButton& BuildClaimButton(World& world, GameObject& row, const Ref<AudioSource>& sound) {
-    Button& button = MakeButton(world, "ClaimButton", row, {{0.5f, 0.5f}, {355, 0}, {210, 110}}, "", [] {});
+// face otherwise.
+ClaimRewardButton& BuildClaimButton(World& world, GameObject& row, const ClaimShow& show) {
+    Button& button = MakeButton(world, "ClaimButton", row, {{0.5f, 0.5f}, {355, 0}, {210, 104}}, "", [] {});
     auto& claim = button.gameObject().AddComponent<ClaimRewardButton>();
     claim.emptySprite = button.disabledLook.sprite;
     claim.statusText = button.gameObject().FindChild("Label")->GetComponent<Text>();
-    button.AddListener([&world, ref = Ref<ClaimRewardButton>(claim), sound] {
+    button.AddListener([&world, ref = Ref<ClaimRewardButton>(claim), show] {
         const int before = world.prefs().GetInt(ClaimRewardButton::MagicStonesPref, 0);
         if (ref) ref->ClaimReward();
-        if (sound && world.prefs().GetInt(ClaimRewardButton::MagicStonesPref, 0) != before) sound->Play();
+        if (show.sound && world.prefs().GetInt(ClaimRewardButton::MagicStonesPref, 0) != before) show.sound->Play();
+        ShowStones(world, show.stones);
     });
     return claim;
 }
 
 QuestItem& BuildRow(World& world, GameObject& quests, const QuestData& data, const std::string& name, float y,
-                    const Ref<AudioSource>& sound) {
+                    const ClaimShow& show) {
     GameObject& row = MakeRect(world, name, quests, {{0.5f, 1.0f}, {0, y}, {kRowWidth, kRowHeight}});
     auto& quest = row.AddComponent<QuestItem>();
     quest.questCategory = data.category;
@@ -80,7 +93,7 @@ QuestItem& BuildRow(World& world, GameObject& quests, const QuestData& data, con
     MakeLabel(world, "RewardText", row, {{0.5f, 0.5f}, {215, 0}, {70, 80}}, std::to_string(data.reward),
               font::Figures, palette::Ember, TextAlignment::Left)
         .bold = true;
-    quest.claimButton = &BuildClaimButton(world, row, sound);
+    quest.claimButton = &BuildClaimButton(world, row, show);
     return quest;
 }
 
@@ -97,6 +110,12 @@ std::function<void()> BuildQuestsScreen(World& world, GameObject& panel, const G
     sound.clip = std::make_shared<AudioClip>(AudioClip{"stones", 0.6f});
     sound.outputGroup = "Effects";
 
+    MakePicture(world, "StonesIcon", panel, {{0.5f, 1.0f}, {-90, kStonesY}, {80, 80}}, "magic_stone");
+    Text& stones = MakeLabel(world, "StonesText", panel, {{0.5f, 1.0f}, {100, kStonesY}, {260, 90}}, "", font::Hud,
+                             palette::Ember, TextAlignment::Left);
+    stones.bold = true;
+    const ClaimShow show{&stones, &sound};
+
     GameObject& quests = MakeFullRect(world, "Quests", panel);
     auto rows = std::make_shared<std::vector<Ref<QuestItem>>>();
     float y = kFirstRowY;
@@ -108,10 +127,11 @@ std::function<void()> BuildQuestsScreen(World& world, GameObject& panel, const G
             inCategory = 0;
         }
         const std::string name = RowName(quest.category) + std::to_string(++inCategory);
-        rows->emplace_back(BuildRow(world, quests, quest, name, y, Ref<AudioSource>(sound)));
+        rows->emplace_back(BuildRow(world, quests, quest, name, y, show));
         y -= kRowStep;
     }
-    return [rows] {
+    return [&world, rows, stones = show.stones] {
+        ShowStones(world, stones);
         for (const Ref<QuestItem>& row : *rows)
             if (QuestItem* quest = row.Get()) quest->UpdateQuestStatus();
     };

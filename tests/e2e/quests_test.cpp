@@ -79,7 +79,7 @@ TEST_F(QuestsEndToEnd, ARunsKillsAndMetresShowInTheQuestPanel) {
     PlayInto("Menu");
 
     OpenQuests();
-    EXPECT_EQ(Description("Hunting1"), "kill 20 enemies\nkilled 2\nreward: 10");
+    EXPECT_EQ(Description("Hunting1"), "kill 15 enemies\nkilled 2\nreward: 10");
     EXPECT_EQ(Description("Running1"), "reach 500m\npassed " + std::to_string(metres) + "m\nreward: 10");
     EXPECT_EQ(Description("Upgrading1"), "upgrade skills 3 times\n upgraded 0\nreward: 10");
     EXPECT_EQ(Get("Button", "interactable", kQuests + std::string("Hunting1/ClaimButton")), false);
@@ -93,6 +93,8 @@ TEST_F(QuestsEndToEnd, AClaimPaysOnceIntoTheStonesTheUpgradeScreenShows) {
     PlayInto("Menu");
     OpenQuests();
     const std::string claim = kQuests + std::string("Hunting1/ClaimButton");
+    const std::string stones = "Menu/Canvas/Panels/QuestsPanel/Screen/StonesText";
+    EXPECT_EQ(Get("Text", "text", stones), "7");
     EXPECT_EQ(Get("Text", "text", claim + "/Label"), "Claim");
     EXPECT_EQ(Get("Button", "interactable", kQuests + std::string("Hunting2/ClaimButton")), false);
     Tap(claim);
@@ -101,6 +103,7 @@ TEST_F(QuestsEndToEnd, AClaimPaysOnceIntoTheStonesTheUpgradeScreenShows) {
     Advance(0.1);
     EXPECT_EQ(Pref("MagicStones"), 17);
     EXPECT_EQ(Pref("QuestClaim_Hunt_1"), "yes");
+    EXPECT_EQ(Get("Text", "text", stones), "17");
     EXPECT_EQ(Get("Text", "text", claim + "/Label"), "");
     EXPECT_EQ(Get("Image", "sprite", kQuests + std::string("Hunting1/Status")), "sold_stamp");
     EXPECT_EQ(Ask({{"cmd", "get"}, {"static", "ClaimRewardButton.instance"}})["value"], claim);
