@@ -27,7 +27,7 @@ constexpr float kFirstRowY = -480.0f;  // the first row's middle
 constexpr float kRowStep = 120.0f;
 constexpr float kCategoryGap = 20.0f;
 constexpr float kRowWidth = 920.0f, kRowHeight = 116.0f;
-// Interface art at whole canvas pixels per art pixel: the 16 px icons at 6, the 24 px stamp at 4.
+// Interface art at whole canvas pixels per art pixel: the 16 px icons at 6.
 constexpr float kStatusSide = 96.0f;
 constexpr float kStoneSide = 64.0f;
 
@@ -40,12 +40,12 @@ const char* RowName(QuestCategory category) {
     return "Quest";
 }
 
-// The status icons: a scroll while the quest runs, the stone once it can be taken, the stamp
+// The status icons: a scroll while the quest runs, the stone once it can be taken, the seal
 // once it was.
 void SetIcons(QuestItem& quest) {
     quest.emptyIcon = Sprite{"icon_quests", std::nullopt};
     quest.completedIcon = Sprite{"magic_stone", std::nullopt};
-    quest.claimedIcon = Sprite{"sold_stamp", std::nullopt};
+    quest.claimedIcon = Sprite{"quest_done", std::nullopt};
 }
 
 // What a claim changes besides the quest: the stones shown, and the chime when it paid.

@@ -105,7 +105,7 @@ TEST_F(QuestsEndToEnd, AClaimPaysOnceIntoTheStonesTheUpgradeScreenShows) {
     EXPECT_EQ(Pref("QuestClaim_Hunt_1"), "yes");
     EXPECT_EQ(Get("Text", "text", stones), "17");
     EXPECT_EQ(Get("Text", "text", claim + "/Label"), "");
-    EXPECT_EQ(Get("Image", "sprite", kQuests + std::string("Hunting1/Status")), "sold_stamp");
+    EXPECT_EQ(Get("Image", "sprite", kQuests + std::string("Hunting1/Status")), "quest_done");
     EXPECT_EQ(Ask({{"cmd", "get"}, {"static", "ClaimRewardButton.instance"}})["value"], claim);
 
     Tap(kBack);
