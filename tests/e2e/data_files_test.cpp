@@ -86,11 +86,11 @@ TEST_F(DataFiles, BrokenFileIsRefusedWithItsNameAndWhereAndWhat) {
          "hero.json: field 'attackAnimation.seconds': expected less than attackDelay (0.9),"},
         // Quests: a misspelt field, a goal that does not rise, a reward that falls, a claim key
         // two quests share, more quests than the panel has rows for.
-        {"quests.json", R"("goal": 20, "reward": 10,)", R"("goal": 20, "rewards": 10,)",
+        {"quests.json", R"("goal": 15, "reward": 10,)", R"("goal": 15, "rewards": 10,)",
          "quests.json: field 'hunting[0]': unknown field 'rewards'; did you mean 'reward'?"},
         {"quests.json", R"("claimKey": "QuestClaim_Run_1"})", R"("claimKey": "QuestClaim_Run_1", "icon": "x"})",
          "quests.json: field 'running[0]': unknown field 'icon' (known: goal, reward, claimKey)"},
-        {"quests.json", R"("goal": 4000,)", R"("goal": 500,)",
+        {"quests.json", R"("goal": 5000,)", R"("goal": 500,)",
          "quests.json: field 'running[1].goal': expected more than the goal before it (500)"},
         {"quests.json", R"("goal": 10, "reward": 25,)", R"("goal": 10, "reward": 5,)",
          "quests.json: field 'upgrading[1].reward': expected at least the reward before it (10)"},
