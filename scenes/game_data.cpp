@@ -174,6 +174,44 @@ std::vector<ShopSlotData> LoadShop(const DataFile& file) {
     return slots;
 }
 
+// The quest panel has a row for each quest and room for this many in a category.
+constexpr std::size_t kQuestsPerCategory = 3;
+
+// Each category's goals rise and its rewards never fall, so that a later quest is the bigger one;
+// every claim key is a quest's own, or one claim would mark two quests.
+std::vector<QuestData> LoadQuests(const DataFile& file) {
+    std::vector<QuestData> quests;
+    std::set<std::string> claimKeys;
+    const struct {
+        const char* field;
+        QuestCategory category;
+    } categories[] = {{"hunting", QuestCategory::Hunting},
+                      {"running", QuestCategory::Running},
+                      {"upgrading", QuestCategory::Upgrading}};
+    for (const auto& [field, category] : categories) {
+        const std::size_t count = file.ListSize(field, 1);
+        if (count > kQuestsPerCategory)
+            throw DataError(file.name() + ": field '" + field + "': expected at most " +
+                            std::to_string(kQuestsPerCategory) + " quests, as many as the quest panel has rows for");
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string at = std::string(field) + "[" + std::to_string(i) + "]";
+            QuestData quest{category, file.Integer(at + ".goal", 1, 100000000), file.Integer(at + ".reward", 1, 100000),
+                            file.Text(at + ".claimKey")};
+            if (i > 0 && quest.goal <= quests.back().goal)
+                throw DataError(file.name() + ": field '" + at + ".goal': expected more than the goal before it (" +
+                                std::to_string(quests.back().goal) + ")");
+            if (i > 0 && quest.reward < quests.back().reward)
+                throw DataError(file.name() + ": field '" + at + ".reward': expected at least the reward before it (" +
+                                std::to_string(quests.back().reward) + ")");
+            if (quest.claimKey.empty() || !claimKeys.insert(quest.claimKey).second)
+                throw DataError(file.name() + ": field '" + at + ".claimKey': expected a key of this quest's own, found \"" +
+                                quest.claimKey + "\"" + (quest.claimKey.empty() ? "" : ", which another quest has"));
+            quests.push_back(std::move(quest));
+        }
+    }
+    return quests;
+}
+
 // A dead body, and the merchant after the shop, get their collider back one second after they
 // start drifting with the ground; by then they must have left the hero, or they would begin a
 // new contact with it.
@@ -292,6 +330,7 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
     ReadFile(dataDir, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file); });
     ReadFile(dataDir, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data); });
     ReadFile(dataDir, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file); });
+    ReadFile(dataDir, "quests.json", [&](const DataFile& file) { data.quests = LoadQuests(file); });
     CheckClearance(data, dataDir);
     return data;
 }

@@ -119,6 +119,14 @@ struct ShopSlotData {
     std::string icon;
 };
 
+// One quest of the menu's quest panel: its category's lifetime count must reach the goal; the
+// reward is paid in magic stones, once, marked under the quest's own claim key.
+struct QuestData {
+    QuestCategory category = QuestCategory::Hunting;
+    int goal = 1, reward = 1;
+    std::string claimKey;
+};
+
 // The tuning values and texts of data/.
 struct GameData {
     float distanceUpdateDelay = 0.2f;  // scaled seconds per metre
@@ -141,6 +149,8 @@ struct GameData {
     WorldData world;
     StagesData stages;
     std::vector<ShopSlotData> shop;
+    // Hunting, then running, then upgrading; within a category by rising goal.
+    std::vector<QuestData> quests;
 
     const EnemyData* FindEnemy(std::string_view name) const;
 };

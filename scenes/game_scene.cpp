@@ -8,6 +8,8 @@
 #include "scenes/scenery.hpp"
 #include "scenes/sorting.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/quests/HuntingQuests.hpp"
+#include "game/quests/RunningQuests.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
@@ -119,6 +121,10 @@ void BuildGameScene(World& world, const GameData& data) {
     manager.distanceUpdateDelay = data.distanceUpdateDelay;
     manager.goToMenuDelay = data.goToMenuDelay;
     manager.dmgCanvas = DamagePopupTemplate();
+    // The lifetime counts of the hunting and running quests move with the run's kills and metres.
+    GameObject& quests = world.CreateObject("Quests", &root);
+    quests.AddComponent<HuntingQuests>();
+    quests.AddComponent<RunningQuests>();
 
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
     Animator& banner = BuildStageBanner(world, canvas, data);

@@ -9,6 +9,10 @@
 #include "game/enemies/FreezeEffect.hpp"
 #include "game/enemies/PoisonEffect.hpp"
 #include "game/enemies/StunEffect.hpp"
+#include "game/quests/ClaimRewardButton.hpp"
+#include "game/quests/HuntingQuests.hpp"
+#include "game/quests/RunningQuests.hpp"
+#include "game/quests/UpgradeQuests.hpp"
 #include "game/ui/MusicPlayer.hpp"
 
 namespace emberpath::scenes {
@@ -36,6 +40,13 @@ void RegisterGameStatics() {
                              [] { return nlohmann::json(PoisonEffect::PoisonEffectActivated()); });
     StaticRegistry::Register("FreezeEffect.FreezeEffectActivated",
                              [] { return nlohmann::json(FreezeEffect::FreezeEffectActivated()); });
+    StaticRegistry::Register("HuntingQuests.HuntingQuestsProgressValue",
+                             [] { return nlohmann::json(HuntingQuests::HuntingQuestsProgressValue()); });
+    StaticRegistry::Register("RunningQuests.RunningQuestsProgress",
+                             [] { return nlohmann::json(RunningQuests::RunningQuestsProgress()); });
+    StaticRegistry::Register("UpgradeQuests.UpgradeQuestsProgress",
+                             [] { return nlohmann::json(UpgradeQuests::UpgradeQuestsProgress()); });
+    StaticRegistry::Register("ClaimRewardButton.instance", [] { return ember::InspectValue(ClaimRewardButton::instance); });
     StaticRegistry::Register("KavrinManager.Instance", [] {
         KavrinManager* sender = KavrinManager::Instance();
         return sender ? ember::InspectValue(&sender->gameObject()) : nlohmann::json(nullptr);

@@ -12,6 +12,7 @@
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
+#include "scenes/quest_panel.hpp"
 #include "scenes/run_parts.hpp"
 #include "scenes/scenery.hpp"
 #include "scenes/sorting.hpp"
@@ -196,6 +197,7 @@ Button& BuildBackButton(World& world, GameObject& parent, std::function<void()> 
 struct BuiltPanel {
     Ref<CanvasGroup> group;
     Ref<PassiveUpgradesBase> screen;  // the upgrade panels' screens
+    std::function<void()> showQuests;  // the quest panel's rows read their counts
 };
 
 // A panel of the container: its frame, title and back control; hidden by its own group until
@@ -243,6 +245,7 @@ Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const
         // Built while the panel is active, so that each screen is created and first runs now.
         if (i == 0) (*built)[i].screen = &BuildGlobalUpgradesScreen(world, screen, data);
         if (i == 1) (*built)[i].screen = &BuildRelicsUpgradeScreen(world, screen, data);
+        if (i == 2) (*built)[i].showQuests = BuildQuestsScreen(world, screen, data);
     }
     for (std::size_t i = 0; i < kPanels.size(); ++i)
         animator.BindEvent(kPanels[i].showEvent, [built, i, shade = Ref<GameObject>(shade)] {
@@ -253,6 +256,7 @@ Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const
                 screen->UpdateMagicStones();
                 screen->UpdateStonesCountUI();
             }
+            if (panel.showQuests) panel.showQuests();
         });
     animator.BindEvent("HidePanels", [built, shade = Ref<GameObject>(shade)] {
         ShowOnly(*built, nullptr);

@@ -84,6 +84,22 @@ TEST_F(DataFiles, BrokenFileIsRefusedWithItsNameAndWhereAndWhat) {
          "game.json: field 'run.distanceUpdateDelay': expected a number from 0.01 to 10, found 0.001"},
         {"hero.json", R"("seconds": 0.45)", R"("seconds": 0.95)",
          "hero.json: field 'attackAnimation.seconds': expected less than attackDelay (0.9),"},
+        // Quests: a misspelt field, a goal that does not rise, a reward that falls, a claim key
+        // two quests share, more quests than the panel has rows for.
+        {"quests.json", R"("goal": 15, "reward": 10,)", R"("goal": 15, "rewards": 10,)",
+         "quests.json: field 'hunting[0]': unknown field 'rewards'; did you mean 'reward'?"},
+        {"quests.json", R"("claimKey": "QuestClaim_Run_1"})", R"("claimKey": "QuestClaim_Run_1", "icon": "x"})",
+         "quests.json: field 'running[0]': unknown field 'icon' (known: goal, reward, claimKey)"},
+        {"quests.json", R"("goal": 5000,)", R"("goal": 500,)",
+         "quests.json: field 'running[1].goal': expected more than the goal before it (500)"},
+        {"quests.json", R"("goal": 10, "reward": 25,)", R"("goal": 10, "reward": 5,)",
+         "quests.json: field 'upgrading[1].reward': expected at least the reward before it (10)"},
+        {"quests.json", R"("claimKey": "QuestClaim_Upgrade_3")", R"("claimKey": "QuestClaim_Hunt_1")",
+         "quests.json: field 'upgrading[2].claimKey': expected a key of this quest's own, found \"QuestClaim_Hunt_1\", "
+         "which another quest has"},
+        {"quests.json", R"("claimKey": "QuestClaim_Hunt_3"})",
+         R"("claimKey": "QuestClaim_Hunt_3"}, {"goal": 900, "reward": 90, "claimKey": "QuestClaim_Hunt_4"})",
+         "quests.json: field 'hunting': expected at most 3 quests, as many as the quest panel has rows for"},
     };
     for (const Case& broken : cases) {
         SCOPED_TRACE(broken.file + ": " + broken.to.substr(0, 80));

@@ -18,15 +18,17 @@
 // spawner puts them.
 namespace emberpath::testing {
 
-enum class Moment { Menu, Upgrades, Relics, Running, Fight, Shop, RelicWindow, Pause };
-inline constexpr Moment kMoments[] = {Moment::Menu, Moment::Upgrades, Moment::Relics,      Moment::Running,
-                                      Moment::Fight, Moment::Shop,     Moment::RelicWindow, Moment::Pause};
+enum class Moment { Menu, Upgrades, Relics, Quests, Running, Fight, Shop, RelicWindow, Pause };
+inline constexpr Moment kMoments[] = {Moment::Menu,    Moment::Upgrades, Moment::Relics,      Moment::Quests,
+                                      Moment::Running, Moment::Fight,    Moment::Shop,        Moment::RelicWindow,
+                                      Moment::Pause};
 
 inline std::string Name(Moment moment) {
     switch (moment) {
         case Moment::Menu: return "Menu";
         case Moment::Upgrades: return "Upgrades";
         case Moment::Relics: return "Relics";
+        case Moment::Quests: return "Quests";
         case Moment::Running: return "Running";
         case Moment::Fight: return "Fight";
         case Moment::Shop: return "Shop";
@@ -49,6 +51,9 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     }
     world.prefs().SetInt("VampireRelicEnabling", 1);  // not the first boss's, whose window a moment opens
     world.prefs().SetInt("MagicStones", 140);
+    // Quests in all three states: the first hunting one claimed, the second ready, the rest under way.
+    for (const char* key : {"Hunter", "Slayer", "Executioner"}) world.prefs().SetInt(key, 150);
+    world.prefs().SetString("QuestClaim_Hunt_1", "yes");
     play(2.5);
     ASSERT_EQ(world.scenes.activeSceneName(), "Menu");
     if (moment == Moment::Menu) return;
@@ -62,6 +67,10 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     if (moment == Moment::Upgrades)
         return openScreen("UpgradesButton", "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/Items/Damage");
     if (moment == Moment::Relics) return openScreen("RelicsButton", "Menu/Canvas/Panels/RelicsPanel/Screen/Items/Vampire");
+    if (moment == Moment::Quests) {
+        ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/MenuButtons/QuestsButton")), std::nullopt);
+        return play(1.0);
+    }
     ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/PlayButton")), std::nullopt);
     play(1.0);
     ASSERT_EQ(world.scenes.activeSceneName(), "Game");
@@ -79,6 +88,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
         case Moment::Menu:
         case Moment::Upgrades:
         case Moment::Relics:
+        case Moment::Quests:
             break;
         case Moment::Running:
             play(2.0);

@@ -114,7 +114,7 @@ const std::vector<Expected>& Catalogue() {
                                   "banner",         "item_slot",       "item_outline",
                                   "lock",           "icon_upgrades",   "icon_relics",
                                   "icon_quests",    "icon_shop",       "icon_quit",
-                                  "icon_back",      "menu_title"})
+                                  "icon_back",      "menu_title",      "quest_done"})
             all.push_back({still, 1});
         return all;
     }();

@@ -306,6 +306,14 @@ void AddIcons(std::vector<Sheet>& s) {
         Part(f, pen.Capsule({3.0f, 13.5f}, {13.0f, 13.5f}, 1.5f), paper, 1);
         Shade(f, pen.Circle(11.5f, 11.0f, 1.8f), R(palette::Blood), 1);  // the seal
     }));
+    s.push_back(Make("quest_done", [](Image& f, const Pen& pen) {
+        // A claimed quest: an ember wax seal in a gold rim, pressed with a pale tick.
+        Shade(f, pen.Circle(8.0f, 8.0f, 6.8f), R(palette::Gold), 1);
+        Shade(f, pen.Circle(8.0f, 8.0f, 5.2f), R(palette::EmberDeep), 1);
+        Fill(f,
+             pen.Capsule({4.8f, 8.2f}, {7.0f, 10.6f}, 0.8f).Union(pen.Capsule({7.0f, 10.6f}, {11.2f, 5.2f}, 0.8f)),
+             palette::WarmWhite);
+    }));
     s.push_back(Make("icon_shop", [](Image& f, const Pen& pen) {
         const Ramp cloth = R(palette::Leather);
         // Gems spilling from the top, behind the pouch's mouth.

@@ -1,0 +1,147 @@
+// The quests through the driver, as an outside test suite plays them: a run's kills and metres in
+// the quest panel, a claim that pays into the stones the upgrade screen shows, once, and an
+// upgrade bought that the quest panel counts in the same moment.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/world.hpp"
+#include "scenes/bootstrap.hpp"
+#include "tests/support/launch.hpp"
+#include "tools/driver/driver.hpp"
+
+namespace emberpath {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kQuestsButton = "Menu/Canvas/MenuButtons/QuestsButton";
+constexpr const char* kQuests = "Menu/Canvas/Panels/QuestsPanel/Screen/Quests/";
+constexpr const char* kBack = "Menu/Canvas/Panels/QuestsPanel/BackButton";
+
+class QuestsEndToEnd : public ::testing::Test {
+protected:
+    QuestsEndToEnd() : world(scenes::CreateGameWorld(testing::TestLaunch())), driver(*world) {}
+
+    json Ask(json request) {
+        json answer = driver.Handle(request);
+        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    void Advance(double seconds) { Ask({{"cmd", "advance"}, {"seconds", seconds}}); }
+    void Tap(const std::string& path) { Ask({{"cmd", "tap"}, {"path", path}}); }
+    std::string Scene() { return Ask({{"cmd", "scene"}})["name"]; }
+    json Pref(const std::string& key) { return Ask({{"cmd", "prefs.get"}, {"key", key}})["value"]; }
+    void SetPref(const std::string& key, int value) { Ask({{"cmd", "prefs.set"}, {"key", key}, {"int", value}}); }
+    json Get(const std::string& component, const std::string& field, const std::string& path) {
+        return Ask({{"cmd", "get"}, {"component", component}, {"field", field}, {"path", path}})["value"];
+    }
+    std::string Description(const std::string& row) { return Get("Text", "text", kQuests + row + "/Description"); }
+    void PlayInto(const std::string& scene, double maxSeconds = 10.0) {
+        for (double t = 0.0; t < maxSeconds && Scene() != scene; t += 0.5) Advance(0.5);
+        ASSERT_EQ(Scene(), scene);
+        Advance(0.2);
+    }
+    void OpenQuests() {
+        Tap(kQuestsButton);
+        Advance(1.0);  // the slide
+    }
+    // From a run back to the menu as a player leaves it: the pause button, then Menu.
+    void LeaveRun() {
+        Tap("Game/Canvas/HUD/PauseButton");
+        Advance(0.1);
+        Tap("Game/Canvas/PausePanel/MenuButton");
+        PlayInto("Menu");
+    }
+
+    std::unique_ptr<ember::World> world;
+    tools::Driver driver;
+};
+
+TEST_F(QuestsEndToEnd, ARunsKillsAndMetresShowInTheQuestPanel) {
+    PlayInto("Menu");
+    Tap("Menu/Canvas/PlayButton");
+    PlayInto("Game");
+    EXPECT_EQ(Pref("Executioner"), 0) << "the run's counters are created as it starts";
+    for (double t = 0.0; t < 120.0 && Pref("Executioner") != 2; t += 0.25) {
+        Advance(0.25);
+        driver.Handle({{"cmd", "tap"}, {"path", "Game/Canvas/ShopPanel/LeaveButton"}});
+    }
+    ASSERT_EQ(Pref("Executioner"), 2) << "two enemies never fell";
+    Tap("Game/Canvas/HUD/PauseButton");
+    const int metres = Get("GameManager", "_distanceCompleted", "Game/GameManager");
+    EXPECT_EQ(Pref("Racer"), metres);
+    for (const char* key : {"Hunter", "Slayer"}) EXPECT_EQ(Pref(key), 2) << key;
+    for (const char* key : {"Entrant", "Sprinter"}) EXPECT_EQ(Pref(key), metres) << key;
+    Advance(0.1);
+    Tap("Game/Canvas/PausePanel/MenuButton");
+    PlayInto("Menu");
+
+    OpenQuests();
+    EXPECT_EQ(Description("Hunting1"), "kill 15 enemies\nkilled 2\nreward: 10");
+    EXPECT_EQ(Description("Running1"), "reach 500m\npassed " + std::to_string(metres) + "m\nreward: 10");
+    EXPECT_EQ(Description("Upgrading1"), "upgrade skills 3 times\n upgraded 0\nreward: 10");
+    EXPECT_EQ(Get("Button", "interactable", kQuests + std::string("Hunting1/ClaimButton")), false);
+}
+
+// Two taps on the claim button between frames: the first pays and hides it, the second is refused
+// as a player's tap would do nothing. A visit to a run and back keeps it paid.
+TEST_F(QuestsEndToEnd, AClaimPaysOnceIntoTheStonesTheUpgradeScreenShows) {
+    for (const char* key : {"Hunter", "Slayer", "Executioner"}) SetPref(key, 20);
+    SetPref("MagicStones", 7);
+    PlayInto("Menu");
+    OpenQuests();
+    const std::string claim = kQuests + std::string("Hunting1/ClaimButton");
+    const std::string stones = "Menu/Canvas/Panels/QuestsPanel/Screen/StonesText";
+    EXPECT_EQ(Get("Text", "text", stones), "7");
+    EXPECT_EQ(Get("Text", "text", claim + "/Label"), "Claim");
+    EXPECT_EQ(Get("Button", "interactable", kQuests + std::string("Hunting2/ClaimButton")), false);
+    Tap(claim);
+    const json again = driver.Handle({{"cmd", "tap"}, {"path", claim}});
+    EXPECT_FALSE(again.value("ok", true)) << again.dump();
+    Advance(0.1);
+    EXPECT_EQ(Pref("MagicStones"), 17);
+    EXPECT_EQ(Pref("QuestClaim_Hunt_1"), "yes");
+    EXPECT_EQ(Get("Text", "text", stones), "17");
+    EXPECT_EQ(Get("Text", "text", claim + "/Label"), "");
+    EXPECT_EQ(Get("Image", "sprite", kQuests + std::string("Hunting1/Status")), "quest_done");
+    EXPECT_EQ(Ask({{"cmd", "get"}, {"static", "ClaimRewardButton.instance"}})["value"], claim);
+
+    Tap(kBack);
+    Advance(1.0);
+    Tap("Menu/Canvas/MenuButtons/UpgradesButton");
+    Advance(1.0);
+    EXPECT_EQ(Get("Text", "text", "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/StonesText"), "17");
+
+    Tap("Menu/Canvas/Panels/GlobalUpgradesPanel/BackButton");
+    Advance(1.0);
+    Tap("Menu/Canvas/PlayButton");
+    PlayInto("Game");
+    LeaveRun();
+    OpenQuests();
+    EXPECT_FALSE(driver.Handle({{"cmd", "tap"}, {"path", claim}}).value("ok", true));
+    EXPECT_EQ(Pref("MagicStones"), 17);
+}
+
+// The quest panel is hidden while the upgrade screen sells; its rows still count the level in the
+// raise that announced it, so the panel opens on the new count with the quest ready to claim.
+TEST_F(QuestsEndToEnd, AnUpgradeBoughtIsCountedAndTheQuestReadyAtOnce) {
+    for (const char* key : {"Student", "Philosopher", "Sage"}) SetPref(key, 2);
+    SetPref("MagicStones", 5);
+    PlayInto("Menu");
+    const std::string screen = "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/";
+    Tap("Menu/Canvas/MenuButtons/UpgradesButton");
+    Advance(1.0);
+    Tap(screen + "Items/Damage");
+    Advance(0.1);
+    Tap(screen + "UpgradeButton");
+    EXPECT_EQ(Pref("DamageLvl"), 1);
+    for (const char* key : {"Student", "Philosopher", "Sage"}) EXPECT_EQ(Pref(key), 3) << key;
+    EXPECT_EQ(Description("Upgrading1"), "completed! skills upgraded 3 times\nreward: 10");
+    EXPECT_EQ(Description("Upgrading2"), "upgrade skills 10 times\n upgraded 3\nreward: 25");
+    EXPECT_EQ(Get("Button", "interactable", kQuests + std::string("Upgrading1/ClaimButton")), true);
+}
+
+}  // namespace
+}  // namespace emberpath
