@@ -317,6 +317,8 @@ void BuildMenuScene(World& world, const GameData& data) {
     BuildTitle(world, canvas, menu, data);
     menu.highscoreDistanceText =
         &MakeLabel(world, "BestDistance", canvas, {{0.5f, 0.66f}, {}, {900, 80}}, "", font::Hud, palette::Ash);
+    // The same toggles as in the run, beside the door: the stored choice applies from the menu on.
+    BuildSoundToggles(world, canvas, data);
     MakeIconButton(world, "QuitButton", canvas, {{1.0f, 1.0f}, {-90, -90}, {128, 128}}, "icon_quit",
                    Call(menu, &MenuManager::Quit));
     MakeButton(world, "PlayButton", canvas, {{0.5f, 0.26f}, {}, {560, 170}}, data.texts.play,
@@ -329,8 +331,6 @@ void BuildMenuScene(World& world, const GameData& data) {
 
     menu.menuAnimator = &BuildPanels(world, canvas, menu, data);
     BuildEventTestWindow(world, canvas, menu, data);
-    // The same toggles as in the run, beside the door: the stored choice applies from the menu on.
-    BuildSoundToggles(world, canvas, data);
     AddClickSounds(world, root);
     menu.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);
 }
