@@ -20,7 +20,7 @@ using namespace ember;
 
 namespace {
 
-// The panel (1000 x 1640) keeps its top 260 units for the menu's title row. From the top down: the
+// The panel (1000 x 1600) keeps its top 260 units for the menu's title row. From the top down: the
 // stones, the selected picture, the items, the description, and the upgrade button over the
 // bottom rim. Interface art at whole canvas pixels per art pixel: the 24 px slot at 8, its 16 px
 // picture at 8 in the slot and at 16 when selected.
