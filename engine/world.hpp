@@ -17,6 +17,7 @@
 #include "engine/routine.hpp"
 #include "engine/scene.hpp"
 #include "engine/services/attribution.hpp"
+#include "engine/services/rewarded_ads.hpp"
 #include "engine/settings.hpp"
 #include "engine/time.hpp"
 
@@ -58,6 +59,8 @@ public:
     struct Services {
         std::shared_ptr<AttributionService> kavrin;
         std::shared_ptr<AttributionService> zentrovia;
+        // Shut down by ~World, after the scene is gone and before the queue it posts to.
+        std::shared_ptr<RewardedAdService> rewardedAds;
     } services;
 
     // The audio mixer of this game; its groups and volumes outlast scene loads.
