@@ -1,5 +1,6 @@
 #include "engine/local_ads.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -39,6 +40,7 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
         double fillRate = 0.0;                    // Load
         std::optional<LocalAdOutcome> outcome;    // Load and Show: what the script said
         std::string failure;                      // Show: a failure known when it was asked
+        std::uint64_t release = 0;                // the pulse that lets the worker answer it
 
         static Job For(Kind kind, std::weak_ptr<LocalRewardedAd> ad = {}, std::uint64_t adId = 0) {
             Job job;
@@ -49,6 +51,7 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
         }
     };
     struct Showing {
+        std::weak_ptr<LocalRewardedAd> ad;
         std::uint64_t adId;
         double endsAt;
         bool ending = false;
@@ -58,9 +61,12 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
 
     // Both threads, under the mutex.
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;      // the worker has something to do
+    std::condition_variable answered;  // the worker has done it
     std::deque<Job> jobs;
-    double published = 0.0;  // the World's unscaled time as the main thread last told it
+    double published = 0.0;     // the World's unscaled time as the last pulse told it
+    std::uint64_t pulses = 0;   // a job waits for the pulse after it was asked
+    bool busy = false;          // the worker is answering
     bool stop = false;
 
     // Constant while the worker runs; cleared by Shutdown after the join.
@@ -77,30 +83,42 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
     bool pulsing = false;
     bool stopped = false;
 
+    // Under the mutex.
+    bool Ready(const Job& job) const {
+        return job.release <= pulses && (job.kind != Job::Kind::Load || job.due <= published);
+    }
+    bool AnyReady() const {
+        return std::any_of(jobs.begin(), jobs.end(), [this](const Job& job) { return Ready(job); });
+    }
+
     void Enqueue(Job job) {
         {
             std::lock_guard lock(mutex);
-            published = world->time.unscaledTime;
+            job.release = pulses + 1;
             jobs.push_back(std::move(job));
         }
-        wake.notify_one();
+        SchedulePulse();
     }
 
-    // Once a frame while a load waits or an ad counts down: tells the worker the time and ends
-    // a countdown that has run out.
+    // At the start of each frame while the worker has work: tells it the time, ends a countdown
+    // that has run out, and waits until the worker has answered what is due. The answers are
+    // still made and posted on the worker, but always heard in the frame after the pulse, so a
+    // headless game hears its ads on the same frames however busy the machine is.
     void Pulse() {
         pulsing = false;
         if (stopped) return;
         const double now = world->time.unscaledTime;
-        bool loadWaiting = false;
-        {
-            std::lock_guard lock(mutex);
-            published = now;
-            for (const Job& job : jobs) loadWaiting = loadWaiting || job.kind == Job::Kind::Load;
-        }
-        wake.notify_one();
         if (showing && !showing->ending && now >= showing->endsAt) EndShow(Job::Kind::Watched);
-        if (loadWaiting || (showing && !showing->ending)) SchedulePulse();
+        bool waiting = false;
+        {
+            std::unique_lock lock(mutex);
+            published = now;
+            ++pulses;
+            wake.notify_one();
+            answered.wait(lock, [this] { return stop || (!busy && !AnyReady()); });
+            waiting = !jobs.empty();
+        }
+        if (waiting || (showing && !showing->ending)) SchedulePulse();
     }
 
     void SchedulePulse() {
@@ -140,7 +158,6 @@ public:
         job.load = ++core.loads;
         job.fillRate = core.settings.fillRate;
         core.Enqueue(std::move(job));
-        core.SchedulePulse();
     }
 
     bool IsLoaded() const override { return state == State::Loaded; }
@@ -177,32 +194,29 @@ private:
 
 void LocalAdProvider::Core::EndShow(Job::Kind how) {
     showing->ending = true;
-    Enqueue(Job::For(how, {}, showing->adId));
+    Enqueue(Job::For(how, showing->ad, showing->adId));
 }
 
 void LocalAdProvider::Core::Run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        const auto ready = [this](const Job& job) { return job.kind != Job::Kind::Load || job.due <= published; };
-        wake.wait(lock, [&] {
-            if (stop) return true;
-            for (const Job& job : jobs)
-                if (ready(job)) return true;
-            return false;
-        });
+        wake.wait(lock, [this] { return stop || AnyReady(); });
         if (stop) return;
         std::vector<Job> answering;
         for (auto it = jobs.begin(); it != jobs.end();) {
-            if (!ready(*it)) {
+            if (!Ready(*it)) {
                 ++it;
                 continue;
             }
             answering.push_back(std::move(*it));
             it = jobs.erase(it);
         }
+        busy = true;
         lock.unlock();
         for (const Job& job : answering) Answer(job);
         lock.lock();
+        busy = false;
+        answered.notify_all();
     }
 }
 
@@ -269,7 +283,7 @@ void LocalAdProvider::Core::Deliver(const std::weak_ptr<LocalRewardedAd>& weak, 
             ad->opened = true;
             // Unless the close overtook it.
             if (!ad->closed) {
-                showing = Showing{adId, world->time.unscaledTime + settings.countdownSeconds, false};
+                showing = Showing{weak, adId, world->time.unscaledTime + settings.countdownSeconds, false};
                 SchedulePulse();
             }
             if (on.opening) on.opening();
@@ -297,7 +311,6 @@ void LocalAdProvider::Core::Deliver(const std::weak_ptr<LocalRewardedAd>& weak, 
 
 LocalAdProvider::LocalAdProvider(World& world, LocalAdSettings settings, std::uint32_t seed)
     : _core(std::make_shared<Core>(world, settings, seed)) {
-    _core->published = world.time.unscaledTime;
     // The worker holds no share of the Core: Shutdown joins it while the provider still does.
     _core->worker = std::thread([core = _core.get()] { core->Run(); });
 }
@@ -312,6 +325,7 @@ void LocalAdProvider::Shutdown() {
         core.stop = true;
     }
     core.wake.notify_all();
+    core.answered.notify_all();
     core.worker.join();
     core.stopped = true;
     core.showing.reset();
