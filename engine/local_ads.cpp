@@ -224,7 +224,9 @@ void LocalAdProvider::Core::Answer(const Job& job) {
     using Kind = AdNotice::Kind;
     switch (job.kind) {
         case Job::Kind::Initialize:
-            world->Post(job.completed);
+            world->Post([self = shared_from_this(), completed = job.completed] {
+                if (!self->stopped && completed) completed();
+            });
             return;
         case Job::Kind::Load: {
             const bool filled = job.outcome ? *job.outcome != LocalAdOutcome::FailLoad

@@ -36,7 +36,7 @@ public:
     Handlers on;
 
     // Loads with a default request (the provider takes no options); answered by loaded or
-    // failedToLoad. Does nothing while the ad is loading, loaded or showing.
+    // failedToLoad. Does nothing unless the ad is new or its last load failed.
     virtual void Load() = 0;
     virtual bool IsLoaded() const = 0;
     // Answered by opening, then earnedReward when watched to the end, then closed; or by

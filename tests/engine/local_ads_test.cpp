@@ -234,6 +234,7 @@ TEST_F(LocalAdsTest, InitializeCompletesOnTheMainThread) {
     LocalAdProvider& provider = Install();
     const std::thread::id main = std::this_thread::get_id();
     bool done = false, onMain = false;
+    provider.Initialize({});  // a caller that wants no word of it
     provider.Initialize([&] {
         done = true;
         onMain = std::this_thread::get_id() == main;
