@@ -75,10 +75,11 @@ TEST_F(AdsRequest, TheScriptedOutcomesAndLatencyHoldForTheNextAdsInOrder) {
         EXPECT_EQ(heard, expected);
     }
 
-    // After the script the fill rate decides again, and a new script replaces an old one.
+    // A new script replaces the rest of the old one; after it the fill rate decides (filled, for
+    // this seed).
     EXPECT_EQ(Ask(R"({"cmd":"ads","next":["fail-load"]})")["ok"], true);
     heard.clear();
-    NewAd()->Load();  // dropped at once: it hears nothing, and the next ad takes no outcome of it
+    NewAd()->Load();  // takes the scripted failure but is dropped at once, so nobody hears it
     auto kept = NewAd();
     kept->Load();
     ASSERT_TRUE(FramesUntil(1));
