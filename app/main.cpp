@@ -11,6 +11,7 @@
 #include "scenes/data.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/driver/driver.hpp"
+#include "tools/driver/local_ads_host.hpp"
 
 namespace {
 
@@ -31,7 +32,8 @@ frontend::HostOptions HostOptionsFor(const app::Options& options) {
     return host;
 }
 
-// The driver's screenshot request: an offscreen renderer made at the first one.
+// The driver's screenshot request: an offscreen renderer made at the first one. The ads request
+// scripts the World's local ad provider.
 tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions& host) {
     tools::DriverHost driverHost;
     auto pictures = std::make_shared<std::unique_ptr<frontend::OffscreenPictures>>();
@@ -54,6 +56,7 @@ tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions
         *seen = events.size();
         return taken;
     };
+    driverHost.scriptAds = tools::ScriptLocalAds(world);
     return driverHost;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/settings.hpp"
 
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 #include "engine/user_folders.hpp"
 
 namespace ember {
@@ -28,9 +30,44 @@ constexpr Field kFields[] = {
 };
 constexpr std::size_t kFieldCount = std::size(kFields);
 
+// The numbers are not secret: they and their sources are logged.
+struct NumberField {
+    const char* key;
+    const char* env;
+    double Settings::*member;
+    double min, max;
+};
+
+constexpr NumberField kNumbers[] = {
+    {"adLatencySeconds", "EMBERPATH_AD_LATENCY_SECONDS", &Settings::adLatencySeconds, 0.0, 3600.0},
+    {"adFillRate", "EMBERPATH_AD_FILL_RATE", &Settings::adFillRate, 0.0, 1.0},
+    {"adCountdownSeconds", "EMBERPATH_AD_COUNTDOWN_SECONDS", &Settings::adCountdownSeconds, 0.0, 600.0},
+};
+constexpr std::size_t kNumberCount = std::size(kNumbers);
+
+bool InRange(const NumberField& field, double value) {
+    return std::isfinite(value) && value >= field.min && value <= field.max;
+}
+
+std::string RangeText(const NumberField& field) {
+    return "a number from " + ShortestText(field.min) + " to " + ShortestText(field.max);
+}
+
+// The whole text as a number, or NaN.
+double ParseNumber(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' ? value : std::nan("");
+}
+
+struct Sources {
+    std::string texts[kFieldCount];
+    std::string numbers[kNumberCount];
+};
+
 // Fills what the file holds and says where each value came from. Nothing read from the file may
 // reach the log: the parser's own messages quote the text, so only positions and types are used.
-void ReadFile(const fs::path& file, Settings& settings, std::string (&sources)[kFieldCount]) {
+void ReadFile(const fs::path& file, Settings& settings, Sources& sources) {
     const std::string name = file.string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
@@ -76,7 +113,19 @@ void ReadFile(const fs::path& file, Settings& settings, std::string (&sources)[k
             continue;
         }
         settings.*kFields[i].member = found->get<std::string>();
-        sources[i] = name;
+        sources.texts[i] = name;
+    }
+    for (std::size_t i = 0; i < kNumberCount; ++i) {
+        const NumberField& field = kNumbers[i];
+        const auto found = document.find(field.key);
+        if (found == document.end()) continue;
+        if (!found->is_number() || !InRange(field, found->get<double>())) {
+            log::Warning("settings file " + name + ": \"" + field.key + "\" must be " + RangeText(field) +
+                         "; ignoring it");
+            continue;
+        }
+        settings.*field.member = found->get<double>();
+        sources.numbers[i] = name;
     }
 }
 
@@ -85,7 +134,7 @@ void ReadFile(const fs::path& file, Settings& settings, std::string (&sources)[k
 Settings Settings::LoadFrom(const std::filesystem::path& file,
                             const std::map<std::string, std::string>& env) {
     Settings settings;
-    std::string sources[kFieldCount];
+    Sources sources;
     ReadFile(file, settings, sources);
 
     // An empty variable counts as unset, so `VAR= ./play` does not blank a configured value.
@@ -93,13 +142,29 @@ Settings Settings::LoadFrom(const std::filesystem::path& file,
         const auto found = env.find(kFields[i].env);
         if (found == env.end() || found->second.empty()) continue;
         settings.*kFields[i].member = found->second;
-        sources[i] = std::string("$") + kFields[i].env;
+        sources.texts[i] = std::string("$") + kFields[i].env;
+    }
+    for (std::size_t i = 0; i < kNumberCount; ++i) {
+        const NumberField& field = kNumbers[i];
+        const auto found = env.find(field.env);
+        if (found == env.end() || found->second.empty()) continue;
+        const double value = ParseNumber(found->second);
+        if (!InRange(field, value)) {
+            log::Warning(std::string("$") + field.env + " must be " + RangeText(field) + "; ignoring it");
+            continue;
+        }
+        settings.*field.member = value;
+        sources.numbers[i] = std::string("$") + field.env;
     }
 
     std::string summary = "settings:";
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         summary += std::string(i ? ", " : " ") + kFields[i].key + " ";
-        summary += sources[i].empty() ? "not set" : "from " + sources[i];
+        summary += sources.texts[i].empty() ? "not set" : "from " + sources.texts[i];
+    }
+    for (std::size_t i = 0; i < kNumberCount; ++i) {
+        summary += std::string(", ") + kNumbers[i].key + " " + ShortestText(settings.*kNumbers[i].member);
+        if (!sources.numbers[i].empty()) summary += " from " + sources.numbers[i];
     }
     log::Info(summary);
     return settings;
@@ -108,6 +173,8 @@ Settings Settings::LoadFrom(const std::filesystem::path& file,
 Settings Settings::Load() {
     std::map<std::string, std::string> env;
     for (const Field& field : kFields)
+        if (const char* value = std::getenv(field.env)) env.emplace(field.env, value);
+    for (const NumberField& field : kNumbers)
         if (const char* value = std::getenv(field.env)) env.emplace(field.env, value);
     return LoadFrom(DefaultPath(), env);
 }

@@ -5,20 +5,30 @@
 
 namespace ember {
 
-// The two configuration values the game needs from outside: read from a JSON file in the user's
-// config folder, overridden by the environment. They are never compiled in and never logged;
-// only where each came from is.
+// The configuration values the game needs from outside: read from a JSON file in the user's
+// config folder, overridden by the environment. The two texts are never compiled in and never
+// logged; only where each came from is. The numbers tune the local ad provider.
 struct Settings {
     // File key "rewardedAdPlacementId", environment EMBERPATH_AD_PLACEMENT_ID.
     std::string rewardedAdPlacementId;
     // File key "kavrinApiKey", environment EMBERPATH_KAVRIN_API_KEY.
     std::string kavrinApiKey;
+    // File key "adLatencySeconds", environment EMBERPATH_AD_LATENCY_SECONDS: how long a load
+    // takes, in seconds of play, 0 to 3600.
+    double adLatencySeconds = 1.0;
+    // File key "adFillRate", environment EMBERPATH_AD_FILL_RATE: the share of loads that get an
+    // ad, 0 to 1.
+    double adFillRate = 0.9;
+    // File key "adCountdownSeconds", environment EMBERPATH_AD_COUNTDOWN_SECONDS: how long a shown
+    // ad runs before it pays, 0 to 600.
+    double adCountdownSeconds = 5.0;
 
     // DefaultPath() and the process environment.
     static Settings Load();
     // A missing or broken file is warned about (a player who set up a file should learn that it
     // was not found); a broken file's values are dropped. A non-empty environment value wins
-    // over the file.
+    // over the file. A number out of its range, from either, is warned about and left at its
+    // default or the file's value.
     static Settings LoadFrom(const std::filesystem::path& file,
                              const std::map<std::string, std::string>& env);
     // $XDG_CONFIG_HOME/emberpath/settings.json, else ~/.config/emberpath/settings.json.

@@ -57,6 +57,8 @@ World::~World() {
         Sweep();
     }
     for (RoutineEntry& entry : _routines) FinishRoutine(entry);
+    // Whoever else holds the service, its worker stops here: nothing posts to a World that is gone.
+    if (services.rewardedAds) services.rewardedAds->Shutdown();
     _prefs->Commit();
     if (previous == this) previous = nullptr;
     t_current = previous;

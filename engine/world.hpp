@@ -18,6 +18,7 @@
 #include "engine/scene.hpp"
 #include "engine/services/attribution.hpp"
 #include "engine/services/outbox.hpp"
+#include "engine/services/rewarded_ads.hpp"
 #include "engine/settings.hpp"
 #include "engine/time.hpp"
 
@@ -61,6 +62,8 @@ public:
         std::shared_ptr<AttributionService> zentrovia;
         // Where the two attribution providers leave their events (none when a test gives its own).
         std::shared_ptr<AttributionOutbox> outbox;
+        // Shut down by ~World, after the scene is gone and before the queue it posts to.
+        std::shared_ptr<RewardedAdService> rewardedAds;
     } services;
 
     // The audio mixer of this game; its groups and volumes outlast scene loads.

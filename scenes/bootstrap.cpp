@@ -1,5 +1,6 @@
 #include "scenes/bootstrap.hpp"
 
+#include "engine/local_ads.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "scenes/data.hpp"
 #include "scenes/game_scenes.hpp"
@@ -30,6 +31,10 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
         world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
     world->settings = ember::Settings::Load();
     world->random.Seed(options.seed);
+    const ember::Settings& settings = world->settings;
+    world->services.rewardedAds = std::make_shared<ember::LocalAdProvider>(
+        *world, ember::LocalAdSettings{settings.adLatencySeconds, settings.adFillRate, settings.adCountdownSeconds},
+        options.seed);
     if (options.clockStart) world->StartClockAt(*options.clockStart);
     ConnectAttribution(*world);
     RegisterGameStatics();

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/ui_animation.hpp"
+#include "frontend/sdl/sdl_ad_overlay.hpp"
 
 namespace emberpath::frontend {
 
@@ -139,6 +140,8 @@ void SceneRenderer::Draw(const ember::World& world) {
         map.originY = _box.y + _box.height;
         DrawCanvasTree(root.canvas->gameObject(), map, {});
     }
+    if (const ember::LocalAdProvider* ads = ShowingAdProvider(world))
+        DrawAdOverlay(_renderer, _box, _text, *ads->overlay());
     SDL_RenderSetClipRect(_renderer, nullptr);
     _prescaled.EndFrame();
     _text.EndFrame(_overflows);

@@ -11,6 +11,10 @@ std::uint8_t Byte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
 }
 
+std::uint32_t Rgb(ember::Color color) {
+    return (std::uint32_t{Byte(color.r)} << 16) | (std::uint32_t{Byte(color.g)} << 8) | Byte(color.b);
+}
+
 std::uint64_t KeyOf(const ember::Text& label) {
     return (static_cast<std::uint64_t>(label.refSlot()) << 32) | label.refGeneration();
 }
@@ -41,7 +45,8 @@ TextCache::TextCache(SDL_Renderer* renderer, const FontFiles& fonts) : _renderer
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, entry] : _entries) Free(entry);
+    for (auto& [key, entry] : _entries) Free(entry.rendered);
+    for (Line& line : _lines) Free(line.rendered);
     for (auto& [size, font] : _open) TTF_CloseFont(font);
 }
 
@@ -55,43 +60,57 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold) {
     return font;
 }
 
-void TextCache::Free(Entry& entry) {
-    if (!entry.rendered.texture) return;
-    SDL_DestroyTexture(entry.rendered.texture);
-    entry.rendered = {};
+void TextCache::Free(Rendered& rendered) {
+    if (!rendered.texture) return;
+    SDL_DestroyTexture(rendered.texture);
+    rendered = {};
     ++_destroyed;
 }
 
 const TextCache::Rendered& TextCache::Render(const ember::Text& label, int pixelSize, int wrapWidth) {
     pixelSize = std::clamp(pixelSize, 1, 1000);
-    Key key{label.text, pixelSize, label.bold,
-            (std::uint32_t{Byte(label.color.r)} << 16) | (std::uint32_t{Byte(label.color.g)} << 8) |
-                Byte(label.color.b),
-            std::max(0, wrapWidth), label.alignment};
+    Key key{label.text, pixelSize, label.bold, Rgb(label.color), std::max(0, wrapWidth), label.alignment};
     Entry& entry = _entries[KeyOf(label)];
     if (entry.label == &label && entry.key == key) return entry.rendered;
-    Free(entry);
+    Free(entry.rendered);
     entry.label = ember::Ref<const ember::Text>(label);
     entry.key = key;
-    if (key.text.empty()) return entry.rendered;
+    Make(key, label.color, entry.rendered);
+    return entry.rendered;
+}
 
-    TTF_Font* font = Font(pixelSize, label.bold);
-    TTF_SetFontWrappedAlign(font, WrapAlign(label.alignment));
+const TextCache::Rendered& TextCache::RenderLine(const std::string& text, int pixelSize, bool bold,
+                                                 ember::Color color) {
+    const Key key{text, std::clamp(pixelSize, 1, 1000), bold, Rgb(color), 0, ember::TextAlignment::Left};
+    for (Line& line : _lines)
+        if (line.key == key) {
+            line.drawn = true;
+            return line.rendered;
+        }
+    Line& line = _lines.emplace_back();
+    line.key = key;
+    Make(key, color, line.rendered);
+    return line.rendered;
+}
+
+void TextCache::Make(const Key& key, ember::Color color, Rendered& rendered) {
+    if (key.text.empty()) return;
+    TTF_Font* font = Font(key.pixelSize, key.bold);
+    TTF_SetFontWrappedAlign(font, WrapAlign(key.alignment));
     // Alpha is applied at draw time, so a fading label keeps its texture.
-    const SDL_Color color{Byte(label.color.r), Byte(label.color.g), Byte(label.color.b), 255};
+    const SDL_Color sdlColor{Byte(color.r), Byte(color.g), Byte(color.b), 255};
     // Wrapped rendering also breaks at newlines; a wrap length of 0 breaks at newlines only.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), color,
-                                                          static_cast<Uint32>(key.wrapWidth));
-    if (!surface) return entry.rendered;
-    entry.rendered.texture = SDL_CreateTextureFromSurface(_renderer, surface);
-    entry.rendered.width = surface->w;
-    entry.rendered.height = surface->h;
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), sdlColor, static_cast<Uint32>(key.wrapWidth));
+    if (!surface) return;
+    rendered.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    rendered.width = surface->w;
+    rendered.height = surface->h;
     SDL_FreeSurface(surface);
-    if (entry.rendered.texture) {
-        SDL_SetTextureBlendMode(entry.rendered.texture, SDL_BLENDMODE_BLEND);
+    if (rendered.texture) {
+        SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
         ++_created;
     }
-    return entry.rendered;
 }
 
 void TextCache::EndFrame(const std::vector<TextOverflow>& overflows) {
@@ -101,9 +120,17 @@ void TextCache::EndFrame(const std::vector<TextOverflow>& overflows) {
             ++it;
             continue;
         }
-        Free(it->second);
+        Free(it->second.rendered);
         it = _entries.erase(it);
     }
+    std::erase_if(_lines, [this](Line& line) {
+        if (line.drawn) {
+            line.drawn = false;
+            return false;
+        }
+        Free(line.rendered);
+        return true;
+    });
 }
 
 }  // namespace emberpath::frontend

@@ -45,7 +45,11 @@ public:
 
     // pixelSize: the font size in output pixels; wrapWidth: 0 for no wrapping.
     const Rendered& Render(const ember::Text& label, int pixelSize, int wrapWidth);
-    // Ends a frame: frees the textures of labels that no longer exist and keeps the overflows.
+    // A line the front-end draws of its own, not a label's (the ad overlay's); kept while it is
+    // drawn every frame.
+    const Rendered& RenderLine(const std::string& text, int pixelSize, bool bold, ember::Color color);
+    // Ends a frame: frees the textures of labels that no longer exist and of lines not drawn in
+    // it, and keeps the overflows.
     void EndFrame(const std::vector<TextOverflow>& overflows);
 
     std::uint64_t texturesCreated() const { return _created; }
@@ -68,14 +72,22 @@ private:
         Key key;
         Rendered rendered;
     };
+    struct Line {
+        Key key;
+        Rendered rendered;
+        bool drawn = true;
+    };
     TTF_Font* Font(int pixelSize, bool bold);
-    void Free(Entry& entry);
+    // Renders the key's text into `rendered`, which holds nothing.
+    void Make(const Key& key, ember::Color color, Rendered& rendered);
+    void Free(Rendered& rendered);
 
     SDL_Renderer* _renderer;
     FontFiles _fonts;
     std::map<std::pair<int, bool>, TTF_Font*> _open;
     // By the label's slot and generation, which a Ref checks for liveness.
     std::map<std::uint64_t, Entry> _entries;
+    std::vector<Line> _lines;
     std::vector<TextOverflow> _overflows;
     std::uint64_t _created = 0;
     std::uint64_t _destroyed = 0;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/ui.hpp"
+#include "frontend/sdl/sdl_ad_overlay.hpp"
 
 namespace emberpath::frontend {
 
@@ -177,6 +178,11 @@ bool SdlWindow::HandleEvent(ember::World& world, const SDL_Event& event) {
 
 void SdlWindow::PointerDown(ember::World& world, ember::Vec2 output) {
     const std::optional<ember::Vec2> point = CanvasPoint(output);
+    if (ShowingAdProvider(world)) {
+        _pressed = nullptr;
+        _scene->SetHeld(nullptr);
+        return;
+    }
     _pressed = point ? ember::ControlAt(world, *point) : nullptr;
     _scene->SetHeld(_pressed.Get());
 }
@@ -189,17 +195,25 @@ void SdlWindow::PointerUp(ember::World& world, ember::Vec2 output) {
     _pressed = nullptr;
     _scene->SetHeld(nullptr);
     if (!point) return;
+    if (ember::LocalAdProvider* ads = ShowingAdProvider(world)) {
+        if (AdCloseControl().Contains(*point)) ads->CloseShownAd();
+        return;
+    }
     if (pressed && ember::ControlAt(world, *point) != pressed) return;
     world.QueueTap(*point);
 }
 
 void SdlWindow::PlatformPause(ember::World& world) {
-    PressRole(world, ember::Selectable::BackRole::Pause);
+    if (!ShowingAdProvider(world)) PressRole(world, ember::Selectable::BackRole::Pause);
     world.PlatformPause();
 }
 
 void SdlWindow::Key(ember::World& world, const SDL_KeyboardEvent& key) {
     if (key.repeat && key.keysym.sym != SDLK_BACKSPACE) return;
+    // A shown ad takes the keys the game would: back closes it.
+    ember::LocalAdProvider* ads = ShowingAdProvider(world);
+    if (ads && (key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK)) return ads->CloseShownAd();
+    if (ads && key.keysym.sym == SDLK_BACKSPACE) return;
     switch (key.keysym.sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
@@ -215,6 +229,7 @@ void SdlWindow::Key(ember::World& world, const SDL_KeyboardEvent& key) {
 }
 
 void SdlWindow::TypeText(ember::World& world, const char* text) {
+    if (ShowingAdProvider(world)) return;
     ember::InputField* field = FocusedField(world);
     if (!field || !field->interactable) return;
     ember::World::InputScope input(world);

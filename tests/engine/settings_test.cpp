@@ -121,5 +121,56 @@ TEST_F(SettingsTest, ReadsFileAndEnvironmentAndNeverLogsTheValues) {
     }
 }
 
+struct NumberCase {
+    const char* name;
+    std::optional<std::string> file;
+    std::map<std::string, std::string> env;
+    double latency, fillRate, countdown;
+    const char* warning;  // nullptr: no warning expected
+};
+
+TEST_F(SettingsTest, ReadsTheAdNumbersAndRefusesOnesOutOfRange) {
+    const NumberCase cases[] = {
+        {"defaults", std::string("{}"), {}, 1.0, 0.9, 5.0, nullptr},
+        {"from the file",
+         std::string(R"({"adLatencySeconds": 0.25, "adFillRate": 1, "adCountdownSeconds": 0})"),
+         {},
+         0.25, 1.0, 0.0, nullptr},
+        {"the environment wins",
+         std::string(R"({"adFillRate": 0.5})"),
+         {{"EMBERPATH_AD_FILL_RATE", "0.75"}, {"EMBERPATH_AD_LATENCY_SECONDS", "3"}},
+         3.0, 0.75, 5.0, nullptr},
+        {"a rate above one", std::string(R"({"adFillRate": 1.5})"), {}, 1.0, 0.9, 5.0,
+         "\"adFillRate\" must be a number from 0 to 1"},
+        {"a number as text in the file", std::string(R"({"adCountdownSeconds": "3"})"), {}, 1.0, 0.9, 5.0,
+         "\"adCountdownSeconds\" must be a number from 0 to 600"},
+        {"a bad variable keeps the file's value",
+         std::string(R"({"adLatencySeconds": 2})"),
+         {{"EMBERPATH_AD_LATENCY_SECONDS", "2s"}},
+         2.0, 0.9, 5.0, "$EMBERPATH_AD_LATENCY_SECONDS must be a number from 0 to 3600"},
+        {"a negative variable", std::string("{}"), {{"EMBERPATH_AD_COUNTDOWN_SECONDS", "-1"}}, 1.0, 0.9, 5.0,
+         "$EMBERPATH_AD_COUNTDOWN_SECONDS must be"},
+    };
+    int index = 0;
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = _dir / ("numbers" + std::to_string(index++) + ".json");
+        std::ofstream(file) << *c.file;
+        const Settings settings = Settings::LoadFrom(file, c.env);
+        EXPECT_DOUBLE_EQ(settings.adLatencySeconds, c.latency);
+        EXPECT_DOUBLE_EQ(settings.adFillRate, c.fillRate);
+        EXPECT_DOUBLE_EQ(settings.adCountdownSeconds, c.countdown);
+        std::vector<std::string> warnings;
+        for (const LogLine& line : _log.TakeNew())
+            if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+        if (c.warning) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ember
