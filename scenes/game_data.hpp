@@ -134,7 +134,10 @@ struct GameData {
         // hidden event test window.
         std::string upgradesPanel, relicsPanel, questsPanel, shopPanel;
         std::string eventTestTitle, eventTestHint, eventTestSend;
+        // The run's ad windows; stageAdQuestion's {0} is the stones one ad pays.
+        std::string fallenTitle, ressurectQuestion, watchAd, giveUp, stageAdQuestion, noThanks, noAd, noAdReload;
     } texts;
+    int stonesPerAd = 5;  // magic stones of one stage-complete ad, before doubling
     HeroData hero;
     std::vector<EnemyData> mobs;
     std::vector<EnemyData> bosses;

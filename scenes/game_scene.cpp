@@ -8,6 +8,7 @@
 #include "scenes/scenery.hpp"
 #include "scenes/sorting.hpp"
 #include "game/core/GameManager.hpp"
+#include "scenes/ad_windows.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
@@ -159,6 +160,7 @@ void BuildGameScene(World& world, const GameData& data) {
     BuildSoundToggles(world, hud, data);
     BuildHeroDisplay(world, hud, canvas, hero, data);
     BuildShopPanel(world, canvas, manager, data);
+    BuildGameAdWindows(world, root, canvas, manager, hero, data);
     BuildPausePanel(world, canvas, manager, data);
     AddClickSounds(world, root);
     manager.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);
