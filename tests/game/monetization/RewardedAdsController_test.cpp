@@ -8,42 +8,14 @@
 
 #include "engine/world.hpp"
 #include "game/monetization/AdsInit.hpp"
+#include "tests/support/fake_ads.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace emberpath {
 namespace {
 
-// An ad the test answers by hand, in place of the service's notifications.
-class FakeAd final : public ember::RewardedAd {
-public:
-    void Load() override { ++loads; }
-    bool IsLoaded() const override { return loaded; }
-    void Show() override { ++shows; }
-
-    int loads = 0;
-    int shows = 0;
-    bool loaded = false;
-};
-
-class FakeAdService final : public ember::RewardedAdService {
-public:
-    void Initialize(std::function<void()> completed) override {
-        ++initializations;
-        completed();
-    }
-    std::shared_ptr<ember::RewardedAd> CreateRewardedAd(std::string_view placementId) override {
-        placements.emplace_back(placementId);
-        ads.push_back(std::make_shared<FakeAd>());
-        return ads.back();
-    }
-    void Shutdown() override {}
-
-    FakeAd& last() { return *ads.back(); }
-
-    int initializations = 0;
-    std::vector<std::string> placements;
-    std::vector<std::shared_ptr<FakeAd>> ads;
-};
+using testing::FakeAd;
+using testing::FakeAdService;
 
 constexpr const char* kPlacement = "ca-app-pub-0000000000000000/9999999999";
 
