@@ -52,11 +52,14 @@ std::shared_ptr<const AnimatorController> StageAdWindowController() {
         .Build();
 }
 
-// A shaded full-screen window with its card; answers the card.
-GameObject& MakeWindow(World& world, const std::string& name, GameObject& canvas, Vec2 cardSize) {
+// A shaded full-screen window with its card, a little over the middle unless placed; answers the
+// card.
+GameObject& MakeWindow(World& world, const std::string& name, GameObject& canvas, Vec2 cardSize,
+                       Vec2 cardPosition = {0, 40}) {
     GameObject& window = MakeFullRect(world, name, canvas);
     window.AddComponent<Image>().color = palette::Shade;
-    GameObject& card = MakePicture(world, "Card", window, {{0.5f, 0.5f}, {0, 40}, cardSize}, "window_frame").gameObject();
+    GameObject& card =
+        MakePicture(world, "Card", window, {{0.5f, 0.5f}, cardPosition, cardSize}, "window_frame").gameObject();
     window.SetActive(false);
     return card;
 }
@@ -118,11 +121,12 @@ void BuildRessurectWindow(World& world, GameObject& canvas, AdManager& manager, 
     manager.ressurectWindowText = &question;
 }
 
-// Over either window: no ad was ready. Its button asks for a fresh one.
+// Over either window: no ad was ready. Its button asks for a fresh one. The card sits low, so that
+// the button lies below the texts of the window it covers, which still show through the shade.
 void BuildNoAdWindow(World& world, GameObject& canvas, AdManager& manager, const GameData& data) {
-    GameObject& card = MakeWindow(world, "NoAdWindow", canvas, {760, 520});
-    MakeLabel(world, "Message", card, {{0.5f, 1.0f}, {0, -170}, {640, 150}}, data.texts.noAd, font::Body, palette::Ash);
-    MakeButton(world, "ReloadButton", card, {{0.5f, 0.0f}, {0, 110}, {480, 130}}, data.texts.noAdReload,
+    GameObject& card = MakeWindow(world, "NoAdWindow", canvas, {760, 460}, {0, -290});
+    MakeLabel(world, "Message", card, {{0.5f, 1.0f}, {0, -145}, {640, 150}}, data.texts.noAd, font::Body, palette::Ash);
+    MakeButton(world, "ReloadButton", card, {{0.5f, 0.0f}, {0, 85}, {480, 110}}, data.texts.noAdReload,
                Call(manager, &AdManager::NoAdWindowButtonHandler))
         .backRole = Selectable::BackRole::Close;
     manager.noAdWindow = card.parent();

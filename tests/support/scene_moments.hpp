@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/animator.hpp"
+#include "engine/local_ads.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
 #include "game/enemies/EnemyBehavior.hpp"
 #include "game/enemies/LevelStage.hpp"
@@ -18,9 +20,10 @@
 // spawner puts them.
 namespace emberpath::testing {
 
-enum class Moment { Menu, Upgrades, Relics, Running, Fight, Shop, RelicWindow, Pause };
-inline constexpr Moment kMoments[] = {Moment::Menu, Moment::Upgrades, Moment::Relics,      Moment::Running,
-                                      Moment::Fight, Moment::Shop,     Moment::RelicWindow, Moment::Pause};
+enum class Moment { Menu, Upgrades, Relics, Running, Fight, Shop, RelicWindow, Pause, StageOffer, Fallen, NoAd };
+inline constexpr Moment kMoments[] = {Moment::Menu,       Moment::Upgrades, Moment::Relics,      Moment::Running,
+                                      Moment::Fight,      Moment::Shop,     Moment::RelicWindow, Moment::Pause,
+                                      Moment::StageOffer, Moment::Fallen,   Moment::NoAd};
 
 inline std::string Name(Moment moment) {
     switch (moment) {
@@ -32,6 +35,9 @@ inline std::string Name(Moment moment) {
         case Moment::Shop: return "Shop";
         case Moment::RelicWindow: return "RelicWindow";
         case Moment::Pause: return "Pause";
+        case Moment::StageOffer: return "StageOffer";
+        case Moment::Fallen: return "Fallen";
+        case Moment::NoAd: return "NoAd";
     }
     return "?";
 }
@@ -62,6 +68,10 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     if (moment == Moment::Upgrades)
         return openScreen("UpgradesButton", "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/Items/Damage");
     if (moment == Moment::Relics) return openScreen("RelicsButton", "Menu/Canvas/Panels/RelicsPanel/Screen/Items/Vampire");
+    // The run's ads never load where the no-ad notice is wanted.
+    if (moment == Moment::NoAd)
+        if (auto* ads = dynamic_cast<ember::LocalAdProvider*>(world.services.rewardedAds.get()))
+            ads->Script({ember::LocalAdOutcome::FailLoad}, std::nullopt);
     ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/PlayButton")), std::nullopt);
     play(1.0);
     ASSERT_EQ(world.scenes.activeSceneName(), "Game");
@@ -109,6 +119,27 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
             play(1.0);
             ASSERT_EQ(ember::TapControl(*world.FindByPath("Game/Canvas/HUD/PauseButton")), std::nullopt);
             play(0.5);
+            break;
+        case Moment::StageOffer:
+            // As the stage banner's animation ends a stage; the offer pops in.
+            play(1.0);
+            EventManager::SendOnStageComplete();
+            play(0.5);
+            break;
+        case Moment::Fallen:
+        case Moment::NoAd:
+            // Out of stamina: the resurrection window opens over the fallen hero.
+            play(1.0);
+            PlayerBehavior::instance->SetStamina(0.0f);
+            ASSERT_TRUE(until([&] { return world.FindByPath("Game/Canvas/RessurectWindow")->activeInHierarchy(); }, 2.0))
+                << "no resurrection window";
+            play(0.5);
+            if (moment == Moment::NoAd) {
+                ASSERT_EQ(ember::TapControl(*world.FindByPath("Game/Canvas/RessurectWindow/Card/WatchButton")),
+                          std::nullopt);
+                play(0.5);
+                ASSERT_TRUE(world.FindByPath("Game/Canvas/NoAdWindow")->activeInHierarchy()) << "an ad was ready";
+            }
             break;
     }
 }
