@@ -1,6 +1,7 @@
-// The fall and the resurrection through the driver, as an outside test suite plays them: the
-// window over the fallen hero, an ad watched to the end, the hero up with the boost and the run
-// going on; the second fall, and giving up, back to the menu; no ad ready, and asking again.
+// The run's ads through the driver, as an outside test suite plays them. The fall: the window over
+// the fallen hero, an ad watched to the end, the hero up with the boost and the run going on; the
+// second fall, and giving up, back to the menu; no ad ready, and asking again. The stones offer
+// after a stage: paid, or declined through its leave animation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,7 +31,7 @@ constexpr const char* kNoAd = "Game/Canvas/NoAdWindow";
 // The shipped data with a hero whose stamina lasts some eighteen seconds, so that a run falls soon
 // and falls again soon after its resurrection refilled it. A folder per test, since CTest runs
 // them side by side.
-fs::path ShortWindedData() {
+fs::path ShortWindedData(int startStamina) {
     const fs::path dir = fs::path(::testing::TempDir()) /
                          (std::string("emberpath-short-winded-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
@@ -38,22 +39,22 @@ fs::path ShortWindedData() {
         if (entry.path().extension() == ".json")
             fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
     json hero = json::parse(std::ifstream(dir / "hero.json"));
-    hero["startStamina"] = 10;
+    hero["startStamina"] = startStamina;
     std::ofstream(dir / "hero.json") << hero.dump(2);
     return dir;
 }
 
-class Resurrection : public ::testing::Test {
+class RunAds : public ::testing::Test {
 protected:
-    Resurrection() {
+    explicit RunAds(int startStamina = 10) {
         scenes::LaunchOptions options = testing::TestLaunch();
-        options.dataDir = ShortWindedData();
+        options.dataDir = ShortWindedData(startStamina);
         world = scenes::CreateGameWorld(options);
         tools::DriverHost host;
         host.scriptAds = tools::ScriptLocalAds(*world);
         driver = std::make_unique<tools::Driver>(*world, std::move(host));
     }
-    ~Resurrection() override {
+    ~RunAds() override {
         driver.reset();
         world.reset();
     }
@@ -107,7 +108,9 @@ protected:
     std::unique_ptr<tools::Driver> driver;
 };
 
-TEST_F(Resurrection, AnAdWatchedStandsTheHeroUpBoostedTheRunGoesOnAndTheSecondFallEndsIt) {
+using Fall = RunAds;
+
+TEST_F(Fall, AnAdWatchedStandsTheHeroUpBoostedTheRunGoesOnAndTheSecondFallEndsIt) {
     StartRun({"earn"});
     const int damage = Hero("_damage");
     PlayToFall();
@@ -133,7 +136,7 @@ TEST_F(Resurrection, AnAdWatchedStandsTheHeroUpBoostedTheRunGoesOnAndTheSecondFa
     EXPECT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
 }
 
-TEST_F(Resurrection, GivingUpGoesBackToTheMenu) {
+TEST_F(Fall, GivingUpGoesBackToTheMenu) {
     StartRun({"earn"});
     PlayToFall();
     Tap(kGiveUp);
@@ -144,7 +147,7 @@ TEST_F(Resurrection, GivingUpGoesBackToTheMenu) {
 }
 
 // The run's first ad never loaded: the notice says so, its button asks again, and the next ad pays.
-TEST_F(Resurrection, WithNoAdReadyTheNoticeAsksForAnotherAndThatOnePays) {
+TEST_F(Fall, WithNoAdReadyTheNoticeAsksForAnotherAndThatOnePays) {
     StartRun({"fail-load", "earn"});
     PlayToFall();
     Tap(kWatch);
@@ -157,6 +160,59 @@ TEST_F(Resurrection, WithNoAdReadyTheNoticeAsksForAnotherAndThatOnePays) {
     EXPECT_TRUE(Active(kWindow));
     Tap(kWatch);
     EXPECT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0));
+}
+
+// A hero of the top levels, with stamina for a long run, who fells the first boss soon.
+class StageOffer : public RunAds {
+protected:
+    StageOffer() : RunAds(100) {
+        for (const char* stat : {"Health", "Damage", "Armor"}) {
+            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Value"}, {"int", 0}});
+            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Lvl"}, {"int", 20}});
+        }
+    }
+    // Takes the relic the boss gives and leaves the shop, until the first stage is over.
+    void PlayToStageEnd() {
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                for (const char* control : {"Game/Canvas/ShopPanel/LeaveButton", "Game/Canvas/RelicWindow/Card/CloseButton"})
+                    if (Active(control)) driver->Handle({{"cmd", "tap"}, {"path", control}});
+                return Active(kStageWindow);
+            },
+            300.0))
+            << "the first stage never ended";
+    }
+    int Stones() { return Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"]; }
+
+    static constexpr const char* kStageWindow = "Game/Canvas/StageAdWindow";
+};
+
+TEST_F(StageOffer, APaidAdAddsDoubleStonesAndPlayGoesOn) {
+    StartRun({"earn"});
+    PlayToStageEnd();
+    EXPECT_EQ(Static("Time.timeScale"), 0.0);
+    const int stones = Stones();
+    Tap("Game/Canvas/StageAdWindow/Card/WatchButton");
+    ASSERT_TRUE(PlayUntil([&] { return !Active(kStageWindow); }, 30.0)) << "the ad never paid";
+    EXPECT_EQ(Stones(), stones + 10);
+    EXPECT_EQ(Label("Game/Canvas/HUD/StonesText"), std::to_string(Hero("MagicStonesCount").get<int>()));
+    EXPECT_EQ(Label("Game/Canvas/StageAdWindow/Card/Question"), "Continue game by watching ads?\ntimes left: 9");
+    EXPECT_EQ(Static("Time.timeScale"), 1.0);
+}
+
+// "No, thanks" plays the window out; its end closes it and resumes play, with nothing paid.
+TEST_F(StageOffer, DecliningPlaysTheWindowOutAndResumes) {
+    StartRun({"earn"});
+    PlayToStageEnd();
+    const int stones = Stones();
+    Tap("Game/Canvas/StageAdWindow/Card/DeclineButton");
+    Advance(0.1);
+    EXPECT_TRUE(Active(kStageWindow)) << "gone before its leave animation";
+    EXPECT_EQ(Static("Time.timeScale"), 0.0);
+    Advance(0.5);
+    EXPECT_FALSE(Active(kStageWindow));
+    EXPECT_EQ(Static("Time.timeScale"), 1.0);
+    EXPECT_EQ(Stones(), stones);
 }
 
 }  // namespace
