@@ -121,17 +121,6 @@ void BuildRessurectWindow(World& world, GameObject& canvas, AdManager& manager, 
     manager.ressurectWindowText = &question;
 }
 
-// Over either window: no ad was ready. Its button asks for a fresh one. The card sits low, so that
-// the button lies below the texts of the window it covers, which still show through the shade.
-void BuildNoAdWindow(World& world, GameObject& canvas, AdManager& manager, const GameData& data) {
-    GameObject& card = MakeWindow(world, "NoAdWindow", canvas, {760, 460}, {0, -290});
-    MakeLabel(world, "Message", card, {{0.5f, 1.0f}, {0, -145}, {640, 150}}, data.texts.noAd, font::Body, palette::Ash);
-    MakeButton(world, "ReloadButton", card, {{0.5f, 0.0f}, {0, 85}, {480, 110}}, data.texts.noAdReload,
-               Call(manager, &AdManager::NoAdWindowButtonHandler))
-        .backRole = Selectable::BackRole::Close;
-    manager.noAdWindow = card.parent();
-}
-
 }  // namespace
 
 void BuildGameAdWindows(World& world, GameObject& root, GameObject& canvas, GameManager& run, PlayerBehavior& hero,
@@ -146,6 +135,17 @@ void BuildGameAdWindows(World& world, GameObject& root, GameObject& canvas, Game
     BuildStageAdWindow(world, canvas, manager, hero, data);
     BuildRessurectWindow(world, canvas, manager, data);
     BuildNoAdWindow(world, canvas, manager, data);
+}
+
+// Over the ad windows: no ad was ready. Its button asks for a fresh one. The card sits low, so that
+// the button lies below the texts of the window it covers, which still show through the shade.
+void BuildNoAdWindow(World& world, GameObject& canvas, AdManager& manager, const GameData& data) {
+    GameObject& card = MakeWindow(world, "NoAdWindow", canvas, {760, 460}, {0, -290});
+    MakeLabel(world, "Message", card, {{0.5f, 1.0f}, {0, -145}, {640, 150}}, data.texts.noAd, font::Body, palette::Ash);
+    MakeButton(world, "ReloadButton", card, {{0.5f, 0.0f}, {0, 85}, {480, 110}}, data.texts.noAdReload,
+               Call(manager, &AdManager::NoAdWindowButtonHandler))
+        .backRole = Selectable::BackRole::Close;
+    manager.noAdWindow = card.parent();
 }
 
 }  // namespace emberpath::scenes

@@ -2,6 +2,7 @@
 #include "engine/world.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
+#include "game/monetization/AdManager.hpp"
 #include "scenes/game_data.hpp"
 
 namespace emberpath::scenes {
@@ -11,5 +12,8 @@ namespace emberpath::scenes {
 // canvas, over the display and under the pause panel.
 void BuildGameAdWindows(ember::World& world, ember::GameObject& root, ember::GameObject& canvas, GameManager& run,
                         PlayerBehavior& hero, const GameData& data);
+
+// The notice that no ad is ready, with its reload button, wired to the manager.
+void BuildNoAdWindow(ember::World& world, ember::GameObject& canvas, AdManager& manager, const GameData& data);
 
 }  // namespace emberpath::scenes

@@ -7,6 +7,7 @@
 #include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
 #include "game/core/SavedKeys.hpp"
+#include "game/monetization/GemsForAdController.hpp"
 #include "game/monetization/RewardedAdsController.hpp"
 
 namespace emberpath {
@@ -28,7 +29,8 @@ void AdManager::OnCreate() {
 }
 
 void AdManager::OnEnable() {
-    if (IsInGameplay()) {
+    _subscribedInGameplay = IsInGameplay();
+    if (_subscribedInGameplay) {
         EM::OnGameContinuedAfterPopup.Subscribe(this, &AdManager::CloseGemsAdWindow);
         EM::OnStageCompletedWindowOut.Subscribe(this, &AdManager::CloseGemsAdWindow);
         EM::OnStageComplete.Subscribe(this, &AdManager::LaunchGemsAdWindow);
@@ -38,9 +40,9 @@ void AdManager::OnEnable() {
     }
 }
 
-// The location is the scene's and never changes, so the same branch undoes what OnEnable did.
+// What OnEnable subscribed, even if the location was changed since.
 void AdManager::OnDisable() {
-    if (IsInGameplay()) {
+    if (_subscribedInGameplay) {
         EM::OnGameContinuedAfterPopup.Unsubscribe(this, &AdManager::CloseGemsAdWindow);
         EM::OnStageCompletedWindowOut.Unsubscribe(this, &AdManager::CloseGemsAdWindow);
         EM::OnStageComplete.Unsubscribe(this, &AdManager::LaunchGemsAdWindow);
@@ -106,6 +108,8 @@ void AdManager::PlayAds() { WatchAd(&AdManager::PlayAdsReward); }
 
 void AdManager::PlayRessurectAds() { WatchAd(&AdManager::PlayRessurectAdsReward); }
 
+void AdManager::PlayGemsForAd() { WatchAd(&AdManager::GemsForAdReward); }
+
 void AdManager::PlayAdsReward() {
     if (IsInGameplay()) --_magicStonesAdTimesLeftToWatch;
     UpdateAdText();
@@ -121,6 +125,14 @@ void AdManager::PlayRessurectAdsReward() {
     --_ressurectionAdTimesLeftToWatch;
     if (ember::Text* text = ressurectWindowText.Get())
         text->text = "continue by watching ads?\ntimes left: " + std::to_string(_ressurectionAdTimesLeftToWatch);
+}
+
+void AdManager::GemsForAdReward() { StartRoutine(RewardWithDelayGemsForAd()); }
+
+ember::Routine AdManager::RewardWithDelayGemsForAd() {
+    co_await ember::WaitRealSeconds(0.5);
+    AddStonesOnAddWathed(10);
+    if (GemsForAdController* offer = GemsForAdController::Instance()) offer->ResetWaiter();
 }
 
 void AdManager::AddStonesOnAddWathed() { AddStonesOnAddWathed(addStonesOnAdWatched); }
@@ -184,6 +196,7 @@ void AdManager::Describe(ember::Inspector& d) {
     d.Operation("DisableRessurectAdWindow", [this] { DisableRessurectAdWindow(); });
     d.Operation("PlayAds", [this] { PlayAds(); });
     d.Operation("PlayRessurectAds", [this] { PlayRessurectAds(); });
+    d.Operation("PlayGemsForAd", [this] { PlayGemsForAd(); });
     d.Operation("AddStonesOnAddWathed", [this] { AddStonesOnAddWathed(); });
     d.Operation("UpdateStonesCount", [this] { UpdateStonesCount(); });
     d.Operation("NoAdWindowButtonHandler", [this] { NoAdWindowButtonHandler(); });

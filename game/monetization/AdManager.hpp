@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/component.hpp"
+#include "engine/routine.hpp"
 #include "engine/ui.hpp"
 #include "game/core/GameTypes.hpp"
 
@@ -9,8 +10,9 @@ namespace emberpath {
 
 // Turns rewarded ads into rewards. In the run: after each completed stage a window that pays
 // magic stones (at most MAGIC_STONES_AD_TIMES_LIMIT_PER_SESSION a run, play paused), and on a
-// fall the resurrection window (at most RESSURECTION_TIMES_LIMIT_PER_SESSION a run). Rewards
-// are paid only from the ad service's earned-reward notification.
+// fall the resurrection window (at most RESSURECTION_TIMES_LIMIT_PER_SESSION a run). In the menu:
+// the free gems of the shop panel. Rewards are paid only from the ad service's earned-reward
+// notification.
 class AdManager : public ember::Component {
     EMBER_COMPONENT(AdManager)
 public:
@@ -40,9 +42,11 @@ public:
 
     void PlayAds();
     void PlayRessurectAds();
+    void PlayGemsForAd();
 
     void PlayAdsReward();
     void PlayRessurectAdsReward();
+    void GemsForAdReward();
     void AddStonesOnAddWathed();
     void AddStonesOnAddWathed(int amount);
     void UpdateStonesCount();
@@ -60,6 +64,9 @@ protected:
     void OnDisable() override;
 
 private:
+    bool _subscribedInGameplay = false;
+    // Real time: the payment lands half a second after the reward, paused or not.
+    ember::Routine RewardWithDelayGemsForAd();
     // Shows an ad whose reward is the given action of this manager, or the no-ad notice.
     void WatchAd(void (AdManager::*reward)());
 };

@@ -88,6 +88,7 @@ protected:
     // From launch into a run whose ads do what the script says.
     void StartRun(const json& ads) {
         ASSERT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 10.0));
+        Advance(2.0);  // the menu's own ad is answered, so that the script is the run's
         Script(ads);
         Tap("Menu/Canvas/PlayButton");
         ASSERT_TRUE(PlayUntil([&] { return Scene() == "Game"; }, 5.0));

@@ -6,6 +6,7 @@
 #include "game/monetization/RewardedAdsController.hpp"
 #include "tests/support/fake_ads.hpp"
 #include "tests/support/fight_fixture.hpp"
+#include "tests/support/game_fixture.hpp"
 
 namespace emberpath {
 namespace {
@@ -150,6 +151,18 @@ TEST_F(GameplayAds, WithNoAdReadyTheNoticeShowsAndNothingIsCounted) {
     EXPECT_EQ(manager->_magicStonesAdTimesLeftToWatch, 10);
     EXPECT_EQ(manager->_ressurectionAdTimesLeftToWatch, 1);
     EXPECT_FALSE(world->prefs().HasKey("MagicStones"));
+}
+
+// A manager whose location is set after it was created still takes off what it put on the bus; the
+// fixture finds any subscription left behind.
+using AdManagerLife = testing::GameWorldTest;
+
+TEST_F(AdManagerLife, ALocationSetAfterCreationLeavesNoSubscriptionBehind) {
+    auto& manager = world->CreateObject("Ads").AddComponent<AdManager>();
+    manager.location = AdLocation::Menu;
+    Frames(1);
+    world->Destroy(manager.gameObject());
+    Frames(1);
 }
 
 }  // namespace
