@@ -163,6 +163,32 @@ TEST_F(Fall, WithNoAdReadyTheNoticeAsksForAnotherAndThatOnePays) {
     EXPECT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0));
 }
 
+// The free gems of the menu's shop: a run that reaches the distance makes them claimable, and an
+// ad pays 20 stones and restarts the countdown.
+TEST_F(Fall, ARunPastTheDistanceMakesTheFreeGemsClaimable) {
+    Ask({{"cmd", "prefs.set"}, {"key", "DistanceToProposal"}, {"int", 20}});
+    StartRun({"earn"});
+    PlayToFall();
+    Script({"earn"});  // for the menu's ad
+    Tap(kGiveUp);
+    ASSERT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
+    Advance(1.5);
+    const int stones = Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"];
+    Tap("Menu/Canvas/MenuButtons/ShopButton");
+    Advance(1.0);
+    Tap("Menu/Canvas/Panels/ShopPanel/Screen/Items/FreeGems");
+    Advance(0.1);
+    const std::string screen = "Menu/Canvas/Panels/ShopPanel/Screen/";
+    EXPECT_LT(Ask({{"cmd", "prefs.get"}, {"key", "DistanceToProposal"}})["value"].get<int>(), 0);
+    EXPECT_FALSE(Active(screen + "TimerText"));
+    Tap(screen + "ClaimButton");
+    ASSERT_TRUE(PlayUntil([&] { return Active(screen + "TimerText"); }, 30.0)) << "the free gems were never paid";
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"], stones + 20);
+    EXPECT_EQ(Label(screen + "TimerText"), "Left: 1000M");
+    EXPECT_FALSE(Active(screen + "ClaimButton"));
+    EXPECT_EQ(Label(screen + "StonesText"), std::to_string(stones + 20));
+}
+
 // A hero of the top levels, with stamina for a long run, who fells the first boss soon.
 class StageOffer : public RunAds {
 protected:

@@ -20,16 +20,17 @@
 // spawner puts them.
 namespace emberpath::testing {
 
-enum class Moment { Menu, Upgrades, Relics, Running, Fight, Shop, RelicWindow, Pause, StageOffer, Fallen, NoAd };
-inline constexpr Moment kMoments[] = {Moment::Menu,       Moment::Upgrades, Moment::Relics,      Moment::Running,
-                                      Moment::Fight,      Moment::Shop,     Moment::RelicWindow, Moment::Pause,
-                                      Moment::StageOffer, Moment::Fallen,   Moment::NoAd};
+enum class Moment { Menu, Upgrades, Relics, FreeGems, Running, Fight, Shop, RelicWindow, Pause, StageOffer, Fallen, NoAd };
+inline constexpr Moment kMoments[] = {Moment::Menu,        Moment::Upgrades, Moment::Relics,     Moment::FreeGems,
+                                      Moment::Running,     Moment::Fight,    Moment::Shop,       Moment::RelicWindow,
+                                      Moment::Pause,       Moment::StageOffer, Moment::Fallen,   Moment::NoAd};
 
 inline std::string Name(Moment moment) {
     switch (moment) {
         case Moment::Menu: return "Menu";
         case Moment::Upgrades: return "Upgrades";
         case Moment::Relics: return "Relics";
+        case Moment::FreeGems: return "FreeGems";
         case Moment::Running: return "Running";
         case Moment::Fight: return "Fight";
         case Moment::Shop: return "Shop";
@@ -55,6 +56,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     }
     world.prefs().SetInt("VampireRelicEnabling", 1);  // not the first boss's, whose window a moment opens
     world.prefs().SetInt("MagicStones", 140);
+    world.prefs().SetInt("DistanceToProposal", 0);  // the free gems can be claimed
     play(2.5);
     ASSERT_EQ(world.scenes.activeSceneName(), "Menu");
     if (moment == Moment::Menu) return;
@@ -68,6 +70,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     if (moment == Moment::Upgrades)
         return openScreen("UpgradesButton", "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/Items/Damage");
     if (moment == Moment::Relics) return openScreen("RelicsButton", "Menu/Canvas/Panels/RelicsPanel/Screen/Items/Vampire");
+    if (moment == Moment::FreeGems) return openScreen("ShopButton", "Menu/Canvas/Panels/ShopPanel/Screen/Items/FreeGems");
     // The run's ads never load where the no-ad notice is wanted.
     if (moment == Moment::NoAd)
         if (auto* ads = dynamic_cast<ember::LocalAdProvider*>(world.services.rewardedAds.get()))
@@ -89,6 +92,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
         case Moment::Menu:
         case Moment::Upgrades:
         case Moment::Relics:
+        case Moment::FreeGems:
             break;
         case Moment::Running:
             play(2.0);
