@@ -116,7 +116,7 @@ void BuildRessurectWindow(World& world, GameObject& canvas, AdManager& manager, 
     Button& giveUp = MakeButton(world, "DeclineButton", card, {{0.5f, 0.0f}, {0, 110}, {560, 130}}, data.texts.giveUp,
                                 Call(manager, &AdManager::Cancel), ButtonStyle::Secondary);
     giveUp.AddListener([] { EventManager::SendOnFailAfterRessurect(); });
-    giveUp.backRole = Selectable::BackRole::Close;
+    // No back role: Esc must never end a run.
     manager.ressurectAdWindow = card.parent();
     manager.ressurectWindowText = &question;
 }
