@@ -45,7 +45,6 @@ std::function<void()> BuildShopScreen(World& world, GameObject& screen, AdManage
     shop._claimButton = &claim.gameObject();
     shop._timerText = &MakeLabel(world, "TimerText", screen, {{0.5f, 0.0f}, {0, 150}, {600, 100}}, "", font::Hud,
                                  palette::Ember);
-    shop.Deselect();
     return [ref = Ref<AdManager>(ads)] {
         if (ref) ref->UpdateStonesCount();
     };

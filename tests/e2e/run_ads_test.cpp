@@ -117,6 +117,7 @@ TEST_F(Fall, AnAdWatchedStandsTheHeroUpBoostedTheRunGoesOnAndTheSecondFallEndsIt
     PlayToFall();
     EXPECT_TRUE(Active(kWindow));
     EXPECT_EQ(Static("Time.timeScale"), 1.0) << "the window leaves play running";
+    EXPECT_EQ(Static("RewardedAdsController.Instance"), "Game/Ads");
     const int fellAt = Ask({{"cmd", "get"}, {"component", "GameManager"}, {"field", "_distanceCompleted"}})["value"];
 
     Tap(kWatch);
