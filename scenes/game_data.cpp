@@ -263,6 +263,20 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.texts.eventTestTitle = file.Text("texts.eventTestTitle");
     data.texts.eventTestHint = file.Text("texts.eventTestHint");
     data.texts.eventTestSend = file.Text("texts.eventTestSend");
+    // The run's ad windows.
+    data.stonesPerAd = file.Integer("ads.stonesPerAd", 0, 1000);
+    data.texts.fallenTitle = file.Text("texts.fallenTitle");
+    data.texts.ressurectQuestion = file.Text("texts.ressurectQuestion");
+    data.texts.watchAd = file.Text("texts.watchAd");
+    data.texts.giveUp = file.Text("texts.giveUp");
+    data.texts.stageAdQuestion = file.Text("texts.stageAdQuestion");
+    data.texts.noThanks = file.Text("texts.noThanks");
+    data.texts.noAd = file.Text("texts.noAd");
+    data.texts.noAdReload = file.Text("texts.noAdReload");
+    data.texts.freeGems = file.Text("texts.freeGems");
+    data.texts.freeGemsAvailable = file.Text("texts.freeGemsAvailable");
+    data.texts.freeGemsUnreached = file.Text("texts.freeGemsUnreached");
+    data.texts.claim = file.Text("texts.claim");
 }
 
 void LoadEnemies(const DataFile& file, GameData& data) {

@@ -142,7 +142,12 @@ struct GameData {
         // hidden event test window.
         std::string upgradesPanel, relicsPanel, questsPanel, shopPanel;
         std::string eventTestTitle, eventTestHint, eventTestSend;
+        // The run's ad windows; stageAdQuestion's {0} is the stones one ad pays.
+        std::string fallenTitle, ressurectQuestion, watchAd, giveUp, stageAdQuestion, noThanks, noAd, noAdReload;
+        // The free gems of the menu's shop panel: the entry's name, the two descriptions, the claim.
+        std::string freeGems, freeGemsAvailable, freeGemsUnreached, claim;
     } texts;
+    int stonesPerAd = 5;  // magic stones of one stage-complete ad, before doubling
     HeroData hero;
     std::vector<EnemyData> mobs;
     std::vector<EnemyData> bosses;

@@ -10,6 +10,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/quests/HuntingQuests.hpp"
 #include "game/quests/RunningQuests.hpp"
+#include "scenes/ad_windows.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
@@ -165,6 +166,7 @@ void BuildGameScene(World& world, const GameData& data) {
     BuildSoundToggles(world, hud, data);
     BuildHeroDisplay(world, hud, canvas, hero, data);
     BuildShopPanel(world, canvas, manager, data);
+    BuildGameAdWindows(world, root, canvas, manager, hero, data);
     BuildPausePanel(world, canvas, manager, data);
     AddClickSounds(world, root);
     manager.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);

@@ -13,6 +13,8 @@
 #include "game/quests/HuntingQuests.hpp"
 #include "game/quests/RunningQuests.hpp"
 #include "game/quests/UpgradeQuests.hpp"
+#include "game/monetization/GemsForAdController.hpp"
+#include "game/monetization/RewardedAdsController.hpp"
 #include "game/ui/MusicPlayer.hpp"
 
 namespace emberpath::scenes {
@@ -50,6 +52,14 @@ void RegisterGameStatics() {
     StaticRegistry::Register("KavrinManager.Instance", [] {
         KavrinManager* sender = KavrinManager::Instance();
         return sender ? ember::InspectValue(&sender->gameObject()) : nlohmann::json(nullptr);
+    });
+    StaticRegistry::Register("RewardedAdsController.Instance", [] {
+        RewardedAdsController* ads = RewardedAdsController::Instance();
+        return ads ? ember::InspectValue(&ads->gameObject()) : nlohmann::json(nullptr);
+    });
+    StaticRegistry::Register("GemsForAdController.Instance", [] {
+        GemsForAdController* offer = GemsForAdController::Instance();
+        return offer ? ember::InspectValue(&offer->gameObject()) : nlohmann::json(nullptr);
     });
 }
 

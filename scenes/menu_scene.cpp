@@ -5,16 +5,21 @@
 #include "engine/ui_animation.hpp"
 #include "game/analytics/KavrinManager.hpp"
 #include "game/core/EventManager.hpp"
+#include "game/monetization/AdManager.hpp"
+#include "game/monetization/GemsForAdController.hpp"
+#include "game/monetization/RewardedAdsController.hpp"
 #include "game/ui/GameNameOnTapAnimation.hpp"
 #include "game/ui/MenuButtonOnTapAnim.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/upgrades/PassiveUpgradesBase.hpp"
+#include "scenes/ad_windows.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/quest_panel.hpp"
 #include "scenes/run_parts.hpp"
 #include "scenes/scenery.hpp"
+#include "scenes/shop_screen.hpp"
 #include "scenes/sorting.hpp"
 #include "scenes/transition.hpp"
 #include "scenes/ui_builder.hpp"
@@ -197,7 +202,7 @@ Button& BuildBackButton(World& world, GameObject& parent, std::function<void()> 
 struct BuiltPanel {
     Ref<CanvasGroup> group;
     Ref<PassiveUpgradesBase> screen;  // the upgrade panels' screens
-    std::function<void()> showQuests;  // the quest panel's rows read their counts
+    std::function<void()> shown;  // what the panel refreshes as it shows: the quests' counts, the shop's offer
 };
 
 // A panel of the container: its frame, title and back control; hidden by its own group until
@@ -230,7 +235,7 @@ void ShowOnly(const std::array<BuiltPanel, kPanels.size()>& panels, const BuiltP
 
 // The four panels in one container that the menu's animator slides. A shade behind the container
 // keeps taps off the menu from the moment a panel starts to slide in until it has slid out.
-Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const GameData& data) {
+Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, AdManager& ads, const GameData& data) {
     GameObject& shade = MakeFullRect(world, "PanelShade", canvas);
     shade.AddComponent<Image>().color = palette::Shade;
     shade.SetActive(false);
@@ -245,7 +250,8 @@ Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const
         // Built while the panel is active, so that each screen is created and first runs now.
         if (i == 0) (*built)[i].screen = &BuildGlobalUpgradesScreen(world, screen, data);
         if (i == 1) (*built)[i].screen = &BuildRelicsUpgradeScreen(world, screen, data);
-        if (i == 2) (*built)[i].showQuests = BuildQuestsScreen(world, screen, data);
+        if (i == 2) (*built)[i].shown = BuildQuestsScreen(world, screen, data);
+        if (i == 3) (*built)[i].shown = BuildShopScreen(world, screen, ads, data);
     }
     for (std::size_t i = 0; i < kPanels.size(); ++i)
         animator.BindEvent(kPanels[i].showEvent, [built, i, shade = Ref<GameObject>(shade)] {
@@ -256,7 +262,7 @@ Animator& BuildPanels(World& world, GameObject& canvas, MenuManager& menu, const
                 screen->UpdateMagicStones();
                 screen->UpdateStonesCountUI();
             }
-            if (panel.showQuests) panel.showQuests();
+            if (panel.shown) panel.shown();
         });
     animator.BindEvent("HidePanels", [built, shade = Ref<GameObject>(shade)] {
         ShowOnly(*built, nullptr);
@@ -304,6 +310,10 @@ void BuildEventTestWindow(World& world, GameObject& canvas, MenuManager& menu, c
 void BuildMenuScene(World& world, const GameData& data) {
     // The analytics sender keeps itself across loads; the copy of a later visit goes at once.
     world.CreateObject("KavrinManager").AddComponent<KavrinManager>();
+    // So does the free-gems offer, which counts the metres of every run.
+    auto& gems = world.CreateObject("GemsForAdController").AddComponent<GemsForAdController>();
+    gems._availableClaimDescription = data.texts.freeGemsAvailable;
+    gems._unreachedClaimDescription = data.texts.freeGemsUnreached;
 
     ConfigureMixer(world);
     GameObject& root = world.CreateObject("Menu");
@@ -329,7 +339,13 @@ void BuildMenuScene(World& world, const GameData& data) {
         BuildMenuButton(world, row, kPanels[i], -360.0f + 240.0f * static_cast<float>(i), data,
                         Call(menu, kPanels[i].slideIn));
 
-    menu.menuAnimator = &BuildPanels(world, canvas, menu, data);
+    // The menu's ads: the free gems of the shop panel, and the notice when no ad is ready.
+    GameObject& ads = world.CreateObject("Ads", &root);
+    ads.AddComponent<RewardedAdsController>();
+    auto& adManager = ads.AddComponent<AdManager>();
+    adManager.location = AdLocation::Menu;
+    menu.menuAnimator = &BuildPanels(world, canvas, menu, adManager, data);
+    BuildNoAdWindow(world, canvas, adManager, data);
     BuildEventTestWindow(world, canvas, menu, data);
     AddClickSounds(world, root);
     menu.sceneTransitionAnimator = &MakeTransition(world, root, data.transitionSeconds);

@@ -1,4 +1,5 @@
 #include "game/core/Preloader.hpp"
+#include "game/monetization/AdsInit.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
@@ -11,6 +12,8 @@ using namespace ember;
 
 void BuildPreloaderScene(World& world, const GameData& data) {
     GameObject& root = world.CreateObject("Preloader");
+    // The ad service starts once, with the game.
+    root.AddComponent<AdsInit>();
     // The menu's scenery with the title where the menu has it, so that one leads into the other.
     BuildScenery(world, root, data);
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);

@@ -22,6 +22,9 @@ protected:
         tools::DriverHost host;
         host.scriptAds = tools::ScriptLocalAds(*world);
         driver = std::make_unique<tools::Driver>(*world, std::move(host));
+        // Into the menu, whose own ad controller loads an ad; once that load is answered, the
+        // script below is the test's alone.
+        Ask(R"({"cmd":"advance","seconds":4})");
     }
 
     json Ask(const std::string& line) { return driver->HandleLine(line); }

@@ -222,13 +222,23 @@ TEST_F(Run, FiveStagesNeverLeaveTheHeroWaitingAndStoreTheStageRecord) {
     EXPECT_EQ(log.deployed.size(), 55u);  // the first of stage six comes a spawn delay later
 }
 
-// No resurrection window yet: the auto player pauses, picks Menu and plays a new run.
-TEST_F(Run, AFallenRunIsLeftThroughThePausePanelAndANewOneMoves) {
+// The auto player takes the run's one resurrection by an ad; the second fall leaves for the menu
+// by itself, and the next run moves.
+TEST_F(Run, AFallenHeroIsResurrectedOnceAndTheSecondFallGoesToTheMenu) {
     Start(kFresh);
     ASSERT_TRUE(PlayUntil([&] { return EM::IsGameOver(); }, 1200.0));
-    ember::GameObject* panel = world->FindByPath("Game/Canvas/PausePanel");
-    ASSERT_TRUE(PlayUntil([&] { return panel->activeInHierarchy(); }, 1.0));
-    EXPECT_EQ(world->time.timeScale, 0.0f);
+    ember::GameObject* window = world->FindByPath("Game/Canvas/RessurectWindow");
+    EXPECT_TRUE(window->activeInHierarchy());
+    EXPECT_EQ(world->time.timeScale, 1.0f);
+    ASSERT_TRUE(PlayUntil([&] { return !EM::IsGameOver(); }, 30.0)) << "no resurrection";
+    EXPECT_FALSE(window->activeInHierarchy());
+    EXPECT_EQ(hero().Health(), hero().MaxHealth);
+    EXPECT_TRUE(hero()._isDamageBoosted);
+    const int fellAt = manager()._distanceCompleted;
+    ASSERT_TRUE(PlayUntil([&] { return manager()._distanceCompleted > fellAt; }, 30.0)) << "the run stands still";
+
+    ASSERT_TRUE(PlayUntil([&] { return EM::IsGameOver(); }, 1200.0));
+    EXPECT_FALSE(window->activeInHierarchy());
     ASSERT_TRUE(PlayUntil([&] { return world->scenes.activeSceneName() == "Menu"; }, 3.0));
     ASSERT_TRUE(PlayUntil([&] { return world->scenes.activeSceneName() == "Game"; }, 3.0));
     ASSERT_TRUE(PlayUntil([&] { return manager()._distanceCompleted >= 5; }, 3.0));
@@ -285,7 +295,7 @@ TEST_F(Run, AFallIsToldWithWhereAndWhyAndAResurrectionToo) {
     const std::string why = hero().Health() == 0 ? "beaten by " + hero().LastEnemy->gameObject().name
                                                  : std::string("out of stamina");
     EXPECT_EQ(Told().back(), where + why);
-    EM::SendOnRessurected();  // as the resurrection window will
+    ASSERT_TRUE(PlayUntil([&] { return !EM::IsGameOver(); }, 30.0));
     EXPECT_EQ(Told().back(), "resurrected");
 }
 

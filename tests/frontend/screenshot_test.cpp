@@ -97,7 +97,7 @@ struct PanelCase {
 
 class PanelShots : public Screenshots, public ::testing::WithParamInterface<PanelCase> {};
 
-// The open shop and the relic window draw over the play: hidden, their place changes.
+// The open shop and the windows draw over the play: hidden, their place changes.
 TEST_P(PanelShots, AnOpenPanelShowsOverThePlay) {
     Open();
     const scenes::GameData data = scenes::LoadGameData(EMBERPATH_SOURCE_DIR "/data");
@@ -115,7 +115,10 @@ TEST_P(PanelShots, AnOpenPanelShowsOverThePlay) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, PanelShots,
                          ::testing::Values(PanelCase{Moment::Shop, "Game/Canvas/ShopPanel"},
-                                           PanelCase{Moment::RelicWindow, "Game/Canvas/RelicWindow"}),
+                                           PanelCase{Moment::RelicWindow, "Game/Canvas/RelicWindow"},
+                                           PanelCase{Moment::StageOffer, "Game/Canvas/StageAdWindow"},
+                                           PanelCase{Moment::Fallen, "Game/Canvas/RessurectWindow"},
+                                           PanelCase{Moment::NoAd, "Game/Canvas/NoAdWindow"}),
                          [](const auto& info) { return Name(info.param.moment); });
 
 }  // namespace

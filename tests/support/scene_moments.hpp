@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/animator.hpp"
+#include "engine/local_ads.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
 #include "game/enemies/EnemyBehavior.hpp"
 #include "game/enemies/LevelStage.hpp"
@@ -18,10 +20,11 @@
 // spawner puts them.
 namespace emberpath::testing {
 
-enum class Moment { Menu, Upgrades, Relics, Quests, Running, Fight, Shop, RelicWindow, Pause };
-inline constexpr Moment kMoments[] = {Moment::Menu,    Moment::Upgrades, Moment::Relics,      Moment::Quests,
-                                      Moment::Running, Moment::Fight,    Moment::Shop,        Moment::RelicWindow,
-                                      Moment::Pause};
+enum class Moment { Menu, Upgrades, Relics, Quests, FreeGems, Running, Fight, Shop, RelicWindow, Pause, StageOffer, Fallen, NoAd };
+inline constexpr Moment kMoments[] = {Moment::Menu,   Moment::Upgrades,   Moment::Relics,      Moment::Quests,
+                                      Moment::FreeGems, Moment::Running,  Moment::Fight,       Moment::Shop,
+                                      Moment::RelicWindow, Moment::Pause, Moment::StageOffer,  Moment::Fallen,
+                                      Moment::NoAd};
 
 inline std::string Name(Moment moment) {
     switch (moment) {
@@ -29,11 +32,15 @@ inline std::string Name(Moment moment) {
         case Moment::Upgrades: return "Upgrades";
         case Moment::Relics: return "Relics";
         case Moment::Quests: return "Quests";
+        case Moment::FreeGems: return "FreeGems";
         case Moment::Running: return "Running";
         case Moment::Fight: return "Fight";
         case Moment::Shop: return "Shop";
         case Moment::RelicWindow: return "RelicWindow";
         case Moment::Pause: return "Pause";
+        case Moment::StageOffer: return "StageOffer";
+        case Moment::Fallen: return "Fallen";
+        case Moment::NoAd: return "NoAd";
     }
     return "?";
 }
@@ -54,6 +61,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     // Quests in all three states: the first hunting one claimed, the second ready, the rest under way.
     for (const char* key : {"Hunter", "Slayer", "Executioner"}) world.prefs().SetInt(key, 150);
     world.prefs().SetString("QuestClaim_Hunt_1", "yes");
+    world.prefs().SetInt("DistanceToProposal", 0);  // the free gems can be claimed
     play(2.5);
     ASSERT_EQ(world.scenes.activeSceneName(), "Menu");
     if (moment == Moment::Menu) return;
@@ -71,6 +79,11 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
         ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/MenuButtons/QuestsButton")), std::nullopt);
         return play(1.0);
     }
+    if (moment == Moment::FreeGems) return openScreen("ShopButton", "Menu/Canvas/Panels/ShopPanel/Screen/Items/FreeGems");
+    // The run's ads never load where the no-ad notice is wanted.
+    if (moment == Moment::NoAd)
+        if (auto* ads = dynamic_cast<ember::LocalAdProvider*>(world.services.rewardedAds.get()))
+            ads->Script({ember::LocalAdOutcome::FailLoad}, std::nullopt);
     ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/PlayButton")), std::nullopt);
     play(1.0);
     ASSERT_EQ(world.scenes.activeSceneName(), "Game");
@@ -89,6 +102,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
         case Moment::Upgrades:
         case Moment::Relics:
         case Moment::Quests:
+        case Moment::FreeGems:
             break;
         case Moment::Running:
             play(2.0);
@@ -119,6 +133,27 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
             play(1.0);
             ASSERT_EQ(ember::TapControl(*world.FindByPath("Game/Canvas/HUD/PauseButton")), std::nullopt);
             play(0.5);
+            break;
+        case Moment::StageOffer:
+            // As the stage banner's animation ends a stage; the offer pops in.
+            play(1.0);
+            EventManager::SendOnStageComplete();
+            play(0.5);
+            break;
+        case Moment::Fallen:
+        case Moment::NoAd:
+            // Out of stamina: the resurrection window opens over the fallen hero.
+            play(1.0);
+            PlayerBehavior::instance->SetStamina(0.0f);
+            ASSERT_TRUE(until([&] { return world.FindByPath("Game/Canvas/RessurectWindow")->activeInHierarchy(); }, 2.0))
+                << "no resurrection window";
+            play(0.5);
+            if (moment == Moment::NoAd) {
+                ASSERT_EQ(ember::TapControl(*world.FindByPath("Game/Canvas/RessurectWindow/Card/WatchButton")),
+                          std::nullopt);
+                play(0.5);
+                ASSERT_TRUE(world.FindByPath("Game/Canvas/NoAdWindow")->activeInHierarchy()) << "an ad was ready";
+            }
             break;
     }
 }

@@ -1,6 +1,7 @@
 #include "tools/autoplay/auto_player.hpp"
 
 #include "engine/animator.hpp"
+#include "engine/local_ads.hpp"
 #include "engine/ui.hpp"
 #include "game/core/PlayerBehavior.hpp"
 #include "game/upgrades/LocalUpgradeItem.hpp"
@@ -11,6 +12,13 @@ namespace emberpath::tools {
 namespace {
 constexpr const char* kShop = "Game/Canvas/ShopPanel";
 constexpr const char* kSlots = "Game/Canvas/ShopPanel/Slots";
+constexpr const char* kRessurectWindow = "Game/Canvas/RessurectWindow";
+constexpr const char* kNoAdWindow = "Game/Canvas/NoAdWindow";
+constexpr const char* kStageAdWindow = "Game/Canvas/StageAdWindow";
+// How often a fallen hero's player asks for an ad before giving up on the run.
+constexpr int kAdTries = 3;
+// Real seconds to let an asked-for ad load or show before looking again.
+constexpr double kAdPatience = 2.0;
 }  // namespace
 
 bool AutoPlayer::Tap(const char* path) {
@@ -53,28 +61,54 @@ bool AutoPlayer::HeroHasFallen() const {
     return hero && hero->_isPlayerDefeated;
 }
 
-// There is no resurrection window yet, so a fallen run would wait for ever: the player pauses
-// and picks Menu, once.
-void AutoPlayer::LeaveFallenRun() {
-    if (_leavingRun) return;
-    if (Tap("Game/Canvas/PausePanel/MenuButton")) {
-        _leavingRun = true;
+bool AutoPlayer::IsOpen(const char* path) const {
+    const ember::GameObject* window = _world.FindByPath(path);
+    return window && window->activeInHierarchy();
+}
+
+// While an ad plays, or one just asked for has not answered yet, the player waits.
+bool AutoPlayer::AdPending() const {
+    const auto* provider = dynamic_cast<const ember::LocalAdProvider*>(_world.services.rewardedAds.get());
+    if (provider && provider->overlay()) return true;
+    return _world.time.unscaledTime < _adWaitUntil;
+}
+
+// The one resurrection of the run is taken: an ad is watched, and asked for again when none was
+// ready. After a few tries with no ad the player gives up, and the run ends as a player's would.
+void AutoPlayer::AnswerResurrection() {
+    if (AdPending()) return;
+    if (IsOpen(kNoAdWindow)) {
+        if (Tap("Game/Canvas/NoAdWindow/Card/ReloadButton")) _adWaitUntil = _world.time.unscaledTime + kAdPatience;
         return;
     }
-    Tap("Game/Canvas/HUD/PauseButton");
+    if (_adTries >= kAdTries) {
+        Tap("Game/Canvas/RessurectWindow/Card/DeclineButton");
+        return;
+    }
+    if (Tap("Game/Canvas/RessurectWindow/Card/WatchButton")) {
+        ++_adTries;
+        _adWaitUntil = _world.time.unscaledTime + kAdPatience;
+    }
 }
 
 void AutoPlayer::Act() {
     if (_world.time.frameCount < _lastTapFrame + 6) return;  // a human-ish pace
     const std::string& scene = _world.scenes.activeSceneName();
     if (scene == "Menu") {
-        _leavingRun = false;
+        _adTries = 0;
         Tap("Menu/Canvas/PlayButton");
         return;
     }
     if (scene != "Game") return;
-    if (HeroHasFallen()) {
-        LeaveFallenRun();
+    if (IsOpen(kRessurectWindow)) {
+        AnswerResurrection();
+        return;
+    }
+    if (HeroHasFallen()) return;  // on its way to the menu
+    // The stones offer costs an ad's time each stage; this player moves on.
+    if (IsOpen(kStageAdWindow)) {
+        if (IsOpen(kNoAdWindow)) Tap("Game/Canvas/NoAdWindow/Card/ReloadButton");
+        else Tap("Game/Canvas/StageAdWindow/Card/DeclineButton");
         return;
     }
     if (Tap("Game/Canvas/RelicWindow/Card/CloseButton")) return;

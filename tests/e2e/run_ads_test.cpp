@@ -1,0 +1,247 @@
+// The run's ads through the driver, as an outside test suite plays them. The fall: the window over
+// the fallen hero, an ad watched to the end, the hero up with the boost and the run going on; the
+// second fall, and giving up, back to the menu; no ad ready, and asking again. The stones offer
+// after a stage: paid, or declined through its leave animation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/world.hpp"
+#include "scenes/bootstrap.hpp"
+#include "tests/support/launch.hpp"
+#include "tools/driver/driver.hpp"
+#include "tools/driver/local_ads_host.hpp"
+
+namespace emberpath {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kWindow = "Game/Canvas/RessurectWindow";
+constexpr const char* kWatch = "Game/Canvas/RessurectWindow/Card/WatchButton";
+constexpr const char* kGiveUp = "Game/Canvas/RessurectWindow/Card/DeclineButton";
+constexpr const char* kNoAd = "Game/Canvas/NoAdWindow";
+
+// The shipped data with a hero whose stamina lasts some eighteen seconds, so that a run falls soon
+// and falls again soon after its resurrection refilled it. A folder per test, since CTest runs
+// them side by side.
+fs::path ShortWindedData(int startStamina) {
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         (std::string("emberpath-short-winded-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(EMBERPATH_SOURCE_DIR "/data"))
+        if (entry.path().extension() == ".json")
+            fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+    json hero = json::parse(std::ifstream(dir / "hero.json"));
+    hero["startStamina"] = startStamina;
+    std::ofstream(dir / "hero.json") << hero.dump(2);
+    return dir;
+}
+
+class RunAds : public ::testing::Test {
+protected:
+    explicit RunAds(int startStamina = 10) {
+        scenes::LaunchOptions options = testing::TestLaunch();
+        options.dataDir = ShortWindedData(startStamina);
+        world = scenes::CreateGameWorld(options);
+        tools::DriverHost host;
+        host.scriptAds = tools::ScriptLocalAds(*world);
+        driver = std::make_unique<tools::Driver>(*world, std::move(host));
+    }
+    ~RunAds() override {
+        driver.reset();
+        world.reset();
+    }
+
+    json Ask(json request) {
+        json answer = driver->Handle(request);
+        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    void Advance(double seconds) { Ask({{"cmd", "advance"}, {"seconds", seconds}}); }
+    void Tap(const std::string& path) { Ask({{"cmd", "tap"}, {"path", path}}); }
+    std::string Scene() { return Ask({{"cmd", "scene"}})["name"]; }
+    json Static(const std::string& name) { return Ask({{"cmd", "get"}, {"static", name}})["value"]; }
+    json Hero(const std::string& field) { return Ask({{"cmd", "get"}, {"component", "PlayerBehavior"}, {"field", field}})["value"]; }
+    bool Active(const std::string& path) {
+        return Ask({{"cmd", "get"}, {"component", "GameObject"}, {"path", path}, {"field", "active"}})["value"];
+    }
+    std::string Label(const std::string& path) {
+        return Ask({{"cmd", "get"}, {"component", "Text"}, {"path", path}, {"field", "text"}})["value"];
+    }
+    void Script(const json& next) { Ask({{"cmd", "ads"}, {"next", next}, {"latency", 0.2}}); }
+    // Plays until the test holds, a quarter second at a time.
+    template <class Test>
+    bool PlayUntil(Test test, double maxSeconds) {
+        for (double t = 0.0; t < maxSeconds; t += 0.25) {
+            if (test()) return true;
+            Advance(0.25);
+        }
+        return test();
+    }
+    // From launch into a run whose ads do what the script says.
+    void StartRun(const json& ads) {
+        ASSERT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 10.0));
+        Advance(2.0);  // the menu's own ad is answered, so that the script is the run's
+        Script(ads);
+        Tap("Menu/Canvas/PlayButton");
+        ASSERT_TRUE(PlayUntil([&] { return Scene() == "Game"; }, 5.0));
+    }
+    // The merchant's shop holds the drain while it is open, so the player moves on from it.
+    void PlayToFall() {
+        const char* leave = "Game/Canvas/ShopPanel/LeaveButton";
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                if (Active(leave)) driver->Handle({{"cmd", "tap"}, {"path", leave}});
+                return Static("EventManager.IsGameOver") == true;
+            },
+            120.0))
+            << "the hero never fell";
+    }
+
+    std::unique_ptr<ember::World> world;
+    std::unique_ptr<tools::Driver> driver;
+};
+
+using Fall = RunAds;
+
+TEST_F(Fall, AnAdWatchedStandsTheHeroUpBoostedTheRunGoesOnAndTheSecondFallEndsIt) {
+    StartRun({"earn"});
+    const int damage = Hero("_damage");
+    PlayToFall();
+    EXPECT_TRUE(Active(kWindow));
+    EXPECT_EQ(Static("Time.timeScale"), 1.0) << "the window leaves play running";
+    EXPECT_EQ(Static("RewardedAdsController.Instance"), "Game/Ads");
+    const int fellAt = Ask({{"cmd", "get"}, {"component", "GameManager"}, {"field", "_distanceCompleted"}})["value"];
+
+    Tap(kWatch);
+    ASSERT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0)) << "the ad never paid";
+    EXPECT_FALSE(Active(kWindow));
+    EXPECT_EQ(Hero("_currentHealth"), Hero("MaxHealth"));
+    EXPECT_NEAR(Hero("currentStamina").get<double>(), Hero("MaxStamina").get<double>(), 1.0) << "drained since";
+    EXPECT_EQ(Hero("_isDamageBoosted"), true);
+    EXPECT_EQ(Hero("_damage"), damage * 2);
+    EXPECT_EQ(Label("Game/Canvas/HUD/BoostText"), "damage boosted x2\nfor 10 seconds!");
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], 1);
+    Advance(2.0);
+    EXPECT_GT(Ask({{"cmd", "get"}, {"component", "GameManager"}, {"field", "_distanceCompleted"}})["value"], fellAt)
+        << "the run stands still";
+
+    PlayToFall();
+    EXPECT_FALSE(Active(kWindow)) << "a second resurrection was offered";
+    EXPECT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
+}
+
+TEST_F(Fall, GivingUpGoesBackToTheMenu) {
+    StartRun({"earn"});
+    PlayToFall();
+    Tap(kGiveUp);
+    Advance(0.1);
+    EXPECT_FALSE(Active(kWindow));
+    EXPECT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], nullptr);
+}
+
+// The run's first ad never loaded: the notice says so, its button asks again, and the next ad pays.
+TEST_F(Fall, WithNoAdReadyTheNoticeAsksForAnotherAndThatOnePays) {
+    StartRun({"fail-load", "earn"});
+    PlayToFall();
+    Tap(kWatch);
+    Advance(0.1);
+    EXPECT_TRUE(Active(kNoAd));
+    EXPECT_EQ(Static("EventManager.IsGameOver"), true);
+    Tap("Game/Canvas/NoAdWindow/Card/ReloadButton");
+    Advance(0.5);
+    EXPECT_FALSE(Active(kNoAd));
+    EXPECT_TRUE(Active(kWindow));
+    Tap(kWatch);
+    EXPECT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0));
+}
+
+// The free gems of the menu's shop: a run that reaches the distance makes them claimable, and an
+// ad pays 20 stones and restarts the countdown.
+TEST_F(Fall, ARunPastTheDistanceMakesTheFreeGemsClaimable) {
+    Ask({{"cmd", "prefs.set"}, {"key", "DistanceToProposal"}, {"int", 20}});
+    StartRun({"earn"});
+    PlayToFall();
+    Script({"earn"});  // for the menu's ad
+    Tap(kGiveUp);
+    ASSERT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
+    Advance(1.5);
+    const int stones = Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"];
+    Tap("Menu/Canvas/MenuButtons/ShopButton");
+    Advance(1.0);
+    Tap("Menu/Canvas/Panels/ShopPanel/Screen/Items/FreeGems");
+    Advance(0.1);
+    const std::string screen = "Menu/Canvas/Panels/ShopPanel/Screen/";
+    EXPECT_LT(Ask({{"cmd", "prefs.get"}, {"key", "DistanceToProposal"}})["value"].get<int>(), 0);
+    EXPECT_FALSE(Active(screen + "TimerText"));
+    Tap(screen + "ClaimButton");
+    ASSERT_TRUE(PlayUntil([&] { return Active(screen + "TimerText"); }, 30.0)) << "the free gems were never paid";
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"], stones + 20);
+    EXPECT_EQ(Label(screen + "TimerText"), "Left: 1000M");
+    EXPECT_FALSE(Active(screen + "ClaimButton"));
+    EXPECT_EQ(Label(screen + "StonesText"), std::to_string(stones + 20));
+}
+
+// A hero of the top levels, with stamina for a long run, who fells the first boss soon.
+class StageOffer : public RunAds {
+protected:
+    StageOffer() : RunAds(100) {
+        for (const char* stat : {"Health", "Damage", "Armor"}) {
+            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Value"}, {"int", 0}});
+            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Lvl"}, {"int", 20}});
+        }
+    }
+    // Takes the relic the boss gives and leaves the shop, until the first stage is over.
+    void PlayToStageEnd() {
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                for (const char* control : {"Game/Canvas/ShopPanel/LeaveButton", "Game/Canvas/RelicWindow/Card/CloseButton"})
+                    if (Active(control)) driver->Handle({{"cmd", "tap"}, {"path", control}});
+                return Active(kStageWindow);
+            },
+            300.0))
+            << "the first stage never ended";
+    }
+    int Stones() { return Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"]; }
+
+    static constexpr const char* kStageWindow = "Game/Canvas/StageAdWindow";
+};
+
+TEST_F(StageOffer, APaidAdAddsDoubleStonesAndPlayGoesOn) {
+    StartRun({"earn"});
+    PlayToStageEnd();
+    EXPECT_EQ(Static("Time.timeScale"), 0.0);
+    const int stones = Stones();
+    Tap("Game/Canvas/StageAdWindow/Card/WatchButton");
+    ASSERT_TRUE(PlayUntil([&] { return !Active(kStageWindow); }, 30.0)) << "the ad never paid";
+    EXPECT_EQ(Stones(), stones + 10);
+    EXPECT_EQ(Label("Game/Canvas/HUD/StonesText"), std::to_string(Hero("MagicStonesCount").get<int>()));
+    EXPECT_EQ(Label("Game/Canvas/StageAdWindow/Card/Question"), "Continue game by watching ads?\ntimes left: 9");
+    EXPECT_EQ(Static("Time.timeScale"), 1.0);
+}
+
+// "No, thanks" plays the window out; its end closes it and resumes play, with nothing paid.
+TEST_F(StageOffer, DecliningPlaysTheWindowOutAndResumes) {
+    StartRun({"earn"});
+    PlayToStageEnd();
+    const int stones = Stones();
+    Tap("Game/Canvas/StageAdWindow/Card/DeclineButton");
+    Advance(0.1);
+    EXPECT_TRUE(Active(kStageWindow)) << "gone before its leave animation";
+    EXPECT_EQ(Static("Time.timeScale"), 0.0);
+    Advance(0.5);
+    EXPECT_FALSE(Active(kStageWindow));
+    EXPECT_EQ(Static("Time.timeScale"), 1.0);
+    EXPECT_EQ(Stones(), stones);
+}
+
+}  // namespace
+}  // namespace emberpath
