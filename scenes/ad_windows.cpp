@@ -8,6 +8,7 @@
 #include "game/monetization/AdManager.hpp"
 #include "game/monetization/RewardedAdsController.hpp"
 #include "game/ui/SendOnMagicStonesAdWindowOut.hpp"
+#include "scenes/controllers.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/ui_builder.hpp"
 
@@ -135,6 +136,27 @@ void BuildGameAdWindows(World& world, GameObject& root, GameObject& canvas, Game
     BuildStageAdWindow(world, canvas, manager, hero, data);
     BuildRessurectWindow(world, canvas, manager, data);
     BuildNoAdWindow(world, canvas, manager, data);
+}
+
+// The menu's offer over a just claimed quest: the quest's reward once more for an ad. The manager
+// writes its question as it opens; it pops in while the menu's time stands still.
+void BuildQuestAdWindow(World& world, GameObject& canvas, AdManager& manager, const GameData& data) {
+    GameObject& card = MakeWindow(world, "QuestAdWindow", canvas, {860, 780});
+    GameObject& window = *card.parent();
+    window.AddComponent<Animator>(PopupController()).updateMode = AnimatorUpdateMode::Unscaled;
+    MakeLabel(world, "Title", card, {{0.5f, 1.0f}, {0, -140}, {760, 110}}, data.texts.questAdTitle, font::Heading,
+              palette::Ember)
+        .bold = true;
+    MakePicture(world, "StoneIcon", card, {{0.5f, 1.0f}, {0, -270}, {110, 110}}, "magic_stone");
+    Text& question = MakeLabel(world, "Question", card, {{0.5f, 0.5f}, {0, 40}, {720, 150}}, "", font::Body,
+                               palette::Ash);
+    MakeButton(world, "WatchButton", card, {{0.5f, 0.0f}, {0, 270}, {560, 140}}, data.texts.watchAd,
+               Call(manager, &AdManager::PlayAdsForQuest));
+    MakeButton(world, "DeclineButton", card, {{0.5f, 0.0f}, {0, 110}, {560, 130}}, data.texts.noThanks,
+               Call(manager, &AdManager::Cancel), ButtonStyle::Secondary)
+        .backRole = Selectable::BackRole::Close;
+    manager.adWindow = &window;
+    manager.adText = &question;
 }
 
 // Over the ad windows: no ad was ready. Its button asks for a fresh one. The card sits low, so that

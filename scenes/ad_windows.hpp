@@ -13,6 +13,9 @@ namespace emberpath::scenes {
 void BuildGameAdWindows(ember::World& world, ember::GameObject& root, ember::GameObject& canvas, GameManager& run,
                         PlayerBehavior& hero, const GameData& data);
 
+// The menu's bonus offer after a quest's reward is claimed, wired to the manager as its window.
+void BuildQuestAdWindow(ember::World& world, ember::GameObject& canvas, AdManager& manager, const GameData& data);
+
 // The notice that no ad is ready, with its reload button, wired to the manager.
 void BuildNoAdWindow(ember::World& world, ember::GameObject& canvas, AdManager& manager, const GameData& data);
 

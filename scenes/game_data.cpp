@@ -273,6 +273,7 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.texts.noThanks = file.Text("texts.noThanks");
     data.texts.noAd = file.Text("texts.noAd");
     data.texts.noAdReload = file.Text("texts.noAdReload");
+    data.texts.questAdTitle = file.Text("texts.questAdTitle");
     data.texts.freeGems = file.Text("texts.freeGems");
     data.texts.freeGemsAvailable = file.Text("texts.freeGemsAvailable");
     data.texts.freeGemsUnreached = file.Text("texts.freeGemsUnreached");

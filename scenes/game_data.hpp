@@ -144,6 +144,8 @@ struct GameData {
         std::string eventTestTitle, eventTestHint, eventTestSend;
         // The run's ad windows; stageAdQuestion's {0} is the stones one ad pays.
         std::string fallenTitle, ressurectQuestion, watchAd, giveUp, stageAdQuestion, noThanks, noAd, noAdReload;
+        // The menu's bonus offer over a claimed quest.
+        std::string questAdTitle;
         // The free gems of the menu's shop panel: the entry's name, the two descriptions, the claim.
         std::string freeGems, freeGemsAvailable, freeGemsUnreached, claim;
     } texts;

@@ -345,6 +345,13 @@ void BuildMenuScene(World& world, const GameData& data) {
     auto& adManager = ads.AddComponent<AdManager>();
     adManager.location = AdLocation::Menu;
     menu.menuAnimator = &BuildPanels(world, canvas, menu, adManager, data);
+    BuildQuestAdWindow(world, canvas, adManager, data);
+    // The bonus's payment leaves the menu's time standing; leaving the quest panel starts it again.
+    if (GameObject* back = world.FindByPath("Menu/Canvas/Panels/QuestsPanel/BackButton"))
+        if (auto* button = back->GetComponent<Button>())
+            button->AddListener([ref = Ref<AdManager>(adManager)] {
+                if (ref) ref->ContinuePlay();
+            });
     BuildNoAdWindow(world, canvas, adManager, data);
     BuildEventTestWindow(world, canvas, menu, data);
     AddClickSounds(world, root);

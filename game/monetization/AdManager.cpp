@@ -9,6 +9,7 @@
 #include "game/core/SavedKeys.hpp"
 #include "game/monetization/GemsForAdController.hpp"
 #include "game/monetization/RewardedAdsController.hpp"
+#include "game/quests/ClaimRewardButton.hpp"
 
 namespace emberpath {
 
@@ -113,6 +114,8 @@ void AdManager::PlayRessurectAds() { WatchAd(&AdManager::PlayRessurectAdsReward)
 
 void AdManager::PlayGemsForAd() { WatchAd(&AdManager::GemsForAdReward); }
 
+void AdManager::PlayAdsForQuest() { WatchAd(&AdManager::RewardForQuestAd); }
+
 void AdManager::PlayAdsReward() {
     if (IsInGameplay()) --_magicStonesAdTimesLeftToWatch;
     UpdateAdText();
@@ -131,6 +134,19 @@ void AdManager::PlayRessurectAdsReward() {
 }
 
 void AdManager::GemsForAdReward() { StartRoutine(RewardWithDelayGemsForAd()); }
+
+void AdManager::RewardForQuestAd() { StartRoutine(RewardWithDelayQuest()); }
+
+// The claimed quest's reward once more; the window closes and time stays as it is.
+ember::Routine AdManager::RewardWithDelayQuest() {
+    co_await ember::WaitRealSeconds(0.3);
+    const ClaimRewardButton* claim = ClaimRewardButton::instance.Get();
+    const QuestItem* quest = claim ? claim->Quest() : nullptr;
+    const int bonus = quest ? quest->reward : 0;
+    ember::Prefs& prefs = world().prefs();
+    prefs.SetInt(keys::MagicStones, prefs.GetInt(keys::MagicStones, 0) + bonus);
+    DisableAdWindow();
+}
 
 ember::Routine AdManager::RewardWithDelayGemsForAd() {
     co_await ember::WaitRealSeconds(0.5);
@@ -198,6 +214,7 @@ void AdManager::Describe(ember::Inspector& d) {
     d.Operation("EnableRessurectAdWindow", [this] { EnableRessurectAdWindow(); });
     d.Operation("DisableRessurectAdWindow", [this] { DisableRessurectAdWindow(); });
     d.Operation("PlayAds", [this] { PlayAds(); });
+    d.Operation("PlayAdsForQuest", [this] { PlayAdsForQuest(); });
     d.Operation("PlayRessurectAds", [this] { PlayRessurectAds(); });
     d.Operation("PlayGemsForAd", [this] { PlayGemsForAd(); });
     d.Operation("AddStonesOnAddWathed", [this] { AddStonesOnAddWathed(); });

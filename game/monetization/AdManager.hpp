@@ -43,10 +43,12 @@ public:
     void PlayAds();
     void PlayRessurectAds();
     void PlayGemsForAd();
+    void PlayAdsForQuest();
 
     void PlayAdsReward();
     void PlayRessurectAdsReward();
     void GemsForAdReward();
+    void RewardForQuestAd();
     void AddStonesOnAddWathed();
     void AddStonesOnAddWathed(int amount);
     void UpdateStonesCount();
@@ -67,6 +69,7 @@ private:
     bool _subscribedInGameplay = false;
     // Real time: the payment lands half a second after the reward, paused or not.
     ember::Routine RewardWithDelayGemsForAd();
+    ember::Routine RewardWithDelayQuest();
     // Shows an ad whose reward is the given action of this manager, or the no-ad notice.
     void WatchAd(void (AdManager::*reward)());
 };

@@ -108,6 +108,11 @@ TEST_F(QuestsEndToEnd, AClaimPaysOnceIntoTheStonesTheUpgradeScreenShows) {
     EXPECT_EQ(Get("Image", "sprite", kQuests + std::string("Hunting1/Status")), "quest_done");
     EXPECT_EQ(Ask({{"cmd", "get"}, {"static", "ClaimRewardButton.instance"}})["value"], claim);
 
+    // The claim brings the offer of a bonus for an ad; this player declines it.
+    EXPECT_EQ(Get("GameObject", "activeSelf", "Menu/Canvas/QuestAdWindow"), true);
+    Tap("Menu/Canvas/QuestAdWindow/Card/DeclineButton");
+    Advance(0.1);
+    EXPECT_EQ(Pref("MagicStones"), 17);
     Tap(kBack);
     Advance(1.0);
     Tap("Menu/Canvas/MenuButtons/UpgradesButton");
@@ -141,6 +146,30 @@ TEST_F(QuestsEndToEnd, AnUpgradeBoughtIsCountedAndTheQuestReadyAtOnce) {
     EXPECT_EQ(Description("Upgrading1"), "completed! skills upgraded 3 times\nreward: 10");
     EXPECT_EQ(Description("Upgrading2"), "upgrade skills 10 times\n upgraded 3\nreward: 25");
     EXPECT_EQ(Get("Button", "interactable", kQuests + std::string("Upgrading1/ClaimButton")), true);
+}
+
+// The bonus for an ad after a claim: the quest's reward once more, a moment after the ad, with
+// the menu standing still until the player leaves the quest panel.
+TEST_F(QuestsEndToEnd, AnAdAfterAClaimPaysTheQuestsRewardOnceMore) {
+    for (const char* key : {"Hunter", "Slayer", "Executioner"}) SetPref(key, 20);
+    SetPref("MagicStones", 7);
+    PlayInto("Menu");
+    OpenQuests();
+    Tap(kQuests + std::string("Hunting1/ClaimButton"));
+    Advance(0.5);
+    EXPECT_EQ(Pref("MagicStones"), 17);
+    EXPECT_EQ(Get("Text", "text", "Menu/Canvas/QuestAdWindow/Card/Question"),
+              "good work!\nget 100 % more gems by watching ads?");
+    EXPECT_EQ(Ask({{"cmd", "get"}, {"static", "Time.timeScale"}})["value"], 0.0);
+    Tap("Menu/Canvas/QuestAdWindow/Card/WatchButton");
+    for (int i = 0; i < 40 && Pref("MagicStones") == 17; ++i) Advance(0.25);
+    EXPECT_EQ(Pref("MagicStones"), 27);
+    Advance(0.1);
+    EXPECT_EQ(Get("GameObject", "activeSelf", "Menu/Canvas/QuestAdWindow"), false);
+    Tap(kBack);
+    Advance(1.0);
+    EXPECT_EQ(Ask({{"cmd", "get"}, {"static", "Time.timeScale"}})["value"], 1.0);
+    EXPECT_EQ(Pref("MagicStones"), 27) << "paid once";
 }
 
 }  // namespace
