@@ -141,14 +141,14 @@ void BuildGameAdWindows(World& world, GameObject& root, GameObject& canvas, Game
 // The menu's offer over a just claimed quest: the quest's reward once more for an ad. The manager
 // writes its question as it opens; it pops in while the menu's time stands still.
 void BuildQuestAdWindow(World& world, GameObject& canvas, AdManager& manager, const GameData& data) {
-    GameObject& card = MakeWindow(world, "QuestAdWindow", canvas, {860, 780});
+    GameObject& card = MakeWindow(world, "QuestAdWindow", canvas, {860, 900});
     GameObject& window = *card.parent();
     window.AddComponent<Animator>(PopupController()).updateMode = AnimatorUpdateMode::Unscaled;
     MakeLabel(world, "Title", card, {{0.5f, 1.0f}, {0, -140}, {760, 110}}, data.texts.questAdTitle, font::Heading,
               palette::Ember)
         .bold = true;
     MakePicture(world, "StoneIcon", card, {{0.5f, 1.0f}, {0, -270}, {110, 110}}, "magic_stone");
-    Text& question = MakeLabel(world, "Question", card, {{0.5f, 0.5f}, {0, 40}, {720, 150}}, "", font::Body,
+    Text& question = MakeLabel(world, "Question", card, {{0.5f, 1.0f}, {0, -430}, {720, 160}}, "", font::Body,
                                palette::Ash);
     MakeButton(world, "WatchButton", card, {{0.5f, 0.0f}, {0, 270}, {560, 140}}, data.texts.watchAd,
                Call(manager, &AdManager::PlayAdsForQuest));

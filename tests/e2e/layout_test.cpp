@@ -149,8 +149,19 @@ TEST_P(Layout, ControlsAreThumbSizedAndApart) {
     }
 }
 
-// A label that a control lies over is partly hidden and its words cannot be read; a control's
-// own labels are part of it.
+// The window a thing belongs to: its outermost ancestor that shades the whole canvas (a modal
+// window's backdrop), or none for the screen under every window.
+std::string WindowOf(const ember::World& world, const std::string& path) {
+    std::string window;
+    for (const GameObject* at = world.FindByPath(path); at; at = at->parent()) {
+        const Rect r = ember::WorldRectOf(*at);
+        if (Enabled<ember::Image>(*at) && r.width >= kCanvasWidth && r.height >= kCanvasHeight) window = at->Path();
+    }
+    return window;
+}
+
+// A label that a control of its own window lies over is partly hidden and its words cannot be
+// read; a control's own labels are part of it. A window shades what lies under it on purpose.
 TEST_P(Layout, NoControlCoversAnotherOnesText) {
     const std::vector<Shown> controls = ReachableControls(*world);
     for (const Shown& label : ShownOnScreen(*world)) {
@@ -159,6 +170,7 @@ TEST_P(Layout, NoControlCoversAnotherOnesText) {
         for (const Shown& control : controls) {
             const bool own = label.path.rfind(control.path + "/", 0) == 0;
             if (own || label.path == control.path) continue;
+            if (WindowOf(*world, label.path) != WindowOf(*world, control.path)) continue;
             EXPECT_EQ(Overlap(label.rect, control.rect), 0.0f)
                 << label.path << " " << Describe(label.rect) << " lies under " << control.path << " "
                 << Describe(control.rect);

@@ -20,8 +20,8 @@
 // spawner puts them.
 namespace emberpath::testing {
 
-enum class Moment { Menu, Upgrades, Relics, Quests, FreeGems, Running, Fight, Shop, RelicWindow, Pause, StageOffer, Fallen, NoAd };
-inline constexpr Moment kMoments[] = {Moment::Menu,   Moment::Upgrades,   Moment::Relics,      Moment::Quests,
+enum class Moment { Menu, Upgrades, Relics, Quests, QuestBonus, FreeGems, Running, Fight, Shop, RelicWindow, Pause, StageOffer, Fallen, NoAd };
+inline constexpr Moment kMoments[] = {Moment::Menu,   Moment::Upgrades,   Moment::Relics,      Moment::Quests, Moment::QuestBonus,
                                       Moment::FreeGems, Moment::Running,  Moment::Fight,       Moment::Shop,
                                       Moment::RelicWindow, Moment::Pause, Moment::StageOffer,  Moment::Fallen,
                                       Moment::NoAd};
@@ -32,6 +32,7 @@ inline std::string Name(Moment moment) {
         case Moment::Upgrades: return "Upgrades";
         case Moment::Relics: return "Relics";
         case Moment::Quests: return "Quests";
+        case Moment::QuestBonus: return "QuestBonus";
         case Moment::FreeGems: return "FreeGems";
         case Moment::Running: return "Running";
         case Moment::Fight: return "Fight";
@@ -75,9 +76,14 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     if (moment == Moment::Upgrades)
         return openScreen("UpgradesButton", "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/Items/Damage");
     if (moment == Moment::Relics) return openScreen("RelicsButton", "Menu/Canvas/Panels/RelicsPanel/Screen/Items/Vampire");
-    if (moment == Moment::Quests) {
+    if (moment == Moment::Quests || moment == Moment::QuestBonus) {
         ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/MenuButtons/QuestsButton")), std::nullopt);
-        return play(1.0);
+        play(1.0);
+        if (moment == Moment::Quests) return;
+        // The second hunting quest is ready: its claim brings the offer of a bonus.
+        ASSERT_EQ(ember::TapControl(*world.FindByPath("Menu/Canvas/Panels/QuestsPanel/Screen/Quests/Hunting2/ClaimButton")),
+                  std::nullopt);
+        return play(0.6);
     }
     if (moment == Moment::FreeGems) return openScreen("ShopButton", "Menu/Canvas/Panels/ShopPanel/Screen/Items/FreeGems");
     // The run's ads never load where the no-ad notice is wanted.
@@ -102,6 +108,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
         case Moment::Upgrades:
         case Moment::Relics:
         case Moment::Quests:
+        case Moment::QuestBonus:
         case Moment::FreeGems:
             break;
         case Moment::Running:
