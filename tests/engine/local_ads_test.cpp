@@ -277,3 +277,38 @@ TEST_F(LocalAdsTest, DestroyingTheWorldWithLoadsInFlightJoinsTheWorkerAndPostsNo
 
 }  // namespace
 }  // namespace ember
+
+namespace ember {
+namespace {
+
+// Many ads of several placements loaded and shown back to back, with fills and failures mixed,
+// as a long session asks of the worker and the main-thread queue: every one is answered on the
+// main thread, and each shown ad pays at most once.
+TEST_F(LocalAdsTest, ManyAdsLoadAndShowWithEveryNoticeOnTheMainThread) {
+    LocalAdProvider& provider = Install({0.0, 0.7, 0.0}, 9);
+    int answered = 0, rewards = 0, closes = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::shared_ptr<RewardedAd> ad = provider.CreateRewardedAd(i % 2 ? "stones" : "ressurect");
+        Heard heard;
+        heard.Listen(*ad, *world);
+        ad->Load();
+        ASSERT_TRUE(PumpUntil([&] { return !heard.names.empty(); })) << "load " << i << " was never answered";
+        if (ad->IsLoaded()) {
+            ad->Show();
+            ASSERT_TRUE(PumpUntil([&] { return heard.Has("closed") || heard.Count("failedToShow: scripted to fail"); }));
+        }
+        Frames(1);
+        EXPECT_FALSE(heard.offMainThread) << "ad " << i;
+        EXPECT_LE(heard.Count("earnedReward"), 1) << "ad " << i;
+        rewards += heard.Count("earnedReward");
+        closes += heard.Count("closed");
+        ++answered;
+    }
+    EXPECT_EQ(answered, 60);
+    EXPECT_EQ(rewards, closes) << "every ad watched to the end paid once";
+    EXPECT_GT(rewards, 20);
+    EXPECT_LT(rewards, 60);
+}
+
+}  // namespace
+}  // namespace ember
