@@ -110,10 +110,7 @@ std::function<void()> BuildQuestsScreen(World& world, GameObject& panel, const G
     sound.clip = std::make_shared<AudioClip>(AudioClip{"stones", 0.6f});
     sound.outputGroup = "Effects";
 
-    MakePicture(world, "StonesIcon", panel, {{0.5f, 1.0f}, {-90, kStonesY}, {80, 80}}, "magic_stone");
-    Text& stones = MakeLabel(world, "StonesText", panel, {{0.5f, 1.0f}, {100, kStonesY}, {260, 90}}, "", font::Hud,
-                             palette::Ember, TextAlignment::Left);
-    stones.bold = true;
+    Text& stones = MakeStoneCounter(world, panel, kStonesY);
     const ClaimShow show{&stones, &sound};
 
     GameObject& quests = MakeFullRect(world, "Quests", panel);

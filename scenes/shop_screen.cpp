@@ -15,9 +15,7 @@ std::function<void()> BuildShopScreen(World& world, GameObject& screen, AdManage
     shop._gemsForAdIcon = Sprite{"magic_stone", std::nullopt};
     shop._gemsForAdName = data.texts.freeGems;
 
-    MakePicture(world, "StonesIcon", screen, {{0.5f, 1.0f}, {-90, -320}, {64, 64}}, "magic_stone");
-    Text& stones = MakeLabel(world, "StonesText", screen, {{0.5f, 1.0f}, {60, -320}, {220, 80}}, "0", font::Hud,
-                             palette::Ash, TextAlignment::Left);
+    Text& stones = MakeStoneCounter(world, screen, -300, "0");
     ads.playerMagicStonesText = &stones;
 
     GameObject& items = MakeRect(world, "Items", screen, {{0.5f, 1.0f}, {0, -530}, {1000, 192}});

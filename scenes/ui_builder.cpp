@@ -81,6 +81,14 @@ Image& MakePicture(World& world, const std::string& name, GameObject& parent, co
     return image;
 }
 
+Text& MakeStoneCounter(World& world, GameObject& parent, float y, const std::string& shown) {
+    MakePicture(world, "StonesIcon", parent, {{0.5f, 1.0f}, {-90, y}, {80, 80}}, "magic_stone");
+    Text& stones = MakeLabel(world, "StonesText", parent, {{0.5f, 1.0f}, {100, y}, {260, 90}}, shown, font::Hud,
+                             palette::Ember, TextAlignment::Left);
+    stones.bold = true;
+    return stones;
+}
+
 Button& MakeButton(World& world, const std::string& name, GameObject& parent, const Layout& layout,
                    const std::string& label, std::function<void()> onClick, ButtonStyle style) {
     Button& button = MakeControl(world, name, parent, layout, std::move(onClick), style);

@@ -48,6 +48,11 @@ ember::Image& MakeImage(ember::World& world, const std::string& name, ember::Gam
 ember::Image& MakePicture(ember::World& world, const std::string& name, ember::GameObject& parent,
                           const Layout& layout, const std::string& sprite);
 
+// The magic stones of the menu's panels: the stone's picture and "StonesText" beside it, centred
+// at that height from the parent's top.
+ember::Text& MakeStoneCounter(ember::World& world, ember::GameObject& parent, float y,
+                              const std::string& shown = "");
+
 // Button faces: the primary action, and the quieter one beside it.
 enum class ButtonStyle { Primary, Secondary };
 

@@ -84,10 +84,7 @@ constexpr float kItemsStep = kSlot + kSlotGap;  // to the next row
 constexpr float kDescriptionDrop = 226.0f;     // from the last row of items to the description's middle
 
 ScreenParts BuildCommonParts(World& world, GameObject& panel, const std::string& defaultPicture, float descriptionY) {
-    MakePicture(world, "StonesIcon", panel, {{0.5f, 1.0f}, {-90, -300}, {80, 80}}, "magic_stone");
-    Text& stones = MakeLabel(world, "StonesText", panel, {{0.5f, 1.0f}, {100, -300}, {260, 90}}, "", font::Hud,
-                             palette::Ember, TextAlignment::Left);
-    stones.bold = true;
+    Text& stones = MakeStoneCounter(world, panel, -300);
 
     MakePicture(world, "SelectedFrame", panel, {{0.5f, 1.0f}, {0, -530}, {320, 320}}, "panel");
     Image& picture =
