@@ -3,13 +3,9 @@
 // boss gave unlocking its button on the relic screen.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/world.hpp"
-#include "scenes/bootstrap.hpp"
-#include "tests/support/launch.hpp"
-#include "tools/driver/driver.hpp"
+#include "tests/support/driver_session.hpp"
 
 namespace emberpath {
 namespace {
@@ -21,34 +17,8 @@ constexpr const char* kRelicsButton = "Menu/Canvas/MenuButtons/RelicsButton";
 constexpr const char* kGlobalScreen = "Menu/Canvas/Panels/GlobalUpgradesPanel/Screen/";
 constexpr const char* kRelicScreen = "Menu/Canvas/Panels/RelicsPanel/Screen/";
 
-class PermanentProgress : public ::testing::Test {
+class PermanentProgress : public testing::DriverSession {
 protected:
-    PermanentProgress() : world(scenes::CreateGameWorld(testing::TestLaunch())), driver(*world) {}
-    ~PermanentProgress() override {
-        world.reset();
-    }
-
-    json Ask(json request) {
-        json answer = driver.Handle(request);
-        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    void Advance(double seconds) { Ask({{"cmd", "advance"}, {"seconds", seconds}}); }
-    void Tap(const std::string& path) { Ask({{"cmd", "tap"}, {"path", path}}); }
-    std::string Scene() { return Ask({{"cmd", "scene"}})["name"]; }
-    json Pref(const std::string& key) { return Ask({{"cmd", "prefs.get"}, {"key", key}})["value"]; }
-    void SetPref(const std::string& key, int value) { Ask({{"cmd", "prefs.set"}, {"key", key}, {"int", value}}); }
-    json Get(const std::string& component, const std::string& field, const std::string& path = "") {
-        json request{{"cmd", "get"}, {"component", component}, {"field", field}};
-        if (!path.empty()) request["path"] = path;
-        return Ask(request)["value"];
-    }
-    // Plays until the scene of that name is on, a second at a time.
-    void PlayInto(const std::string& scene, double maxSeconds = 10.0) {
-        for (double t = 0.0; t < maxSeconds && Scene() != scene; t += 0.5) Advance(0.5);
-        ASSERT_EQ(Scene(), scene);
-        Advance(0.2);
-    }
     void OpenPanel(const char* button) {
         Tap(button);
         Advance(1.0);  // the slide
@@ -60,9 +30,6 @@ protected:
         Tap(screen + "UpgradeButton");
         Advance(0.1);
     }
-
-    std::unique_ptr<ember::World> world;
-    tools::Driver driver;
 };
 
 TEST_F(PermanentProgress, AFreshInstallOpensTheMenuWithEveryKeyCreated) {

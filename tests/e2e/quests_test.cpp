@@ -3,13 +3,9 @@
 // upgrade bought that the quest panel counts in the same moment.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/world.hpp"
-#include "scenes/bootstrap.hpp"
-#include "tests/support/launch.hpp"
-#include "tools/driver/driver.hpp"
+#include "tests/support/driver_session.hpp"
 
 namespace emberpath {
 namespace {
@@ -20,23 +16,8 @@ constexpr const char* kQuestsButton = "Menu/Canvas/MenuButtons/QuestsButton";
 constexpr const char* kQuests = "Menu/Canvas/Panels/QuestsPanel/Screen/Quests/";
 constexpr const char* kBack = "Menu/Canvas/Panels/QuestsPanel/BackButton";
 
-class QuestsEndToEnd : public ::testing::Test {
+class QuestsEndToEnd : public testing::DriverSession {
 protected:
-    QuestsEndToEnd() : world(scenes::CreateGameWorld(testing::TestLaunch())), driver(*world) {}
-
-    json Ask(json request) {
-        json answer = driver.Handle(request);
-        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    void Advance(double seconds) { Ask({{"cmd", "advance"}, {"seconds", seconds}}); }
-    void Tap(const std::string& path) { Ask({{"cmd", "tap"}, {"path", path}}); }
-    std::string Scene() { return Ask({{"cmd", "scene"}})["name"]; }
-    json Pref(const std::string& key) { return Ask({{"cmd", "prefs.get"}, {"key", key}})["value"]; }
-    void SetPref(const std::string& key, int value) { Ask({{"cmd", "prefs.set"}, {"key", key}, {"int", value}}); }
-    json Get(const std::string& component, const std::string& field, const std::string& path) {
-        return Ask({{"cmd", "get"}, {"component", component}, {"field", field}, {"path", path}})["value"];
-    }
     std::string Description(const std::string& row) { return Get("Text", "text", kQuests + row + "/Description"); }
     void PlayInto(const std::string& scene, double maxSeconds = 10.0) {
         for (double t = 0.0; t < maxSeconds && Scene() != scene; t += 0.5) Advance(0.5);
@@ -54,9 +35,6 @@ protected:
         Tap("Game/Canvas/PausePanel/MenuButton");
         PlayInto("Menu");
     }
-
-    std::unique_ptr<ember::World> world;
-    tools::Driver driver;
 };
 
 TEST_F(QuestsEndToEnd, ARunsKillsAndMetresShowInTheQuestPanel) {
