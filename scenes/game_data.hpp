@@ -90,6 +90,7 @@ struct WorldData {
     float groundY = -4.0f;
     float spawnX = 7.0f;
     float removerX = -8.0f;
+    static constexpr float removerWidth = 1.0f;  // of its box, which takes every body it touches
     std::string skySprite;  // fills the camera's view behind everything
     // Back to front; the last is the ground, whose speed is also the walking speed.
     std::vector<LayerData> layers;
