@@ -18,6 +18,9 @@ namespace {
 // Time to spare between the remover taking a body and the next spawn.
 constexpr float kSpawnSlack = 0.1f;
 
+// A name found in a file, as a message shows it: quoted, and cut if it is huge.
+std::string Quoted(const std::string& name) { return "\"" + ember::Prefix(name, 60) + "\""; }
+
 // By RelicType.
 constexpr std::array<std::string_view, 5> kRelicNames = {"Endurance", "Vampire", "Power", "Protection", "Necklace"};
 
@@ -36,8 +39,7 @@ public:
         std::error_code ec;
         if (_known && (name.empty() || name.find('/') != std::string::npos ||
                        !std::filesystem::is_regular_file(_folder / (name + ".png"), ec)))
-            file.Fail(at, "the name of a picture in " + _folder.string() + " (a file NAME.png), found \"" +
-                              ember::Prefix(name, 60) + "\"");
+            file.Fail(at, "the name of a picture in " + _folder.string() + " (a file NAME.png), found " + Quoted(name));
         return name;
     }
 
@@ -81,8 +83,8 @@ HeroData LoadHero(const DataFile& file) {
     hero.ressurectionDamageBoostTime = file.Integer("ressurectionDamageBoostTime", 1, 120);
     hero.attack = LoadStrike(file, "attackAnimation");
     if (hero.attack.seconds >= hero.attackDelay)
-        throw DataError(file.name() + ": field 'attackAnimation.seconds': expected less than attackDelay (" +
-                        ember::ShortestText(hero.attackDelay) + "), so that every swing ends before the next");
+        file.Fail("attackAnimation.seconds", "less than attackDelay (" + ember::ShortestText(hero.attackDelay) +
+                                                 "), so that every swing ends before the next");
     hero.motion = LoadMotion(file, "runFps");
     hero.stunFps = file.Number("motion.stunFps", 1.0f, 60.0f);
     hero.x = file.Number("position.x", -5.0f, 5.0f);
@@ -110,8 +112,8 @@ EffectData LoadEffect(const DataFile& file, const std::string& at, const DebuffT
         effect.linkedChance = file.Integer(at + ".linkedChance", 0, 100);
         effect.linkedColor = tints[static_cast<std::size_t>(*linked)];
     } else if (file.Has(at + ".linkedChance")) {
-        throw DataError(file.name() + ": field '" + at + ".linkedChance': expected none, since " +
-                        std::string(Name(effect.kind)) + " tries no other debuff (only Burning, Freeze and Poison do)");
+        file.Fail(at + ".linkedChance", "none, since " + std::string(Name(effect.kind)) +
+                                            " tries no other debuff (only Burning, Freeze and Poison do)");
     }
     return effect;
 }
@@ -186,7 +188,7 @@ StagesData LoadStages(const DataFile& file, const GameData& data, const Pictures
             // Entries 0 to 3 are drawn as common mobs; the last one is the stage's boss.
             if (!enemy || (last ? enemy->type != EnemyType::Boss : enemy->type != EnemyType::CommonMob))
                 file.Fail(entry, std::string("the name of a ") + (last ? "boss" : "common mob") +
-                                     " of enemies.json, found \"" + ember::Prefix(name, 60) + "\"");
+                                     " of enemies.json, found " + Quoted(name));
             pattern.pool.push_back(name);
         }
         stages.patterns.push_back(std::move(pattern));
@@ -230,21 +232,20 @@ std::vector<QuestData> LoadQuests(const DataFile& file) {
     for (const auto& [field, category] : categories) {
         const std::size_t count = file.ListSize(field, 1);
         if (count > kQuestsPerCategory)
-            throw DataError(file.name() + ": field '" + field + "': expected at most " +
-                            std::to_string(kQuestsPerCategory) + " quests, as many as the quest panel has rows for");
+            file.Fail(field, "at most " + std::to_string(kQuestsPerCategory) +
+                                 " quests, as many as the quest panel has rows for");
         for (std::size_t i = 0; i < count; ++i) {
             const std::string at = std::string(field) + "[" + std::to_string(i) + "]";
             QuestData quest{category, file.Integer(at + ".goal", 1, 100000000), file.Integer(at + ".reward", 1, 100000),
                             file.Text(at + ".claimKey")};
             if (i > 0 && quest.goal <= quests.back().goal)
-                throw DataError(file.name() + ": field '" + at + ".goal': expected more than the goal before it (" +
-                                std::to_string(quests.back().goal) + ")");
+                file.Fail(at + ".goal", "more than the goal before it (" + std::to_string(quests.back().goal) + ")");
             if (i > 0 && quest.reward < quests.back().reward)
-                throw DataError(file.name() + ": field '" + at + ".reward': expected at least the reward before it (" +
-                                std::to_string(quests.back().reward) + ")");
+                file.Fail(at + ".reward",
+                          "at least the reward before it (" + std::to_string(quests.back().reward) + ")");
             if (quest.claimKey.empty() || !claimKeys.insert(quest.claimKey).second)
-                throw DataError(file.name() + ": field '" + at + ".claimKey': expected a key of this quest's own, found \"" +
-                                quest.claimKey + "\"" + (quest.claimKey.empty() ? "" : ", which another quest has"));
+                file.Fail(at + ".claimKey", "a key of this quest's own, found " + Quoted(quest.claimKey) +
+                                                (quest.claimKey.empty() ? "" : ", which another quest has"));
             quests.push_back(std::move(quest));
         }
     }
@@ -392,8 +393,8 @@ void LoadEnemies(const DataFile& file, GameData& data, const Pictures& pictures)
             const std::string at = std::string(field) + "[" + std::to_string(i) + "].name";
             const auto [first, added] = names.emplace((*list)[i].name, at);
             if (!added)
-                file.Fail(at, "a name of this enemy's own, found \"" + ember::Prefix((*list)[i].name, 60) +
-                                  "\", which " + first->second + " has");
+                file.Fail(at, "a name of this enemy's own, found " + Quoted((*list)[i].name) +
+                                  ", which " + first->second + " has");
         }
 }
 
