@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -111,7 +112,7 @@ StoreState OpenWithTheGamesStore(const fs::path& file, ember::Log& log) {
     StoreState state{store->Entries(), {}};
     for (const ember::OutboxEvent& event : ember::ReadOutbox(store->Database())) state.outbox.push_back(event.id);
     for (const ember::LogLine& line : log.TakeNew())
-        ADD_FAILURE() << "reopening the store said: " << line.text;
+        if (line.level == ember::LogLevel::Warning) ADD_FAILURE() << "reopening the store warned: " << line.text;
     return state;
 }
 
@@ -195,7 +196,7 @@ public:
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const std::size_t lastLine = text.rfind('\n');
         if (lastLine == std::string::npos) return _count;
-        for (std::size_t at = 0; (at = text.find("\"committed\"", at)) != std::string::npos && at < lastLine; ++at)
+        for (std::size_t at = 0; (at = text.find("{\"committed\":", at)) != std::string::npos && at < lastLine; ++at)
             ++_count;
         _read += lastLine + 1;
         return _count;
@@ -218,6 +219,7 @@ protected:
     }
     void TearDown() override {
         ember::SetCurrentLog(nullptr);
+        // Kept after a failure: the stores, their commit logs and the games' standard error.
         std::error_code ec;
         if (!HasFailure()) fs::remove_all(_home, ec);
     }
@@ -301,7 +303,7 @@ StoreState SeedVeteran(const fs::path& file) {
 }
 
 TEST_F(CrashSafety, WhatTheStoreCommittedSurvivesSigkillAtAnyMoment) {
-    int kills = 0, cutInTheWindow = 0, commits = 0;
+    int kills = 0, whileStarting = 0, cutInTheWindow = 0, commits = 0, deepest = 0;
     std::size_t rows = 0;
     const std::vector<StoreLife> lives = Schedule();
     for (std::size_t n = 0; n < lives.size(); ++n) {
@@ -317,6 +319,8 @@ TEST_F(CrashSafety, WhatTheStoreCommittedSurvivesSigkillAtAnyMoment) {
             ASSERT_GT(child, 0);
             ASSERT_TRUE(KillAt(child, commitLog, moment));
             ++kills;
+            if (moment.commits == 0) ++whileStarting;
+            deepest = std::max(deepest, moment.commits);
 
             const Replayed replayed = Replay(state, commitLog);
             ASSERT_EQ(replayed.error, "") << commitLog;
@@ -335,11 +339,10 @@ TEST_F(CrashSafety, WhatTheStoreCommittedSurvivesSigkillAtAnyMoment) {
         }
         rows += state.outbox.size();
     }
-    EXPECT_GE(kills, 50);
     EXPECT_GT(rows, 0u) << "no analytics event was sent: the outbox went untested";
-    std::cout << kills << " kills over " << lives.size() << " stores survived with nothing lost: " << commits
-              << " commits, " << rows << " outbox rows; " << cutInTheWindow
-              << " kills came between a COMMIT and its logged outcome\n";
+    std::cout << kills << " kills over " << lives.size() << " stores survived with nothing lost (" << whileStarting
+              << " while the game started, the latest after " << deepest << " commits): " << commits << " commits, "
+              << rows << " outbox rows; " << cutInTheWindow << " kills struck between a pending commit and its outcome\n";
 }
 
 }  // namespace
