@@ -19,7 +19,7 @@ struct LaunchOptions {
     // Where the game's clock starts (default: the system's date and time at launch); it moves
     // on with play either way.
     std::optional<ember::LocalDateTime> clockStart;
-    // Told of every commit of a store on a file, from the first (the developer's commit log).
+    // Told of every commit of the store from the first on (the developer's commit log).
     std::shared_ptr<ember::CommitObserver> commitObserver;
 };
 

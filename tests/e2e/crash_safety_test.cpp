@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -208,85 +209,67 @@ private:
     int _count = 0;
 };
 
-class CrashSafety : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "emberpath-crash-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _home = pattern;
-        _log.SetEcho(false);
-        ember::SetCurrentLog(&_log);
+// Starts `emberpath --headless --fast` on the store, with `home` for its data and config folders
+// and its standard error.
+pid_t StartGame(const fs::path& home, const fs::path& store, const fs::path& commitLog, std::uint32_t seed) {
+    std::vector<std::string> args = {EMBERPATH_BINARY, "--headless", "--fast", "--prefs", store.string(),
+                                     "--seed", std::to_string(seed), "--data", EMBERPATH_SOURCE_DIR "/data",
+                                     "--commit-log", commitLog.string()};
+    // The machine's own settings must not reach the game.
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + home.string(), "XDG_CONFIG_HOME=" + home.string()};
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
+            !entry.starts_with("EMBERPATH_"))
+            env.push_back(entry);
     }
-    void TearDown() override {
-        ember::SetCurrentLog(nullptr);
-        // Kept after a failure: the stores, their commit logs and the games' standard error.
-        std::error_code ec;
-        if (!HasFailure()) fs::remove_all(_home, ec);
-    }
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts) list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(args), envp = pointers(env);
 
-    // Starts `emberpath --headless --fast` on the store, with its own data and config folders.
-    pid_t StartGame(const fs::path& store, const fs::path& commitLog, std::uint32_t seed) {
-        std::vector<std::string> args = {EMBERPATH_BINARY, "--headless", "--fast", "--prefs", store.string(),
-                                         "--seed", std::to_string(seed), "--data", EMBERPATH_SOURCE_DIR "/data",
-                                         "--commit-log", commitLog.string()};
-        // The machine's own settings must not reach the game.
-        std::vector<std::string> env = {"XDG_DATA_HOME=" + _home.string(), "XDG_CONFIG_HOME=" + _home.string()};
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string entry = *variable;
-            if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
-                !entry.starts_with("EMBERPATH_"))
-                env.push_back(entry);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string errors = (home / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    pid_t child = -1;
+    const int error = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    EXPECT_EQ(error, 0) << "cannot start " << argv[0];
+    return error == 0 ? child : -1;
+}
+
+// Lets the game play until the moment, then kills it; false when it never got there.
+bool KillAt(pid_t child, const fs::path& commitLog, const Moment& moment) {
+    using namespace std::chrono;
+    CommitCounter counter(commitLog);
+    // Only a game that hangs gets here, even a sanitized build on a busy machine.
+    const auto giveUp = steady_clock::now() + seconds(120);
+    bool reached = true;
+    while (counter.Count() < moment.commits) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ADD_FAILURE() << "the game ended by itself (status " << status << ") after " << counter.Count()
+                          << " commits";
+            return false;
         }
-        const auto pointers = [](std::vector<std::string>& texts) {
-            std::vector<char*> list;
-            for (std::string& text : texts) list.push_back(text.data());
-            list.push_back(nullptr);
-            return list;
-        };
-        std::vector<char*> argv = pointers(args), envp = pointers(env);
-
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string errors = (_home / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        pid_t child = -1;
-        const int error = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        EXPECT_EQ(error, 0) << "cannot start " << argv[0];
-        return error == 0 ? child : -1;
-    }
-
-    // Lets the game play until the moment, then kills it; false when it never got there.
-    bool KillAt(pid_t child, const fs::path& commitLog, const Moment& moment) {
-        using namespace std::chrono;
-        CommitCounter counter(commitLog);
-        const auto giveUp = steady_clock::now() + seconds(20);
-        bool reached = true;
-        while (counter.Count() < moment.commits) {
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child) {
-                ADD_FAILURE() << "the game ended by itself (status " << status << ") after " << counter.Count()
-                              << " commits";
-                return false;
-            }
-            if (steady_clock::now() > giveUp) {
-                reached = false;
-                break;
-            }
-            std::this_thread::sleep_for(microseconds(100));
+        if (steady_clock::now() > giveUp) {
+            reached = false;
+            break;
         }
-        std::this_thread::sleep_for(microseconds(moment.micros));
-        kill(child, SIGKILL);
-        EXPECT_TRUE(ember::testing::EndedBySigkill(child));
-        EXPECT_TRUE(reached) << "no " << moment.commits << " commits within 20 seconds";
-        return reached;
+        std::this_thread::sleep_for(microseconds(100));
     }
-
-    fs::path _home;
-    ember::Log _log;
-};
+    std::this_thread::sleep_for(microseconds(moment.micros));
+    kill(child, SIGKILL);
+    EXPECT_TRUE(ember::testing::EndedBySigkill(child));
+    EXPECT_TRUE(reached) << "no " << moment.commits << " commits within two minutes";
+    return reached;
+}
 
 // A player with progress that makes the game send analytics events: 30 ads watched, and the
 // start upgrades at their top level, so that runs go past stage records.
@@ -302,47 +285,100 @@ StoreState SeedVeteran(const fs::path& file) {
     return {store->Entries(), {}};
 }
 
-TEST_F(CrashSafety, WhatTheStoreCommittedSurvivesSigkillAtAnyMoment) {
+// What one store's life came to.
+struct Tally {
     int kills = 0, whileStarting = 0, cutInTheWindow = 0, commits = 0, deepest = 0;
     std::size_t rows = 0;
-    const std::vector<StoreLife> lives = Schedule();
-    for (std::size_t n = 0; n < lives.size(); ++n) {
-        const fs::path store = _home / ("store" + std::to_string(n) + ".db");
-        StoreState state = lives[n].veteran ? SeedVeteran(store) : StoreState{};
-        for (std::size_t k = 0; k < lives[n].kills.size(); ++k) {
-            const Moment& moment = lives[n].kills[k];
-            SCOPED_TRACE("store " + std::to_string(n) + ", kill " + std::to_string(k) + ": seed " +
-                         std::to_string(moment.seed) + ", after " + std::to_string(moment.commits) + " commits and " +
-                         std::to_string(moment.micros) + " us");
-            const fs::path commitLog = _home / ("commits" + std::to_string(n) + "-" + std::to_string(k) + ".jsonl");
-            const pid_t child = StartGame(store, commitLog, moment.seed);
-            ASSERT_GT(child, 0);
-            ASSERT_TRUE(KillAt(child, commitLog, moment));
-            ++kills;
-            if (moment.commits == 0) ++whileStarting;
-            deepest = std::max(deepest, moment.commits);
+};
 
-            const Replayed replayed = Replay(state, commitLog);
-            ASSERT_EQ(replayed.error, "") << commitLog;
-            const StoreState reopened = OpenWithTheGamesStore(store, _log);
-            EXPECT_EQ(OpenWithSqlite(store), reopened);
-            if (replayed.ifHeld) {
-                ++cutInTheWindow;
-                ASSERT_TRUE(reopened == replayed.committed || reopened == *replayed.ifHeld)
-                    << "reopened: " << reopened << "\ncommitted: " << replayed.committed
-                    << "\nwith the cut-off commit: " << *replayed.ifHeld;
-            } else {
-                ASSERT_EQ(reopened, replayed.committed);
-            }
-            commits += replayed.commits;
-            state = reopened;
+// Plays a store's life in `home`: each game killed at its moment, and the store checked after
+// each kill against its commit log.
+void Live(const StoreLife& life, const fs::path& home, Tally& tally) {
+    // The store's own warnings, on this thread.
+    ember::Log log;
+    log.SetEcho(false);
+    ember::SetCurrentLog(&log);
+    const fs::path store = home / "prefs.db";
+    StoreState state = life.veteran ? SeedVeteran(store) : StoreState{};
+    for (std::size_t k = 0; k < life.kills.size(); ++k) {
+        const Moment& moment = life.kills[k];
+        SCOPED_TRACE(home.filename().string() + ", kill " + std::to_string(k) + ": seed " + std::to_string(moment.seed) +
+                     ", after " + std::to_string(moment.commits) + " commits and " + std::to_string(moment.micros) +
+                     " us");
+        const fs::path commitLog = home / ("commits" + std::to_string(k) + ".jsonl");
+        const pid_t child = StartGame(home, store, commitLog, moment.seed);
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(KillAt(child, commitLog, moment));
+        ++tally.kills;
+        if (moment.commits == 0) ++tally.whileStarting;
+        tally.deepest = std::max(tally.deepest, moment.commits);
+
+        const Replayed replayed = Replay(state, commitLog);
+        ASSERT_EQ(replayed.error, "") << commitLog;
+        const StoreState reopened = OpenWithTheGamesStore(store, log);
+        EXPECT_EQ(OpenWithSqlite(store), reopened);
+        if (replayed.ifHeld) {
+            ++tally.cutInTheWindow;
+            ASSERT_TRUE(reopened == replayed.committed || reopened == *replayed.ifHeld)
+                << "reopened: " << reopened << "\ncommitted: " << replayed.committed
+                << "\nwith the cut-off commit: " << *replayed.ifHeld;
+        } else {
+            ASSERT_EQ(reopened, replayed.committed);
         }
-        rows += state.outbox.size();
+        tally.commits += replayed.commits;
+        state = reopened;
     }
-    EXPECT_GT(rows, 0u) << "no analytics event was sent: the outbox went untested";
-    std::cout << kills << " kills over " << lives.size() << " stores survived with nothing lost (" << whileStarting
-              << " while the game started, the latest after " << deepest << " commits): " << commits << " commits, "
-              << rows << " outbox rows; " << cutInTheWindow << " kills struck between a pending commit and its outcome\n";
+    tally.rows = state.outbox.size();
+    ember::SetCurrentLog(nullptr);
+}
+
+class CrashSafety : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "emberpath-crash-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _home = pattern;
+    }
+    void TearDown() override {
+        // Kept after a failure: the stores, their commit logs and the games' standard error.
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(_home, ec);
+    }
+
+    fs::path _home;
+};
+
+TEST_F(CrashSafety, WhatTheStoreCommittedSurvivesSigkillAtAnyMoment) {
+    const std::vector<StoreLife> lives = Schedule();
+    std::vector<Tally> tallies(lives.size());
+    // A few stores at a time: the machine is shared, and a sanitized game is slow.
+    constexpr unsigned kAtATime = 4;
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < kAtATime; ++w)
+        workers.emplace_back([&] {
+            for (std::size_t n; (n = next++) < lives.size();) {
+                const fs::path home = _home / ("store" + std::to_string(n));
+                fs::create_directories(home);
+                Live(lives[n], home, tallies[n]);
+            }
+        });
+    for (std::thread& worker : workers) worker.join();
+
+    Tally total;
+    for (const Tally& tally : tallies) {
+        total.kills += tally.kills;
+        total.whileStarting += tally.whileStarting;
+        total.cutInTheWindow += tally.cutInTheWindow;
+        total.commits += tally.commits;
+        total.deepest = std::max(total.deepest, tally.deepest);
+        total.rows += tally.rows;
+    }
+    EXPECT_GT(total.rows, 0u) << "no analytics event was sent: the outbox went untested";
+    std::cout << total.kills << " kills over " << lives.size() << " stores survived with nothing lost ("
+              << total.whileStarting << " while the game started, the latest after " << total.deepest
+              << " commits): " << total.commits << " commits, " << total.rows << " outbox rows; "
+              << total.cutInTheWindow << " kills struck between a pending commit and its outcome\n";
 }
 
 }  // namespace
