@@ -147,9 +147,8 @@ struct Moment {
     int micros;
 };
 
-// One store's life: a new player's or one with progress that sends analytics events (30 ads
-// watched, the start upgrades at their top level, so that runs pass stage records), then the
-// game started on it and killed again and again.
+// One store's life: a new player's, or a veteran's (SeedVeteran), then the game started on it
+// and killed again and again.
 struct StoreLife {
     bool veteran;
     std::vector<Moment> kills;
