@@ -6,6 +6,7 @@
 #include "app/export_analytics.hpp"
 #include "app/headless.hpp"
 #include "app/options.hpp"
+#include "engine/commit_log.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "frontend/sdl/sdl_host.hpp"
 #include "scenes/data.hpp"
@@ -93,6 +94,15 @@ int main(int argc, char** argv) {
     if (auto reason = frontend::NoDisplayReason(); window && reason) {
         SayNoWindow(*reason);
         return 3;
+    }
+
+    if (options.commitLog) {
+        try {
+            options.launch.commitObserver = std::make_shared<ember::CommitLog>(*options.commitLog);
+        } catch (const std::runtime_error& error) {
+            std::cerr << "emberpath: " << error.what() << "\n";
+            return 2;
+        }
     }
 
     std::unique_ptr<ember::World> world;

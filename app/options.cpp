@@ -30,7 +30,10 @@ const char* Usage() {
            "                  then write that frame to FILE as a PNG and end\n"
            "  --after SECONDS game time before --screenshot\n"
            "  --export-analytics [FILE]  write the store's analytics events as JSON lines to FILE\n"
-           "                  (default: standard output) and end\n";
+           "                  (default: standard output) and end\n"
+           "for developers:\n"
+           "  --commit-log FILE  append one JSON line per step of every commit of the store to FILE\n"
+           "                  (pending with its keys and outbox rows, then committed or failed)\n";
 }
 
 namespace {
@@ -77,6 +80,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.exportAnalytics = true;
             if (auto file = line.OptionalValue()) options.exportFile = *file;
         }
+        else if (arg == "--commit-log") options.commitLog = line.Value();
         else if (arg == "--help" || arg == "-h") options.help = true;
         else line.RefuseOption();
     }
@@ -93,6 +97,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
             throw std::invalid_argument("--export-analytics is a mode of its own: leave out --headless, --driver and --screenshot");
         if (options.exportFile && options.exportFile->empty())
             throw std::invalid_argument("--export-analytics FILE must not be empty");
+    }
+    if (options.commitLog) {
+        if (options.launch.memoryPrefs)
+            throw std::invalid_argument("--commit-log logs a saved store's commits: leave out --memory-prefs");
+        if (options.exportAnalytics) throw std::invalid_argument("--commit-log has nothing to log with --export-analytics");
+        if (options.commitLog->empty()) throw std::invalid_argument("--commit-log FILE must not be empty");
     }
     if (options.driver) options.headless = true;
     return options;

@@ -25,6 +25,9 @@ struct Options {
 
     bool exportAnalytics = false;      // write the store's analytics outbox and end
     std::optional<std::filesystem::path> exportFile;  // where to; standard output when unset
+
+    // For developers: append what the store commits to this file (see ember::CommitLog).
+    std::optional<std::filesystem::path> commitLog;
 };
 
 // Throws std::invalid_argument with a message for the user.

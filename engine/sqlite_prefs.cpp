@@ -550,6 +550,10 @@ void SqlitePrefs::AddCommitWriter(std::function<void(sqlite3*)> write,
     _writers.push_back({std::move(write), std::move(finished)});
 }
 
+void SqlitePrefs::NoteRow(std::string_view table, std::string_view id) {
+    if (_observer) _record.rows.emplace_back(table, id);
+}
+
 void SqlitePrefs::Commit() {
     if (_dirty.empty() && !_writersDirty) return;
     if (!_db) {
@@ -564,6 +568,8 @@ void SqlitePrefs::Commit() {
     int rc = sqlite3_step(_begin);
     sqlite3_reset(_begin);
     if (rc != SQLITE_DONE) return FailCommit(0);
+    _record.values.clear();
+    _record.rows.clear();
 
     for (const std::string* key : _dirty) {
         const PrefValue& value = _values.find(*key)->second;
@@ -579,6 +585,7 @@ void SqlitePrefs::Commit() {
         rc = sqlite3_step(_upsert);
         sqlite3_reset(_upsert);
         if (rc != SQLITE_DONE) return FailCommit(0);
+        if (_observer) _record.values.emplace_back(key, &value);
     }
     // Writers must not set prefs: their keys would be cleared below without being written.
     std::size_t ran = 0;
@@ -589,8 +596,10 @@ void SqlitePrefs::Commit() {
         if (sqlite3_get_autocommit(_db)) return FailCommit(ran);
     }
 
+    if (_observer) _observer->Pending(_record);
     rc = sqlite3_step(_commit);
     sqlite3_reset(_commit);
+    if (_observer) _observer->Finished(rc == SQLITE_DONE);
     if (rc != SQLITE_DONE) return FailCommit(ran);
 
     _dirty.clear();

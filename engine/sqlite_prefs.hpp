@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/prefs.hpp"
@@ -12,6 +14,25 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace ember {
+
+// What one commit of the store makes durable: every key it writes with its value, and the rows
+// its commit writers noted, as (table, id): an analytics event is ("outbox", its id). The
+// pointers are valid only during the call that is given the record.
+struct CommitRecord {
+    std::vector<std::pair<const std::string*, const PrefValue*>> values;
+    std::vector<std::pair<std::string, std::string>> rows;
+};
+
+// Watches the store's commits (the developer's commit log). Pending comes inside the
+// transaction, just before its COMMIT, with all that the COMMIT is to make durable; Finished comes
+// right after, with whether it held. A process killed between the two may have committed the
+// pending record or not. Neither call may set prefs or call Commit.
+class CommitObserver {
+public:
+    virtual ~CommitObserver() = default;
+    virtual void Pending(const CommitRecord& record) = 0;
+    virtual void Finished(bool committed) = 0;
+};
 
 // The path given for the store names a folder or something else that is not a file. Nothing
 // there is touched; the message says what to give instead.
@@ -57,6 +78,12 @@ public:
     void AddCommitWriter(std::function<void(sqlite3*)> write,
                          std::function<void(bool committed)> finished);
     void MarkDirty() { _writersDirty = true; }
+    // A writer names each row its `write` added, for the commit observer; a no-op without one.
+    void NoteRow(std::string_view table, std::string_view id);
+
+    // Told of every commit from now on; null stops it. Kept by the store, so that it is still
+    // there for the commit at exit.
+    void SetCommitObserver(std::shared_ptr<CommitObserver> observer) { _observer = std::move(observer); }
 
     // The open connection (never null unless even an in-memory database could not be made).
     sqlite3* Database() const { return _db; }
@@ -105,6 +132,9 @@ private:
     // A failing commit keeps its keys dirty and retries next frame; warn once per failure streak.
     bool _commitFailing = false;
     std::vector<CommitWriter> _writers;
+    std::shared_ptr<CommitObserver> _observer;
+    // The commit under way, filled only for an observer.
+    CommitRecord _record;
 };
 
 }  // namespace ember

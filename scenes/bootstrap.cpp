@@ -27,8 +27,11 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     auto world = std::make_unique<ember::World>();
     world->log.SetEcho(options.echoLog);
     if (options.logFile) world->log.SetFile(*options.logFile);
-    if (!options.memoryPrefs)
-        world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
+    if (!options.memoryPrefs) {
+        auto store = ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath()));
+        store->SetCommitObserver(options.commitObserver);
+        world->SetPrefs(std::move(store));
+    }
     world->settings = ember::Settings::Load();
     world->random.Seed(options.seed);
     const ember::Settings& settings = world->settings;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/sqlite_prefs.hpp"
 #include "engine/world.hpp"
 
 namespace emberpath::scenes {
@@ -18,6 +19,8 @@ struct LaunchOptions {
     // Where the game's clock starts (default: the system's date and time at launch); it moves
     // on with play either way.
     std::optional<ember::LocalDateTime> clockStart;
+    // Told of every commit of the store from the first on (the developer's commit log).
+    std::shared_ptr<ember::CommitObserver> commitObserver;
 };
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws

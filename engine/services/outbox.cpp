@@ -105,6 +105,7 @@ public:
                 _failure = sqlite3_errmsg(db);
                 break;
             }
+            _store.NoteRow("outbox", event.id);
             ++_written;
         }
         sqlite3_finalize(insert);

@@ -39,8 +39,25 @@ TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
         {kGame + " --wobble", "unknown option '--wobble'"},
         {kGame + " --export-analytics", "--export-analytics reads a saved store: leave out --memory-prefs"},
         {std::string(EMBERPATH_BINARY) + " --export-analytics out.jsonl --driver", "--export-analytics is a mode of its own"},
+        {kGame + " --headless --commit-log commits.jsonl", "--commit-log logs a saved store's commits: leave out --memory-prefs"},
+        {std::string(EMBERPATH_BINARY) + " --export-analytics --commit-log commits.jsonl",
+         "--commit-log has nothing to log with --export-analytics"},
     };
     for (const Refusal& refusal : refusals) ExpectRefused(refusal);
+}
+
+// Checked before the store is opened, so a mistyped log path leaves no store behind.
+TEST(CommandLine, ACommitLogThatCannotBeOpenedStopsTheGameWithStatus2) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "emberpath-commit-log";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string log = (dir / "missing" / "commits.jsonl").string();
+    const Ran ran = RunShell("XDG_DATA_HOME=" + dir.string() + " " EMBERPATH_BINARY " --headless --fast --seconds 1 --prefs " +
+                             (dir / "prefs.db").string() + " --commit-log " + log + " 2>&1 < /dev/null");
+    EXPECT_EQ(ran.status, 2) << ran.output;
+    EXPECT_EQ(ran.output, "emberpath: cannot open the commit log " + log + ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, BalanceRefusesBadOptionsWithStatus2) {

@@ -24,12 +24,18 @@
 
 #include "engine/log.hpp"
 #include "tests/support/full_disk_vfs.hpp"
+#include "tests/support/store_files.hpp"
 
 namespace ember {
 namespace {
 
 namespace fs = std::filesystem;
 using Entries = std::map<std::string, PrefValue, std::less<>>;
+using testing::Connect;
+using testing::Connection;
+using testing::EndedBySigkill;
+using testing::Exec;
+using testing::FirstText;
 
 class SqlitePrefsTest : public ::testing::Test {
 protected:
@@ -73,16 +79,6 @@ std::vector<std::string> StatementsRunBy(sqlite3* db, const std::function<void()
     body();
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
     return statements;
-}
-
-std::string FirstText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    std::string text = "<no row>";
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    return text;
 }
 
 void Set(Prefs& prefs, const std::string& key, const PrefValue& value) {
@@ -233,19 +229,6 @@ TEST_F(SqlitePrefsTest, CommitWritersShareTheFrameTransaction) {
     EXPECT_EQ(FirstText(store->Database(), "SELECT group_concat(name) FROM outbox"), "run_started");
 }
 
-using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-
-Connection Connect(const fs::path& path) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    return {db, &sqlite3_close};
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sql << ": " << sqlite3_errmsg(db);
-}
-
 // A second connection to the store keeps the next frame's commit from holding.
 struct CommitBlocker {
     const char* name;
@@ -335,9 +318,7 @@ void PlayAndGetKilled(const fs::path& path) {
         raise(SIGKILL);
         _exit(1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_TRUE(EndedBySigkill(child));
     // The frames exist only in the WAL, so a reopen really recovers it.
     ASSERT_TRUE(fs::exists(path.string() + "-wal"));
 }
