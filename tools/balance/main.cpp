@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "scenes/data.hpp"
@@ -201,8 +202,7 @@ BatchSpec BaseSpec(const Options& options) {
     spec.masterSeed = options.seed;
     spec.dataDir = options.dataDir;
     spec.maxSeconds = options.minutes * 60.0;
-    spec.firstRun = options.runs * (options.shard - 1) / options.shards;
-    spec.runs = options.runs * options.shard / options.shards - spec.firstRun;
+    std::tie(spec.firstRun, spec.runs) = ShardRange(options.runs, options.shard, options.shards);
     return spec;
 }
 
@@ -281,8 +281,7 @@ int CampaignMode(const Options& options) {
     spec.dataDir = options.dataDir;
     spec.maxRuns = options.maxRuns;
     spec.maxRunSeconds = options.minutes * 60.0;
-    spec.firstCampaign = options.campaigns * (options.shard - 1) / options.shards;
-    spec.campaigns = options.campaigns * options.shard / options.shards - spec.firstCampaign;
+    std::tie(spec.firstCampaign, spec.campaigns) = ShardRange(options.campaigns, options.shard, options.shards);
     std::vector<Policy> policies;
     for (const std::string& name : options.policies) policies.push_back(ResolvePolicy(name));
     ProgressBar bar(spec.campaigns * policies.size(), "careers");

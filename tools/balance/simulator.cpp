@@ -43,6 +43,11 @@ std::uint32_t RunSeed(std::uint64_t masterSeed, std::uint64_t run) {
     return static_cast<std::uint32_t>(Mix(Mix(masterSeed) ^ run) >> 32);
 }
 
+std::pair<std::uint64_t, std::uint64_t> ShardRange(std::uint64_t count, std::uint64_t k, std::uint64_t n) {
+    const std::uint64_t first = count * (k - 1) / n;
+    return {first, count * k / n - first};
+}
+
 std::unique_ptr<ember::World> LaunchWorld(const BatchSpec& spec, std::uint32_t seed) {
     scenes::LaunchOptions options;
     options.memoryPrefs = true;

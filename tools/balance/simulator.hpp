@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/world.hpp"
@@ -40,6 +41,10 @@ struct BatchSpec {
 // The seed of a run: from the master seed and the run's index alone, so that a batch split over
 // threads or shards plays the same runs.
 std::uint32_t RunSeed(std::uint64_t masterSeed, std::uint64_t run);
+
+// The K-th (1-based) of N nearly equal, consecutive ranges of [0, count): {first, size}. The N
+// shards of a batch play every run once.
+std::pair<std::uint64_t, std::uint64_t> ShardRange(std::uint64_t count, std::uint64_t k, std::uint64_t n);
 
 // A World as a fresh launch makes it, with the policy's ads and the profile stored, at the preloader.
 // Throws scenes::DataError for broken data.
