@@ -36,7 +36,7 @@ const char* Usage() {
            "  --policy P,...    how the player plays: default, no-ads, all-ads, or a JSON file (default default;\n"
            "                    for campaign no-ads,all-ads)\n"
            "  --data DIR        the folder of the tuning files (default: data/)\n"
-           "  --minutes M       stop a run after M minutes of play (default 30)\n"
+           "  --minutes M       stop a run after M minutes of play (default 60)\n"
            "  --shard K/N       play only the K-th of N equal ranges of the runs (merge joins the CSVs)\n"
            "  --csv FILE        write every run (every career for campaign) as CSV\n"
            "  --svg FILE        write a chart for a browser\n"
@@ -54,7 +54,7 @@ struct Options {
     std::vector<std::string> profiles{"fresh"};
     std::vector<std::string> policies;  // empty: the mode's default
     std::string dataDir, csv, svg;
-    double minutes = 30.0;
+    double minutes = 60.0;
     std::uint64_t shard = 1, shards = 1;
     bool quiet = false, help = false, summary = false;
     std::string stat;
@@ -161,8 +161,11 @@ Options ParseOptions(std::vector<std::string> args) {
 class ProgressBar {
 public:
     ProgressBar(std::uint64_t total, const char* unit) : _total(total), _unit(unit), _shown(isatty(fileno(stderr))) {}
-    ~ProgressBar() {
+    ~ProgressBar() { Finish(); }
+    // Ends the bar's line, before the report is printed.
+    void Finish() {
         if (_shown && _drawn) std::fputc('\n', stderr);
+        _drawn = false;
     }
     Progress Part(std::uint64_t offset) {
         return [this, offset](std::uint64_t done, std::uint64_t) { Draw(offset + done); };
@@ -235,6 +238,7 @@ int RunMode(const Options& options) {
             const auto results = RunBatch(spec, options.threads, bar.Part(all.size()));
             all.insert(all.end(), results.begin(), results.end());
         }
+    bar.Finish();
     Report(options, all,
            "Emberpath balance: " + std::to_string(spec.runs) + " runs per profile (seed " + std::to_string(options.seed) +
                ShardNote(options) + ")");
@@ -262,6 +266,7 @@ int SweepMode(const Options& options) {
         points.push_back({level, Summarise(results).front()});
         all.insert(all.end(), results.begin(), results.end());
     }
+    bar.Finish();
     if (!options.quiet)
         for (const RunResult& r : all) PrintRun(std::cout, r);
     PrintSummaries(std::cout, Summarise(all));
@@ -291,6 +296,7 @@ int CampaignMode(const Options& options) {
         const auto results = RunCampaigns(spec, options.threads, bar.Part(all.size()));
         all.insert(all.end(), results.begin(), results.end());
     }
+    bar.Finish();
     if (!options.quiet)
         for (const CampaignResult& r : all) {
             std::printf("%-8s career %3llu (seed %10u): %3d runs, %6.2f hours, best stage %2d; %s\n", r.policy.c_str(),
@@ -327,7 +333,7 @@ int MergeMode(const Options& options) {
     if (!options.svg.empty())
         WriteFile(options.svg, RunsChartSvg(summaries, "Emberpath balance: " + std::to_string(all.size()) +
                                                            " runs merged from " + std::to_string(options.files.size()) +
-                                                           " files"));
+                                                           (options.files.size() == 1 ? " file" : " files")));
     return 0;
 }
 

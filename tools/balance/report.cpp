@@ -320,7 +320,7 @@ std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::strin
         svg.Rect(x.At(s.distance.p10), y + 4, x.At(s.distance.p90) - x.At(s.distance.p10), kRow - 12, Colour(i), 0.35);
         svg.Line(x.At(s.distance.p50), y + 1, x.At(s.distance.p50), y + kRow - 5, Colour(i), 3);
         svg.Circle(x.At(s.distance.mean), y + kRow / 2.0 - 2, 4.5, Colour(i));
-        svg.Text(x.At(s.distance.p90) + 6, y + 17, Fixed(s.distance.p50, 0) + " m", "start", 11);
+        svg.Text(x.At(s.distance.p90) + 6, y + 17, "median " + Fixed(s.distance.p50, 0) + " m", "start", 11);
         svg.Close();
     }
 
@@ -338,8 +338,11 @@ std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::strin
         svg.Line(kLeft, yOf(v), kWidth - kRight, yOf(v), "#ddd");
         svg.Text(kLeft - 8, yOf(v) + 4, Fixed(v, 0) + " %", "end", 11);
     }
+    // The profiles that ended runs in a stage share its slot, so that bars stay wide where few meet.
     const double slot = static_cast<double>(kWidth - kRight - kLeft) / topStage;
-    const double bar = std::max(2.0, (slot - 8.0) / static_cast<double>(std::max<std::size_t>(summaries.size(), 1)));
+    std::map<int, std::vector<std::size_t>> sharing;
+    for (std::size_t i = 0; i < summaries.size(); ++i)
+        for (const auto& [stage, count] : summaries[i].stages) sharing[stage].push_back(i);
     for (int stage = 1; stage <= topStage; ++stage)
         svg.Text(kLeft + slot * (stage - 0.5), plotBottom + 16, std::to_string(stage), "middle", 11);
     svg.Text(kLeft + (kWidth - kRight - kLeft) / 2.0, plotBottom + 34, "stage", "middle", 12);
@@ -347,9 +350,12 @@ std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::strin
         const Summary& s = summaries[i];
         svg.Open("series stages", s.label);
         for (const auto& [stage, count] : s.stages) {
+            const std::vector<std::size_t>& here = sharing[stage];
+            const double bar = (slot - 6.0) / static_cast<double>(here.size());
+            const auto place = static_cast<double>(std::find(here.begin(), here.end(), i) - here.begin());
             const double share = 100.0 * static_cast<double>(count) / static_cast<double>(s.runs);
-            const double left = kLeft + slot * (stage - 1) + 4 + bar * static_cast<double>(i);
-            svg.Rect(left, yOf(share), bar - 1, plotBottom - yOf(share), Colour(i), 0.85);
+            svg.Rect(kLeft + slot * (stage - 1) + 3 + bar * place, yOf(share), bar - 1, plotBottom - yOf(share),
+                     Colour(i), 0.85);
         }
         svg.Close();
     }

@@ -34,7 +34,7 @@ struct BatchSpec {
     std::uint64_t masterSeed = 1;
     std::uint64_t firstRun = 0;  // the runs [firstRun, firstRun + runs) of the master seed
     std::uint64_t runs = 10;
-    double maxSeconds = 1800.0;  // a run still going after this much play ends as "time"
+    double maxSeconds = 3600.0;  // a run still going after this much play ends as "time"
     std::filesystem::path dataDir;  // empty: the game's default
 };
 
