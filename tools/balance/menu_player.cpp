@@ -75,8 +75,9 @@ bool MenuPlayer::ClosePanel() {
     return false;
 }
 
-// An ad window of the menu (the quest bonus) or the no-ad notice over it; false while one is up.
-bool MenuPlayer::AnswerAdWindow(bool take) {
+// The ad windows of the menu (the quest bonus, the no-ad notice over it or over the shop) and a
+// shown ad; true once none is up.
+bool MenuPlayer::AdWindowsClear(bool take) {
     if (AdPending()) return false;
     if (IsOpen(kNoAdWindow)) {
         Tap(kNoAdWindow + "/Card/ReloadButton");
@@ -97,7 +98,7 @@ bool MenuPlayer::AnswerAdWindow(bool take) {
 // One row a step, in the panel's order: a hunting goal and the next one both claimed in one visit.
 bool MenuPlayer::ClaimQuests() {
     if (!OpenPanel(kQuests.panel)) return false;
-    if (!AnswerAdWindow(_policy.menuAds)) return false;
+    if (!AdWindowsClear(_policy.menuAds)) return false;
     const ember::GameObject* rows = _world.FindByPath(kPanels + kQuests.panel + "/Screen/Quests");
     if (!rows || _questRow >= rows->children().size()) return true;
     ember::GameObject* row = rows->children()[_questRow++];
@@ -108,13 +109,7 @@ bool MenuPlayer::ClaimQuests() {
 
 bool MenuPlayer::AskForGems() {
     if (!_policy.menuAds) return true;
-    if (!OpenPanel(kShop.panel)) return false;
-    if (AdPending()) return false;
-    if (IsOpen(kNoAdWindow)) {
-        Tap(kNoAdWindow + "/Card/ReloadButton");
-        Wait(kAdPatience);
-        return false;
-    }
+    if (!OpenPanel(kShop.panel) || !AdWindowsClear(true)) return false;
     if (_gemsAsked) return true;
     _gemsAsked = true;
     if (Tap(kPanels + kShop.panel + "/Screen/ClaimButton")) Wait(kAdPatience);

@@ -34,7 +34,7 @@ private:
     bool BuyLevels();
     // The item to buy next by the policy, or none.
     std::optional<std::size_t> NextItem() const;
-    bool AnswerAdWindow(bool take);
+    bool AdWindowsClear(bool take);
 
     ember::World& _world;
     const Policy& _policy;

@@ -65,18 +65,19 @@ std::unique_ptr<ember::World> LaunchWorld(const BatchSpec& spec, std::uint32_t s
     return world;
 }
 
-void RunWatcher::Snapshot(const char* defaultEnd) {
-    _outcome.end = defaultEnd;
+// A fall names the boss that struck it, or "health" for a common enemy; else the stamina ran out.
+std::string RunWatcher::EndCause() {
+    const PlayerBehavior* hero = PlayerBehavior::instance.Get();
+    if (!hero || hero->Health() != 0) return "stamina";
+    const EnemyBehavior* foe = hero->LastEnemy.Get();
+    return foe && foe->GetEnemyType() == EnemyType::Boss ? foe->gameObject().name : "health";
+}
+
+void RunWatcher::Snapshot(std::string end) {
+    _outcome.end = std::move(end);
     if (const GameManager* manager = GameManager::instance.Get()) {
         _outcome.stage = manager->_currentStageIndex;
         _outcome.distance = manager->_distanceCompleted;
-    }
-    if (const PlayerBehavior* hero = PlayerBehavior::instance.Get()) {
-        const EnemyBehavior* foe = hero->LastEnemy.Get();
-        if (hero->Health() == 0)
-            _outcome.end = foe && foe->GetEnemyType() == EnemyType::Boss ? foe->gameObject().name : "health";
-        else if (hero->Stamina() == 0.0f)
-            _outcome.end = "stamina";
     }
     _outcome.coins = _coins;
     _outcome.stones = _world.prefs().GetInt(keys::MagicStones, 0) - _stonesAtStart;
@@ -104,7 +105,7 @@ void RunWatcher::AfterFrame() {
         _lastCoins = hero->CoinsCount;
     }
     const bool over = EventManager::IsGameOver();
-    if (over && !_wasOver) Snapshot("health");
+    if (over && !_wasOver) Snapshot(EndCause());
     _wasOver = over;
     const double now = _world.time.unscaledTime;
     if (const GameManager* manager = GameManager::instance.Get())

@@ -78,7 +78,8 @@ public:
     const RunResult& Outcome() const { return _outcome; }
 
 private:
-    void Snapshot(const char* defaultEnd);
+    void Snapshot(std::string end);
+    static std::string EndCause();
 
     ember::World& _world;
     double _maxSeconds;
