@@ -144,6 +144,10 @@ void PrintCampaignSummary(std::ostream& out, const std::vector<int>& targets, co
                     runs.push_back(r->reached[t]->first);
                     hours.push_back(r->reached[t]->second / 3600.0);
                 }
+            if (runs.empty()) {
+                out << "  stage " << targets[t] << ": reached by none of " << group.size() << '\n';
+                continue;
+            }
             const Spread n = SpreadOf(runs), h = SpreadOf(hours);
             std::snprintf(line, sizeof line,
                           "  stage %2d: reached by %zu of %zu; runs p10/50/90 %3.0f/%3.0f/%3.0f (mean %5.1f); "
