@@ -24,6 +24,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 // Ads scripted for a World: more than any campaign asks for, each load takes one.
 constexpr std::size_t kScriptedAds = 20'000;
+// Seconds from asking for an ad to its answer: the provider's default, whatever this machine's
+// settings say, so that runs play the same everywhere.
+constexpr double kAdLatency = 1.0;
 // A run whose distance stands still this long (seconds of play) is stuck, not fighting.
 constexpr double kStallSeconds = 120.0;
 // A fixed date: the game's clock starts here, so that no run depends on when it was played.
@@ -59,7 +62,7 @@ std::unique_ptr<ember::World> LaunchWorld(const BatchSpec& spec, std::uint32_t s
     EventManager::StartPlay();
     auto world = scenes::CreateGameWorld(options);
     if (auto* ads = dynamic_cast<ember::LocalAdProvider*>(world->services.rewardedAds.get()))
-        ads->Script(std::vector<ember::LocalAdOutcome>(kScriptedAds, spec.policy.adOutcome), std::nullopt);
+        ads->Script(std::vector<ember::LocalAdOutcome>(kScriptedAds, spec.policy.adOutcome), kAdLatency);
     // The preloader is up: the menu, which reads the store, is yet to load.
     StoreProfile(spec.profile, world->prefs());
     return world;
