@@ -78,6 +78,28 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackLineByLine) {
     EXPECT_EQ(second, R"({"frame":0,"tap":[540.5,1200]})");
 }
 
+TEST_F(ReplayFileTest, TheWriterRefusesLinesTheReaderWouldAndKeepsTheFileReadable) {
+    const fs::path file = _dir / "careful.replay";
+    ReplayWriter writer(file, ReplayHeader{});
+    writer.Add(5, "key", "back");
+    const std::vector<std::tuple<std::uint64_t, std::string, json, std::string>> refused = {
+        {6, "jump", true, "unknown input \"jump\""},
+        {6, "tap", json::array({1}), "\"tap\" expects a canvas point [x, y], got [1]"},
+        {4, "key", "back", "\"frame\" 4 comes before the previous line's frame 5"},
+    };
+    for (const auto& [frame, kind, value, message] : refused) {
+        try {
+            writer.Add(frame, kind, value);
+            ADD_FAILURE() << "written: " << kind;
+        } catch (const ReplayError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(message));
+        }
+    }
+    writer.End(7);
+    EXPECT_THROW(writer.Add(8, "key", "back"), ReplayError);
+    EXPECT_EQ(ReadReplayFile(file).entries.size(), 2u);
+}
+
 TEST_F(ReplayFileTest, DefaultHeaderReadsBackWithNulls) {
     const fs::path file = _dir / "plain.replay";
     ReplayWriter(file, ReplayHeader{});
