@@ -44,7 +44,8 @@ const char* RecordedMode(const app::Options& options) {
     return options.driver ? "driver" : options.headless ? "headless" : "window";
 }
 
-int Replay(const std::filesystem::path& file) {
+// A recording made with the default data folder plays with `dataDir` when one is given.
+int Replay(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
     tools::Replay replay;
     try {
         replay = tools::ReadReplayFile(file);
@@ -54,7 +55,9 @@ int Replay(const std::filesystem::path& file) {
     }
     std::unique_ptr<ember::World> world;
     try {
-        world = scenes::CreateGameWorld(app::ReplayLaunch(replay.header));
+        scenes::LaunchOptions launch = app::ReplayLaunch(replay.header);
+        if (!replay.header.dataDir) launch.dataDir = dataDir;
+        world = scenes::CreateGameWorld(launch);
     } catch (const scenes::DataError& error) {
         std::cerr << "emberpath: --replay: broken data: " << error.what() << "\n";
         return 1;
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
-    if (options.replay) return Replay(*options.replay);
+    if (options.replay) return Replay(*options.replay, options.launch.dataDir);
     if (options.exportAnalytics) {
         const auto store = options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath());
         if (auto error = app::ExportAnalytics(store, options.exportFile, std::cout)) {

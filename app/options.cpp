@@ -35,7 +35,8 @@ const char* Usage() {
            "  --record FILE   in the window, --headless or --driver: write the start and every input\n"
            "                  that changes play to FILE, to be played again with --replay\n"
            "  --replay FILE   play a recording with no window, on the progress it started from (never\n"
-           "                  your own), printing what the recorded session printed, and end\n";
+           "                  your own), printing what the recorded session printed, and end; --data\n"
+           "                  serves a recording made with the default data folder\n";
 }
 
 namespace {
@@ -69,10 +70,10 @@ std::filesystem::path NonEmptyPath(tools::CommandLine& line) {
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
     tools::CommandLine line(args);
-    int others = 0;  // options besides --replay and --help
+    int others = 0;  // options that --replay takes none of
     while (line.Next()) {
         const std::string& arg = line.option();
-        if (arg != "--replay" && arg != "--help" && arg != "-h") ++others;
+        if (arg != "--replay" && arg != "--data" && arg != "--help" && arg != "-h") ++others;
         if (arg == "--headless") options.headless = true;
         else if (arg == "--driver") options.driver = true;
         else if (arg == "--fast") options.fast = true;
@@ -111,7 +112,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             throw std::invalid_argument("--export-analytics FILE must not be empty");
     }
     if (options.replay && others > 0)
-        throw std::invalid_argument("--replay plays what the file says: leave out every other option");
+        throw std::invalid_argument("--replay plays what the file says: leave out every other option but --data");
     if (options.record) {
         if (options.screenshot || options.exportAnalytics)
             throw std::invalid_argument("--record goes with the window, --headless or --driver");

@@ -39,7 +39,7 @@ TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
         {kGame + " --wobble", "unknown option '--wobble'"},
         {kGame + " --export-analytics", "--export-analytics reads a saved store: leave out --memory-prefs"},
         {std::string(EMBERPATH_BINARY) + " --export-analytics out.jsonl --driver", "--export-analytics is a mode of its own"},
-        {kGame + " --replay bug.replay", "--replay plays what the file says: leave out every other option"},
+        {kGame + " --replay bug.replay", "--replay plays what the file says: leave out every other option but --data"},
         {std::string(EMBERPATH_BINARY) + " --replay ''", "--replay expects a file name"},
         {std::string(EMBERPATH_BINARY) + " --record", "--record expects a value"},
         {kGame + " --record bug.replay --autoplay", "--record records your own input in the window: leave out --autoplay"},

@@ -301,6 +301,7 @@ TEST(Replay, TheProgramRecordsAHeadlessGameOnTheStoreAndReplaysItWithoutTouching
     EXPECT_EQ(ReadFile(store), storeAfterPlay) << "the replay wrote to the player's store";
 }
 
+// Recorded with the default data folder, replayed as ./play runs it.
 TEST(Replay, TheProgramRecordsADriverSessionAndReplaysItsAnswers) {
     const fs::path file = TempPath("driver-bug.replay"), err = TempPath("err.txt"), script = TempPath("script.jsonl");
     std::ofstream(script) << R"({"cmd":"advance","seconds":2.5})" << "\n"
@@ -308,10 +309,11 @@ TEST(Replay, TheProgramRecordsADriverSessionAndReplaysItsAnswers) {
                           << R"({"cmd":"tap","text":"Play"})" << "\n"
                           << R"({"cmd":"advance","seconds":5})" << "\n"
                           << R"({"cmd":"prefs.keys"})" << "\n";
-    const ShellRun played =
-        Program("--driver --memory-prefs --seed 9 --data " + kData + " --record " + file.string(), err, script);
+    const ShellRun played = Program("--driver --memory-prefs --seed 9 --record " + file.string(), err, script);
     ASSERT_EQ(played.status, 0) << ReadFile(err);
-    const ShellRun replayed = Program("--replay " + file.string(), err);
+    EXPECT_EQ(tools::ReadReplayFile(file).header.dataDir, std::nullopt);
+    // As ./play gives it, which names the data folder each time.
+    const ShellRun replayed = Program("--data " + kData + " --replay " + file.string(), err);
     EXPECT_EQ(replayed.status, 0);
     EXPECT_EQ(replayed.output, played.output);
     EXPECT_EQ(played.Lines().size(), 5u);
