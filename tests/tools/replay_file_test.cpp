@@ -174,6 +174,7 @@ TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
          "line 3: \"frame\" 4 comes before the previous line's frame 5"},
         {kHeader + "\n{\"frame\":0,\"tap\":[1]}", "line 2: \"tap\" expects a canvas point [x, y], got [1]"},
         {kHeader + "\n{\"frame\":0,\"tap\":[1,\"2\"]}", "line 2: \"tap\" expects a canvas point [x, y]"},
+        {kHeader + "\n{\"frame\":0,\"tap\":[1e300,2]}", "line 2: \"tap\" expects a canvas point [x, y]"},
         {kHeader + "\n{\"frame\":0,\"key\":\"space\"}", "line 2: \"key\" expects \"back\" or \"backspace\", got \"space\""},
         {kHeader + "\n{\"frame\":0,\"text\":7}", "line 2: \"text\" expects a text, got 7"},
         {kHeader + "\n{\"frame\":0,\"window\":\"resize\"}", "line 2: \"window\" expects \"pause\" or \"close\""},

@@ -154,8 +154,11 @@ bool IsOneOf(const json& value, std::initializer_list<const char*> words) {
 std::string CheckValue(const std::string& kind, const json& value) {
     if (kind == "driver") return value.is_object() ? "" : "a request object";
     if (kind == "tap") {
-        const bool point = value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number() &&
-                           std::isfinite(value[0].get<double>()) && std::isfinite(value[1].get<double>());
+        // Each a float, as the game's canvas points are.
+        const auto coordinate = [](const json& v) {
+            return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+        };
+        const bool point = value.is_array() && value.size() == 2 && coordinate(value[0]) && coordinate(value[1]);
         return point ? "" : "a canvas point [x, y]";
     }
     if (kind == "key") return IsOneOf(value, {"back", "backspace"}) ? "" : "\"back\" or \"backspace\"";
