@@ -232,6 +232,8 @@ TEST(Replay, AWindowRecordingOfTapsKeysTextAndFocusPlaysTheSameGame) {
         };
         frontend::PlayInWindow(world, host);
         recording.recorder.End(world);
+        // SDL keeps data for each thread that calls it; this thread is not one SDL started.
+        SDL_TLSCleanup();
     });
     EXPECT_TRUE(reachedGame);
     EXPECT_EQ(KindsIn(recording.file), (std::map<std::string, int>{{"tap", 8},
