@@ -161,7 +161,7 @@ TEST(Replay, AWindowRecordingOfTapsKeysTextAndFocusPlaysTheSameGame) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Recording recording("window.replay", "window");
-    bool reachedGame = false;
+    bool reachedGame = false, sentTypedEvent = false;
     const Played recorded = PlayTraced(recording.Launch(5), [&](ember::World& world, std::ostream&) {
         const auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
         const auto tap = [&](const char* path) {
@@ -232,6 +232,8 @@ TEST(Replay, AWindowRecordingOfTapsKeysTextAndFocusPlaysTheSameGame) {
         };
         frontend::PlayInWindow(world, host);
         recording.recorder.End(world);
+        for (const ember::OutboxEvent& event : world.services.outbox->Events())
+            sentTypedEvent = sentTypedEvent || event.name == "level_up_5";
         // SDL keeps data for each thread that calls it; this thread is not one SDL started.
         SDL_TLSCleanup();
     });
@@ -243,7 +245,7 @@ TEST(Replay, AWindowRecordingOfTapsKeysTextAndFocusPlaysTheSameGame) {
                                                                    {"window pause", 1},
                                                                    {"window close", 1},
                                                                    {"end", 1}}));
-    // The typed event went out: a write of the store or a raise follows from what was typed.
+    EXPECT_TRUE(sentTypedEvent) << "the typed text did not reach the event window";
     std::string warnings;
     const Played replayed = Replayed(recording.file, warnings);
     ExpectSameGame(replayed, recorded);
