@@ -42,6 +42,11 @@ TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
         {kGame + " --headless --commit-log commits.jsonl", "--commit-log logs a saved store's commits: leave out --memory-prefs"},
         {std::string(EMBERPATH_BINARY) + " --export-analytics --commit-log commits.jsonl",
          "--commit-log has nothing to log with --export-analytics"},
+        {kGame + " --replay bug.replay", "--replay plays what the file says: leave out every other option but --data"},
+        {std::string(EMBERPATH_BINARY) + " --replay ''", "--replay expects a file name"},
+        {std::string(EMBERPATH_BINARY) + " --record", "--record expects a value"},
+        {kGame + " --record bug.replay --autoplay", "--record records your own input in the window: leave out --autoplay"},
+        {kGame + " --record bug.replay --screenshot shot.png --after 1", "--record goes with the window, --headless or --driver"},
     };
     for (const Refusal& refusal : refusals) ExpectRefused(refusal);
 }
