@@ -1,5 +1,7 @@
 // Broken data files, as someone editing data/ by hand breaks them: the game must refuse to start,
 // and each message must say which file, where in it, and what was wrong.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,7 +31,8 @@ class DataFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::path(::testing::TempDir()) /
-               ("emberpath-data-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("emberpath-data-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         dir = root / "data";
         fs::remove_all(root);
         fs::create_directories(dir);

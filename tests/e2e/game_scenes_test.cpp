@@ -1,4 +1,6 @@
 // The real scenes, headless, played through the automation driver as a QA script would.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,7 +178,7 @@ TEST(Determinism, SameSeedPlaysTheSameGame) {
 }
 
 TEST(GameData, BrokenFileNamesTheFileTheFieldAndTheExpectation) {
-    const std::string dir = ::testing::TempDir() + "emberpath-broken-data";
+    const std::string dir = ::testing::TempDir() + "emberpath-broken-data-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
     std::ifstream good(EMBERPATH_SOURCE_DIR "/data/game.json");
     json data = json::parse(good);

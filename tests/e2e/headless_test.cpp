@@ -1,4 +1,6 @@
 // `emberpath --headless`, run as a newcomer runs it: what it prints of a long game played fast.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,7 @@ namespace {
 
 // The program's standard output, line by line; its log and store stay in a folder of the test.
 std::vector<std::string> PlayHeadless(int seconds) {
-    const std::string home = ::testing::TempDir() + "emberpath-headless";
+    const std::string home = ::testing::TempDir() + "emberpath-headless-" + std::to_string(::getpid());
     std::filesystem::create_directories(home);
     const std::string command = "XDG_DATA_HOME=" + home + " XDG_CONFIG_HOME=" + home + " " EMBERPATH_BINARY +
                                 " --headless --fast --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data --seconds " +
