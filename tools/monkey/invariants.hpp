@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace emberpath::tools {
+
+// What must hold after every command, read through driver requests so that a replay of them
+// shows the same values:
+// - the hero's health within 0..MaxHealth and stamina within 0..MaxStamina;
+// - the stored MagicStones never below 0, and lower than before only after a purchase, by the
+//   price of something on offer;
+// - stored levels, relics found, quest counters and records never falling; no key removed;
+// - no routine, delayed call or event subscription left behind by a destroyed object.
+class Invariants {
+public:
+    using Ask = std::function<nlohmann::json(const nlohmann::json& request)>;
+    explicit Invariants(Ask ask) : _ask(std::move(ask)) {}
+
+    // Reads the game after a command; `purchase` when the command tapped a buy control. The
+    // breach found, "which, with values", or nullopt.
+    std::optional<std::string> Check(bool purchase);
+
+private:
+    std::optional<std::string> CheckHero();
+    std::optional<std::string> CheckStore(bool purchase);
+    std::optional<std::string> CheckLeftovers();
+    nlohmann::json Value(nlohmann::json request);
+
+    Ask _ask;
+    nlohmann::json _store;  // every key after the previous command; null before the first
+};
+
+}  // namespace emberpath::tools

@@ -1,0 +1,127 @@
+#include "tools/monkey/play_watch.hpp"
+
+#include "engine/ui.hpp"
+#include "game/core/EventManager.hpp"
+#include "game/core/GameManager.hpp"
+
+namespace emberpath::tools {
+
+namespace {
+
+using EM = EventManager;
+
+template <class... Args>
+void Connect(ember::Event<Args...>& event, PlayWatch* watch, void (PlayWatch::*method)(Args...), bool on) {
+    if (on)
+        event.Subscribe(watch, method);
+    else
+        event.Unsubscribe(watch, method);
+}
+
+// The windows that show by being active, under each scene's canvas.
+constexpr const char* kMenuWindows[] = {"QuestAdWindow", "NoAdWindow", "EventPanel"};
+constexpr const char* kGameWindows[] = {"PausePanel", "RelicWindow", "StageAdWindow", "RessurectWindow",
+                                        "NoAdWindow"};
+// The menu's panels are always active and show through their CanvasGroup's alpha.
+constexpr const char* kMenuPanels[] = {"GlobalUpgradesPanel", "RelicsPanel", "QuestsPanel", "ShopPanel"};
+
+}  // namespace
+
+PlayWatch::PlayWatch(ember::World& world) : _world(world) { Listen(true); }
+
+PlayWatch::~PlayWatch() { Listen(false); }
+
+void PlayWatch::Listen(bool on) {
+    Connect(EM::OnGameOver, this, &PlayWatch::GameOver, on);
+    Connect(EM::OnRessurected, this, &PlayWatch::Resurrected, on);
+    Connect(EM::OnCombatStart, this, &PlayWatch::FightBegins, on);
+    Connect(EM::OnCombatEnd, this, &PlayWatch::FightEnds, on);
+    Connect(EM::OnBossEncounterBegin, this, &PlayWatch::BossBegins, on);
+    Connect(EM::OnBossEncounterEnd, this, &PlayWatch::BossEnds, on);
+    Connect(EM::OnSafeZoneEnter, this, &PlayWatch::ShopOpens, on);
+    Connect(EM::OnSafeZoneExit, this, &PlayWatch::ShopCloses, on);
+    Connect(EM::OnRelicObtained, this, &PlayWatch::RelicFound, on);
+    Connect(EM::OnStageComplete, this, &PlayWatch::StageCleared, on);
+}
+
+void PlayWatch::FollowRun() {
+    GameManager* run = GameManager::instance.Get();
+    if (run == _run.Get()) return;
+    _run = run;
+    _gameOversThisLife = 0;
+    _life = 1;
+    _fighting = _boss = _shop = false;
+    if (run) Count("run");
+}
+
+void PlayWatch::GameOver() {
+    FollowRun();
+    Count("game over");
+    _fighting = _boss = false;
+    if (++_gameOversThisLife > 1 && !_doubleGameOver)
+        _doubleGameOver = "game over raised " + std::to_string(_gameOversThisLife) + " times in life " +
+                          std::to_string(_life) + " of the run";
+}
+
+void PlayWatch::Resurrected() {
+    FollowRun();
+    Count("resurrection");
+    _gameOversThisLife = 0;
+    ++_life;
+}
+
+void PlayWatch::FightBegins() {
+    FollowRun();
+    Count("fight");
+    _fighting = true;
+}
+
+void PlayWatch::FightEnds() { _fighting = _boss = false; }
+
+void PlayWatch::BossBegins() {
+    FollowRun();
+    Count("boss fight");
+    _boss = true;
+}
+
+void PlayWatch::BossEnds() { _boss = false; }
+
+void PlayWatch::ShopOpens() {
+    FollowRun();
+    Count("shop");
+    _shop = true;
+}
+
+void PlayWatch::ShopCloses() { _shop = false; }
+void PlayWatch::RelicFound() { Count("relic found"); }
+void PlayWatch::StageCleared() { Count("stage cleared"); }
+
+std::vector<std::string> PlayWatch::Places() {
+    FollowRun();
+    const std::string scene = _world.scenes.activeSceneName();
+    std::vector<std::string> places;
+    const auto open = [&](const std::string& path) {
+        const ember::GameObject* object = _world.FindByPath(path);
+        return object && object->activeInHierarchy();
+    };
+    if (scene == "Menu") {
+        for (const char* panel : kMenuPanels) {
+            const ember::GameObject* object = _world.FindByPath(std::string("Menu/Canvas/Panels/") + panel);
+            const auto* group = object ? object->GetComponent<ember::CanvasGroup>() : nullptr;
+            if (group && object->activeInHierarchy() && group->alpha() > 0.5f) places.push_back("Menu: " + std::string(panel));
+        }
+        for (const char* window : kMenuWindows)
+            if (open(std::string("Menu/Canvas/") + window)) places.push_back("Menu: " + std::string(window));
+    } else if (scene == "Game") {
+        for (const char* window : kGameWindows)
+            if (open(std::string("Game/Canvas/") + window)) places.push_back("Game: " + std::string(window));
+        if (_shop) places.push_back("Game: shop");
+        if (_boss) places.push_back("Game: boss fight");
+        else if (_fighting) places.push_back("Game: fight");
+        if (EM::IsGameOver()) places.push_back("Game: game over");
+    }
+    if (places.empty()) places.push_back(scene == "Game" ? "Game: running" : scene == "Menu" ? "Menu: main" : scene);
+    return places;
+}
+
+}  // namespace emberpath::tools

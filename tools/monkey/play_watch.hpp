@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ref.hpp"
+#include "engine/world.hpp"
+
+namespace emberpath {
+class GameManager;
+}
+
+namespace emberpath::tools {
+
+// Hears the game's events while it lives (every entry removed when it goes) and tells where play
+// stands: the game overs of each life, the moments that came, and the scene and windows now open.
+class PlayWatch {
+public:
+    explicit PlayWatch(ember::World& world);
+    ~PlayWatch();
+    PlayWatch(const PlayWatch&) = delete;
+    PlayWatch& operator=(const PlayWatch&) = delete;
+
+    // A second game over within one life (a life starts with a run or a resurrection), once seen.
+    const std::optional<std::string>& doubleGameOver() const { return _doubleGameOver; }
+    // How often each moment came: runs, fights, boss fights, shops, game overs, resurrections.
+    const std::map<std::string, std::uint64_t>& moments() const { return _moments; }
+    // Between the merchant's arrival and the hero moving on.
+    bool shopOpen() const { return _shop; }
+    // The scene and, within it, each window or state open now ("Game: shop", "Menu: QuestsPanel").
+    std::vector<std::string> Places();
+
+private:
+    void Listen(bool on);
+    // A new run (a new GameManager) starts a new life and leaves any fight or shop behind.
+    void FollowRun();
+    void Count(const std::string& moment) { ++_moments[moment]; }
+
+    void GameOver();
+    void Resurrected();
+    void FightBegins();
+    void FightEnds();
+    void BossBegins();
+    void BossEnds();
+    void ShopOpens();
+    void ShopCloses();
+    void RelicFound();
+    void StageCleared();
+
+    ember::World& _world;
+    ember::Ref<GameManager> _run;
+    int _gameOversThisLife = 0;
+    int _life = 1;  // of the current run
+    bool _fighting = false, _boss = false, _shop = false;
+    std::optional<std::string> _doubleGameOver;
+    std::map<std::string, std::uint64_t> _moments;
+};
+
+}  // namespace emberpath::tools
