@@ -160,7 +160,7 @@ TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
         {kHeader + "\n{\"frame\":0,\"end\":false}", "line 2: \"end\" expects true, got false"},
         {kHeader + "\n{\"frame\":0,\"end\":true}\n{\"frame\":0,\"key\":\"back\"}",
          "line 3: nothing may follow the \"end\" line"},
-        {kHeader + "\n{\"frame\":0,\"driver\":" + std::string(100, '[') + "}", "line 2: not JSON: column 52: nested deeper"},
+        {kHeader + "\n{\"frame\":0,\"driver\":" + std::string(100, '[') + "}", "line 2: not JSON: column 85: nested deeper"},
     };
     for (const auto& [text, message] : cases) {
         try {

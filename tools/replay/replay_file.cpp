@@ -14,9 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-// A line is one small object: anything nested deeper is not a replay, and refusing it early keeps
-// a hostile file from overflowing the stack.
-constexpr std::size_t kMaxDepth = 32;
+// A line holds at most a driver request, which the driver takes nested 64 deep, inside the line's
+// own object. Anything deeper is refused before the parser sees it, so that a hostile file cannot
+// overflow the stack.
+constexpr std::size_t kMaxDepth = 65;
 // How much of a wrong value an error message echoes.
 constexpr std::size_t kMaxEcho = 60;
 
