@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "engine/world.hpp"
 #include "game/core/EventManager.hpp"
+#include "game/core/PlayerBehavior.hpp"
 #include "tools/replay/replay_file.hpp"
 
 namespace emberpath {
@@ -48,19 +52,41 @@ TEST_F(MonkeyPlay, ABoundedSessionThroughMenuAndRunsBreaksNothing) {
     EXPECT_GT(result.moments.count("shop"), 0u);
 }
 
-// A store lowered behind the monkey's back, as a fault of the game would lower it, is caught at
-// that command and left as a replay the report names.
-TEST_F(MonkeyPlay, StonesLoweredWithoutAPurchaseStopTheRunWithAReplay) {
-    options.commands = 100;
-    options.afterCommand = [](ember::World& world, std::uint64_t command) {
-        if (command == 10) world.prefs().SetInt("MagicStones", 50);
-        if (command == 11) world.prefs().SetInt("MagicStones", 13);
+// A class that subscribes and forgets to unsubscribe, as a faulty component would.
+class Forgetful : public ember::Component {
+    EMBER_COMPONENT(Forgetful)
+public:
+    void Hear() {}
+
+protected:
+    void OnEnable() override { EventManager::OnMobDeployed.Subscribe(this, &Forgetful::Hear); }
+};
+
+// Faults planted behind the monkey's back, as a fault of the game would cause them: each is
+// caught at the command it comes with and left as a replay the report names.
+struct PlantedFault {
+    const char* name;
+    std::function<void(ember::World&, std::uint64_t)> plant;
+    const char* expected;  // in the breach message
+};
+
+void PrintTo(const PlantedFault& fault, std::ostream* out) { *out << fault.name; }
+
+class PlantedFaults : public MonkeyPlay, public ::testing::WithParamInterface<PlantedFault> {};
+
+TEST_P(PlantedFaults, StopTheRunAtThatCommandWithAReplay) {
+    options.commands = 400;
+    std::optional<std::uint64_t> plantedAt;
+    options.afterCommand = [&](ember::World& world, std::uint64_t command) {
+        if (!plantedAt) GetParam().plant(world, command);
+        if (!plantedAt && world.log.Contains("planted")) plantedAt = command + 1;
     };
     const tools::MonkeyResult result = tools::RunMonkey(options);
+    EventManager::OnMobDeployed.Clear();  // what the forgetful subscriber left
     ASSERT_TRUE(result.breach);
-    EXPECT_THAT(*result.breach, HasSubstr("MagicStones"));
-    EXPECT_THAT(*result.breach, HasSubstr("from 50 to 13"));
-    EXPECT_EQ(result.commands, 12u);
+    EXPECT_THAT(*result.breach, HasSubstr(GetParam().expected));
+    ASSERT_TRUE(plantedAt);
+    EXPECT_EQ(result.commands, *plantedAt);
 
     const std::string report = tools::BreachReport(result);
     EXPECT_THAT(report, HasSubstr("invariant broken: "));
@@ -81,6 +107,38 @@ TEST_F(MonkeyPlay, StonesLoweredWithoutAPurchaseStopTheRunWithAReplay) {
     }
     EXPECT_EQ(replay.entries.back().frame, frame);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Monkey, PlantedFaults,
+    ::testing::Values(
+        PlantedFault{"StonesLowered",
+                     [](ember::World& world, std::uint64_t command) {
+                         if (command == 10) {
+                             world.prefs().SetInt("MagicStones", world.prefs().GetInt("MagicStones", 0) - 37);
+                             world.log.Info("planted");
+                         }
+                     },
+                     "MagicStones fell from 3000 to 2963, by 37, with no purchase"},
+        PlantedFault{"HeroOverHealed",
+                     [](ember::World&, std::uint64_t) {
+                         if (PlayerBehavior* hero = PlayerBehavior::instance.Get()) {
+                             hero->_currentHealth = hero->MaxHealth + 1;
+                             ember::log::Info("planted");
+                         }
+                     },
+                     "hero's health"},
+        PlantedFault{"SubscriptionLeftBehind",
+                     [](ember::World& world, std::uint64_t command) {
+                         if (command == 5) {
+                             ember::GameObject& object = world.CreateObject("Leaky");
+                             object.AddComponent<Forgetful>();
+                             world.Destroy(object);
+                             world.Tick(1.0f / 60.0f);  // the sweep frees it
+                             world.log.Info("planted");
+                         }
+                     },
+                     "event subscriptions of destroyed objects: {\"OnMobDeployed\":1}"}),
+    [](const ::testing::TestParamInfo<PlantedFault>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace emberpath

@@ -53,6 +53,8 @@ std::optional<std::string> Invariants::CheckHero() {
     const auto field = [&](const char* name) {
         return Value({{"cmd", "get"}, {"component", "PlayerBehavior"}, {"path", path}, {"field", name}});
     };
+    const json coins = field("CoinsCount");
+    if (!coins.is_number() || coins.get<double>() < 0.0) return "hero's coins " + Show(coins) + " below 0";
     const json health = field("_currentHealth"), maxHealth = field("MaxHealth");
     const json stamina = field("currentStamina"), maxStamina = field("MaxStamina");
     if (!health.is_number() || !maxHealth.is_number() || !stamina.is_number() || !maxStamina.is_number())
@@ -77,7 +79,7 @@ std::optional<std::string> Invariants::CheckStore(bool purchase) {
         const long long drop = *was - *stones;
         if (!purchase)
             return "stored MagicStones fell from " + std::to_string(*was) + " to " + std::to_string(*stones) +
-                   " with no purchase";
+                   ", by " + std::to_string(drop) + ", with no purchase";
         if (!IsAPrice(before, drop))
             return "a purchase lowered stored MagicStones from " + std::to_string(*was) + " to " +
                    std::to_string(*stones) + ", by " + std::to_string(drop) + ", which is no stored price";

@@ -8,7 +8,7 @@ namespace emberpath::tools {
 
 // What must hold after every command, read through driver requests so that a replay of them
 // shows the same values:
-// - the hero's health within 0..MaxHealth and stamina within 0..MaxStamina;
+// - the hero's health within 0..MaxHealth, stamina within 0..MaxStamina, coins not below 0;
 // - the stored MagicStones never below 0, and lower than before only after a purchase, by the
 //   price of something on offer;
 // - stored levels, relics found, quest counters and records never falling; no key removed;

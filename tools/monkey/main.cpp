@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PrintCounts("commands ending in each place:", result.places);
     PrintCounts("moments of play:", result.moments);
-    std::printf("%llu commands, seed %u, %.1f s\n", static_cast<unsigned long long>(result.commands), options.monkey.seed,
-                seconds);
+    if (!result.warnings.empty()) PrintCounts("warnings the game logged:", result.warnings);
+    std::printf("%llu commands, seed %u, %s progress, %.1f s\n", static_cast<unsigned long long>(result.commands),
+                options.monkey.seed, result.progress.c_str(), seconds);
     if (!result.breach) return 0;
     std::fputs(tools::BreachReport(result).c_str(), stdout);
     return 1;

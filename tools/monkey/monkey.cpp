@@ -54,11 +54,18 @@ private:
     std::optional<std::string> _error;
 };
 
-// One command the monkey sent: how it reads in a message, and whether it was a purchase.
+// One command the monkey sent: how it reads in a message, the control it tapped, and whether it
+// bought something.
 struct Command {
+    Command(std::string said, std::optional<std::string> tapped = std::nullopt, bool bought = false)
+        : text(std::move(said)), path(std::move(tapped)), purchase(bought) {}
     std::string text;
+    std::optional<std::string> path;
     bool purchase = false;
 };
+
+// The controls that pay: the menu's upgrades in stones, the merchant's goods in coins.
+bool IsPurchase(const std::string& path) { return path.ends_with("/UpgradeButton") || path.ends_with("/BuyButton"); }
 
 // A control the player could press, as the tree shows it.
 struct Control {
@@ -94,22 +101,46 @@ class Monkey {
 public:
     Monkey(RecordedDriver& driver, std::uint32_t seed) : _driver(driver), _random(seed) {}
 
+    // The progress the player starts with, stored before the menu first reads it: a fresh
+    // player, one with stones to spend on every upgrade and relic, or a strong hero who lives
+    // long enough for the later stages, their bosses and their debuffs. Answers its name.
+    std::string StartWithProgress() {
+        const auto set = [this](const std::string& key, int value) {
+            _driver.Ask({{"cmd", "prefs.set"}, {"key", key}, {"int", value}});
+        };
+        switch (_random.Range(0, 3)) {
+            case 0: return "fresh";
+            case 1: set("MagicStones", 3000); return "rich";
+            default:
+                // The menu turns stored levels into the stats; a level comes with its value.
+                for (const char* stat : {"Health", "Damage", "Armor", "Reward"}) {
+                    set(std::string(stat) + "Value", 0);
+                    set(std::string(stat) + "Lvl", 10);
+                }
+                set("MagicStones", 300);
+                return "strong";
+        }
+    }
+
     // `shopOpen` while the merchant waits: his panel never leaves the tree, so the tree cannot tell.
     Command Play(bool shopOpen) {
         View view = Look();
         view.windowOpen = view.windowOpen || shopOpen;
-        enum Kind { Tap, Burst, Type, Short, Long, Frames, Ads };
+        enum Kind { Tap, Again, Burst, Type, Short, Long, Frames, Ads };
         std::vector<std::pair<Kind, int>> weights;
         if (view.scene == "Menu")
-            weights = {{Tap, 55}, {Burst, 3}, {Type, view.input ? 10 : 0}, {Short, 18}, {Frames, 10}, {Ads, 6}};
+            weights = {{Tap, 50}, {Again, _lastTap ? 8 : 0}, {Burst, 3}, {Type, view.input ? 10 : 0}, {Short, 18}, {Frames, 10}, {Ads, 6}};
         else if (view.scene == "Game" && !view.windowOpen)
             weights = {{Tap, 12}, {Short, 22}, {Long, 45}, {Frames, 10}, {Ads, 8}};
         else if (view.scene == "Game")
-            weights = {{Tap, 55}, {Short, 20}, {Long, 6}, {Frames, 10}, {Ads, 9}};
+            weights = {{Tap, 50}, {Again, _lastTap ? 8 : 0}, {Short, 20}, {Long, 6}, {Frames, 10}, {Ads, 9}};
         else
             weights = {{Short, 1}};
-        switch (Pick(weights)) {
-            case Tap: return TapSomething(view);
+        const Kind kind = Pick(weights);
+        if (kind != Tap && kind != Again) _lastTap.reset();
+        switch (kind) {
+            case Tap: return Remember(Counted(TapSomething(view), view));
+            case Again: return TapAgain(*std::exchange(_lastTap, std::nullopt));
             case Burst: return TapTitleFiveTimes();
             case Type: return TypeText(*view.input);
             case Short: return Advance(_random.Range(5, 201) / 100.0);
@@ -117,8 +148,17 @@ public:
             case Frames: return PlayFrames(_random.Range(1, 11));
             case Ads: return ScriptAds();
         }
-        return {};
+        return {"nothing"};
     }
+
+    // A player who finds nothing to press for this many tap commands in a row, with play going
+    // on between them, is stuck: the game waits for a tap that nothing can take.
+    static constexpr int kStuckTries = 40;
+    std::optional<std::string> Stuck() const {
+        if (_fruitless < kStuckTries) return std::nullopt;
+        return "no control took a tap in " + std::to_string(_fruitless) + " tap commands in a row (the last tried every one) in scene " + _fruitlessScene;
+    }
+
 
 private:
     template <class Kind>
@@ -151,22 +191,34 @@ private:
     }
 
     // Up to a few interactable controls in random order, until one takes the tap: the others
-    // may be hidden by their panel or covered by a window.
-    Command TapSomething(const View& view) {
+    // may be hidden by their panel or covered by a window. The sound and music switches stand
+    // beside everything else, so they are chosen less often to leave the taps to play.
+    Command TapSomething(const View& view, std::size_t tries = 6) {
         std::vector<Control> candidates = view.controls;
-        constexpr int kTries = 6;
-        for (int i = 0; i < kTries && !candidates.empty(); ++i) {
-            const auto at = static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
+        for (std::size_t i = 0; i < tries && !candidates.empty(); ++i) {
+            auto at = static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
+            if (candidates[at].component == "Toggle" && _random.Range(0, 3) != 0)
+                at = static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
             const Control control = candidates[at];
             candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
             const json interactable = _driver.Ask(
                 {{"cmd", "get"}, {"component", control.component}, {"path", control.path}, {"field", "interactable"}});
             if (interactable.value("value", false) != true) continue;
             if (_driver.Ask({{"cmd", "tap"}, {"path", control.path}}).value("ok", false))
-                return {"tap " + control.path,
-                        control.path.ends_with("/UpgradeButton") || control.path.ends_with("/BuyButton")};
+                return {"tap " + control.path, control.path, IsPurchase(control.path)};
         }
         return {"tap (nothing took it)"};
+    }
+
+    // A hasty player's second tap on the control tapped last, a frame or two after the first.
+    // A command of its own, so that the checks run between the two.
+    Command TapAgain(const std::string& path) {
+        const int frames = _random.Range(1, 4);
+        _driver.Ask({{"cmd", "frames"}, {"count", frames}});
+        const bool taken = _driver.Ask({{"cmd", "tap"}, {"path", path}}).value("ok", false);
+        return {std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " and tap " + path + " again" +
+                    (taken ? "" : " (refused)"),
+                path, taken && IsPurchase(path)};
     }
 
     // The title opens the event test window after five taps within two seconds.
@@ -205,8 +257,25 @@ private:
         return {"ads " + request.dump()};
     }
 
+    // Before the monkey calls itself stuck it tries every control once.
+    Command Counted(Command tap, const View& view) {
+        if (view.scene != _fruitlessScene) _fruitless = 0;
+        _fruitlessScene = view.scene;
+        if (!tap.path && _fruitless + 1 >= kStuckTries) tap = TapSomething(view, view.controls.size());
+        _fruitless = tap.path ? 0 : _fruitless + 1;
+        return tap;
+    }
+
+    Command Remember(Command tap) {
+        _lastTap = tap.path;
+        return tap;
+    }
+
     RecordedDriver& _driver;
     ember::Random _random;
+    std::optional<std::string> _lastTap;  // the control the previous command tapped
+    int _fruitless = 0;                   // tap commands in a row that nothing took, in one scene
+    std::string _fruitlessScene;
 };
 
 ReplayHeader HeaderFor(const MonkeyOptions& options, ember::World& world, const ember::LocalDateTime& clock) {
@@ -245,15 +314,19 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
         PlayWatch watch(*world);
         Invariants invariants([&driver](const json& request) { return driver->Ask(request); });
         Monkey monkey(*driver, options.seed);
+        result.progress = monkey.StartWithProgress();
         for (std::uint64_t i = 0; i < options.commands && !result.breach; ++i) {
             const Command command = monkey.Play(watch.shopOpen());
             result.commands = i + 1;
             if (options.afterCommand) options.afterCommand(*world, i);
             std::optional<std::string> breach = driver->TakeError();
             if (!breach) breach = watch.doubleGameOver();
+            if (!breach) breach = monkey.Stuck();
             if (!breach) breach = invariants.Check(command.purchase);
             if (!breach) breach = driver->TakeError();  // a check's own request refused
             for (const std::string& place : watch.Places()) ++result.places[place];
+            for (const ember::LogLine& line : world->log.TakeNew())
+                if (line.level == ember::LogLevel::Warning) ++result.warnings[line.text];
             if (breach) {
                 result.breach = "invariant broken: " + *breach;
                 result.command = command.text;

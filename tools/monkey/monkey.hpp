@@ -25,12 +25,15 @@ struct MonkeyOptions {
 
 struct MonkeyResult {
     std::uint64_t commands = 0;          // commands played, the breaking one included
+    std::string progress;                // the stored progress it started with: fresh, rich or strong
     std::optional<std::string> breach;   // "invariant broken: ..." when a check failed
     std::optional<std::string> command;  // the command that broke it
     std::filesystem::path replayFile;    // kept only after a breach
     // Commands that ended in each scene or window, and how often each moment of play came.
     std::map<std::string, std::uint64_t> places;
     std::map<std::string, std::uint64_t> moments;
+    // The game's warnings, each text with how often it came.
+    std::map<std::string, std::uint64_t> warnings;
 };
 
 // Plays until the commands are done or an invariant breaks. Throws ReplayError when the replay
