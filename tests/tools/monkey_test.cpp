@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "engine/world.hpp"
 #include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
+#include "tests/support/shell.hpp"
 #include "tools/replay/replay_file.hpp"
 
 namespace emberpath {
@@ -106,6 +109,16 @@ TEST_P(PlantedFaults, StopTheRunAtThatCommandWithAReplay) {
         frame = entry.frame;
     }
     EXPECT_EQ(replay.entries.back().frame, frame);
+
+    // The line the report gives plays it: one answer for every request, on the recorded frames.
+    const fs::path errors = folder / "replay.err";
+    const testing::ShellRun played = testing::RunShell(std::string(EMBERPATH_BINARY) + " --replay " +
+                                                       options.replayFile.string() + " 2>" + errors.string());
+    EXPECT_EQ(played.status, 0);
+    std::ifstream said(errors);
+    const std::string warnings((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(warnings, "");
+    EXPECT_EQ(played.Lines().size(), replay.entries.size() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,12 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "hero's health"},
         PlantedFault{"SubscriptionLeftBehind",
                      [](ember::World& world, std::uint64_t command) {
+                         static ember::Ref<ember::GameObject> leaky;
                          if (command == 5) {
                              ember::GameObject& object = world.CreateObject("Leaky");
                              object.AddComponent<Forgetful>();
                              world.Destroy(object);
-                             world.Tick(1.0f / 60.0f);  // the sweep frees it
-                             world.log.Info("planted");
+                             leaky = object;
+                         } else if (command > 5 && !leaky) {
+                             world.log.Info("planted");  // the sweep of a later frame freed it
                          }
                      },
                      "event subscriptions of destroyed objects: {\"OnMobDeployed\":1}"}),

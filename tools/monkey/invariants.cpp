@@ -1,8 +1,10 @@
 #include "tools/monkey/invariants.hpp"
 
+#include <array>
 #include <string_view>
 
 #include "game/core/SavedKeys.hpp"
+#include "game/quests/QuestItem.hpp"
 
 namespace emberpath::tools {
 
@@ -41,10 +43,32 @@ std::string Show(const json& value) { return value.dump(); }
 
 json Invariants::Value(json request) { return _ask(request).value("value", json()); }
 
-std::optional<std::string> Invariants::Check(bool purchase) {
+std::optional<std::string> Invariants::Check(bool purchase, std::uint64_t run) {
     if (auto breach = CheckHero()) return breach;
     if (auto breach = CheckStore(purchase)) return breach;
+    if (auto breach = CheckRun(run)) return breach;
     return CheckLeftovers();
+}
+
+std::optional<std::string> Invariants::CheckRun(std::uint64_t run) {
+    const json path = Value({{"cmd", "get"}, {"static", "GameManager.instance"}});
+    if (!path.is_string()) return std::nullopt;
+    const auto field = [&](const char* name) {
+        return Value({{"cmd", "get"}, {"component", "GameManager"}, {"path", path}, {"field", name}});
+    };
+    for (const char* left : {"_magicStonesAdTimesLeftToWatch", "_ressurectionAdTimesLeftToWatch"}) {
+        const json times = Value({{"cmd", "get"}, {"component", "AdManager"}, {"path", "Game/Ads"}, {"field", left}});
+        if (times.is_number() && times.get<double>() < 0.0) return std::string("the run's ") + left + " " + Show(times) + " below 0";
+    }
+    const json distance = field("_distanceCompleted"), stage = field("_currentStageIndex");
+    const bool sameRun = std::exchange(_run, run) == run;
+    const json distanceBefore = std::exchange(_distance, distance), stageBefore = std::exchange(_stage, stage);
+    if (!sameRun || !distanceBefore.is_number() || !stageBefore.is_number()) return std::nullopt;
+    if (distance.is_number() && distance.get<double>() < distanceBefore.get<double>())
+        return "the run's distance fell from " + Show(distanceBefore) + " to " + Show(distance);
+    if (stage.is_number() && stage.get<double>() < stageBefore.get<double>())
+        return "the run's stage fell from " + Show(stageBefore) + " to " + Show(stage);
+    return std::nullopt;
 }
 
 std::optional<std::string> Invariants::CheckHero() {
@@ -84,11 +108,28 @@ std::optional<std::string> Invariants::CheckStore(bool purchase) {
             return "a purchase lowered stored MagicStones from " + std::to_string(*was) + " to " +
                    std::to_string(*stones) + ", by " + std::to_string(drop) + ", which is no stored price";
     }
+    for (const auto& keys : {std::array{keys::Hunter, keys::Slayer, keys::Executioner},
+                             std::array{keys::Entrant, keys::Sprinter, keys::Racer},
+                             std::array{keys::Student, keys::Philosopher, keys::Sage}}) {
+        std::optional<long long> first;
+        bool apart = false;
+        std::string counts;
+        for (std::string_view key : keys) {
+            const auto count = Whole(store, key);
+            counts += (counts.empty() ? "" : ", ") + std::string(key) + " " + (count ? std::to_string(*count) : "none");
+            if (!count) continue;
+            apart = apart || (first && *count != *first);
+            first = count;
+        }
+        if (apart) return "quest counters of one category apart: " + counts;
+    }
     for (const auto& [key, old] : before.items()) {
         auto now = store.find(key);
         if (now == store.end()) return "stored key " + key + " removed (it held " + Show(old) + ")";
         if (NeverFalls(key) && old.is_number() && now->is_number() && now->get<double>() < old.get<double>())
             return "stored " + key + " fell from " + Show(old) + " to " + Show(*now);
+        if (old == QuestItem::ClaimedStatus && *now != old)
+            return "stored " + key + " was " + Show(old) + " and is now " + Show(*now);
     }
     return std::nullopt;
 }

@@ -81,6 +81,14 @@ struct View {
     bool windowOpen = false;           // in a run: a window over play (pause, shop, ads, relic)
 };
 
+// The sound and music switches stand beside everything; the pause panel's Retry and Menu and
+// the fallen hero's Give up end a run.
+bool Seldom(const Control& control) {
+    return control.component == "Toggle" || control.path == "Game/Canvas/PausePanel/RetryButton" ||
+           control.path == "Game/Canvas/PausePanel/MenuButton" ||
+           control.path == "Game/Canvas/RessurectWindow/Card/DeclineButton";
+}
+
 // The door ends the application: a monkey that pressed it would have nothing left to play.
 bool Excluded(const std::string& path) { return path == "Menu/Canvas/QuitButton"; }
 
@@ -191,13 +199,13 @@ private:
     }
 
     // Up to a few interactable controls in random order, until one takes the tap: the others
-    // may be hidden by their panel or covered by a window. The sound and music switches stand
-    // beside everything else, so they are chosen less often to leave the taps to play.
+    // may be hidden by their panel or covered by a window. Some are chosen less often, so that
+    // runs last long enough to reach the later stages and the hero's falls.
     Command TapSomething(const View& view, std::size_t tries = 6) {
         std::vector<Control> candidates = view.controls;
         for (std::size_t i = 0; i < tries && !candidates.empty(); ++i) {
             auto at = static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
-            if (candidates[at].component == "Toggle" && _random.Range(0, 3) != 0)
+            if (Seldom(candidates[at]) && _random.Range(0, 3) != 0)
                 at = static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
             const Control control = candidates[at];
             candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
@@ -304,12 +312,15 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
     launch.dataDir = options.dataDir;
     // Fixed here so that the replay's clock reads what this run read.
     launch.clockStart = ember::SystemClock().Now();
+    // The replay starts from the World as it stands before any scene is built.
+    ReplayHeader header;
+    launch.beforeScenes = [&](ember::World& world) { header = HeaderFor(options, world, *launch.clockStart); };
     EventManager::StartPlay();  // the bus's flags outlive Worlds on this thread; this is a fresh launch
     std::unique_ptr<ember::World> world = scenes::CreateGameWorld(launch);
 
     MonkeyResult result;
     result.replayFile = options.replayFile;
-    auto driver = std::make_unique<RecordedDriver>(*world, options.replayFile, HeaderFor(options, *world, *launch.clockStart));
+    auto driver = std::make_unique<RecordedDriver>(*world, options.replayFile, header);
     {
         PlayWatch watch(*world);
         Invariants invariants([&driver](const json& request) { return driver->Ask(request); });
@@ -320,9 +331,9 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
             result.commands = i + 1;
             if (options.afterCommand) options.afterCommand(*world, i);
             std::optional<std::string> breach = driver->TakeError();
-            if (!breach) breach = watch.doubleGameOver();
+            if (!breach) breach = watch.breach();
             if (!breach) breach = monkey.Stuck();
-            if (!breach) breach = invariants.Check(command.purchase);
+            if (!breach) breach = invariants.Check(command.purchase, watch.runs());
             if (!breach) breach = driver->TakeError();  // a check's own request refused
             for (const std::string& place : watch.Places()) ++result.places[place];
             for (const ember::LogLine& line : world->log.TakeNew())

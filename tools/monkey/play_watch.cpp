@@ -3,6 +3,7 @@
 #include "engine/ui.hpp"
 #include "game/core/EventManager.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/monetization/AdManager.hpp"
 
 namespace emberpath::tools {
 
@@ -51,15 +52,18 @@ void PlayWatch::FollowRun() {
     _gameOversThisLife = 0;
     _life = 1;
     _fighting = _boss = _shop = false;
-    if (run) Count("run");
+    if (run) {
+        Count("run");
+        ++_runs;
+    }
 }
 
 void PlayWatch::GameOver() {
     FollowRun();
     Count("game over");
     _fighting = _boss = false;
-    if (++_gameOversThisLife > 1 && !_doubleGameOver)
-        _doubleGameOver = "game over raised " + std::to_string(_gameOversThisLife) + " times in life " +
+    if (++_gameOversThisLife > 1 && !_breach)
+        _breach = "game over raised " + std::to_string(_gameOversThisLife) + " times in life " +
                           std::to_string(_life) + " of the run";
 }
 
@@ -67,7 +71,10 @@ void PlayWatch::Resurrected() {
     FollowRun();
     Count("resurrection");
     _gameOversThisLife = 0;
-    ++_life;
+    const int resurrections = _life++;
+    if (resurrections > AdManager::RESSURECTION_TIMES_LIMIT_PER_SESSION && !_breach)
+        _breach = "resurrection " + std::to_string(resurrections) + " in one run, over the limit of " +
+                  std::to_string(AdManager::RESSURECTION_TIMES_LIMIT_PER_SESSION);
 }
 
 void PlayWatch::FightBegins() {

@@ -15,7 +15,8 @@ class GameManager;
 namespace emberpath::tools {
 
 // Hears the game's events while it lives (every entry removed when it goes) and tells where play
-// stands: the game overs of each life, the moments that came, and the scene and windows now open.
+// stands: the game overs of each life and the resurrections of each run, the moments that came,
+// and the scene and windows now open.
 class PlayWatch {
 public:
     explicit PlayWatch(ember::World& world);
@@ -23,10 +24,16 @@ public:
     PlayWatch(const PlayWatch&) = delete;
     PlayWatch& operator=(const PlayWatch&) = delete;
 
-    // A second game over within one life (a life starts with a run or a resurrection), once seen.
-    const std::optional<std::string>& doubleGameOver() const { return _doubleGameOver; }
+    // The first of: a second game over within one life (a life starts with a run or a
+    // resurrection), a second resurrection in one run.
+    const std::optional<std::string>& breach() const { return _breach; }
     // How often each moment came: runs, fights, boss fights, shops, game overs, resurrections.
     const std::map<std::string, std::uint64_t>& moments() const { return _moments; }
+    // Counts the runs started, so that a change tells a new run.
+    std::uint64_t runs() {
+        FollowRun();
+        return _runs;
+    }
     // Between the merchant's arrival and the hero moving on.
     bool shopOpen() const { return _shop; }
     // The scene and, within it, each window or state open now ("Game: shop", "Menu: QuestsPanel").
@@ -53,8 +60,9 @@ private:
     ember::Ref<GameManager> _run;
     int _gameOversThisLife = 0;
     int _life = 1;  // of the current run
+    std::uint64_t _runs = 0;
     bool _fighting = false, _boss = false, _shop = false;
-    std::optional<std::string> _doubleGameOver;
+    std::optional<std::string> _breach;
     std::map<std::string, std::uint64_t> _moments;
 };
 
