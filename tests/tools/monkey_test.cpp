@@ -49,8 +49,8 @@ TEST_F(MonkeyPlay, ABoundedSessionThroughMenuAndRunsBreaksNothing) {
     EXPECT_EQ(result.commands, 1500u);
     EXPECT_FALSE(fs::exists(options.replayFile)) << "a session that broke nothing keeps no replay";
     // It got into the menu's panels and into runs, fights and the merchant's shop.
-    for (const char* place : {"Menu: main", "Menu: GlobalUpgradesPanel", "Game: running", "Game: fight",
-                              "Game: PausePanel"})
+    for (const char* place : {"Menu: main", "Menu: GlobalUpgradesPanel", "Game: running",
+                              "Game: fight", "Game: PausePanel"})
         EXPECT_GT(result.places.count(place), 0u) << place;
     EXPECT_GT(result.moments.count("shop"), 0u);
 }
@@ -93,7 +93,8 @@ TEST_P(PlantedFaults, StopTheRunAtThatCommandWithAReplay) {
 
     const std::string report = tools::BreachReport(result);
     EXPECT_THAT(report, HasSubstr("invariant broken: "));
-    EXPECT_THAT(report, HasSubstr("replay it: emberpath --replay " + fs::absolute(options.replayFile).string()));
+    EXPECT_THAT(report, HasSubstr("replay it: emberpath --replay " +
+                                  fs::absolute(options.replayFile).string()));
 
     const tools::Replay replay = tools::ReadReplayFile(options.replayFile);
     EXPECT_EQ(replay.header.mode, "driver");
@@ -112,48 +113,54 @@ TEST_P(PlantedFaults, StopTheRunAtThatCommandWithAReplay) {
 
     // The line the report gives plays it: one answer for every request, on the recorded frames.
     const fs::path errors = folder / "replay.err";
-    const testing::ShellRun played = testing::RunShell(std::string(EMBERPATH_BINARY) + " --replay " +
-                                                       options.replayFile.string() + " 2>" + errors.string());
+    const testing::ShellRun played =
+        testing::RunShell(std::string(EMBERPATH_BINARY) + " --replay " +
+                          options.replayFile.string() + " 2>" + errors.string());
     EXPECT_EQ(played.status, 0);
     std::ifstream said(errors);
-    const std::string warnings((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    const std::string warnings((std::istreambuf_iterator<char>(said)),
+                               std::istreambuf_iterator<char>());
     EXPECT_EQ(warnings, "");
     EXPECT_EQ(played.Lines().size(), replay.entries.size() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Monkey, PlantedFaults,
-    ::testing::Values(
-        PlantedFault{"StonesLowered",
-                     [](ember::World& world, std::uint64_t command) {
-                         if (command == 10) {
-                             world.prefs().SetInt("MagicStones", world.prefs().GetInt("MagicStones", 0) - 37);
-                             world.log.Info("planted");
-                         }
-                     },
-                     "MagicStones fell from 3000 to 2963, by 37, with no purchase"},
-        PlantedFault{"HeroOverHealed",
-                     [](ember::World&, std::uint64_t) {
-                         if (PlayerBehavior* hero = PlayerBehavior::instance.Get()) {
-                             hero->_currentHealth = hero->MaxHealth + 1;
-                             ember::log::Info("planted");
-                         }
-                     },
-                     "hero's health"},
-        PlantedFault{"SubscriptionLeftBehind",
-                     [](ember::World& world, std::uint64_t command) {
-                         static ember::Ref<ember::GameObject> leaky;
-                         if (command == 5) {
-                             ember::GameObject& object = world.CreateObject("Leaky");
-                             object.AddComponent<Forgetful>();
-                             world.Destroy(object);
-                             leaky = object;
-                         } else if (command > 5 && !leaky) {
-                             world.log.Info("planted");  // the sweep of a later frame freed it
-                         }
-                     },
-                     "event subscriptions of destroyed objects: {\"OnMobDeployed\":1}"}),
-    [](const ::testing::TestParamInfo<PlantedFault>& info) { return std::string(info.param.name); });
+    ::testing::Values(PlantedFault{"StonesLowered",
+                                   [](ember::World& world, std::uint64_t command) {
+                                       if (command == 10) {
+                                           world.prefs().SetInt(
+                                               "MagicStones",
+                                               world.prefs().GetInt("MagicStones", 0) - 37);
+                                           world.log.Info("planted");
+                                       }
+                                   },
+                                   "MagicStones fell from 3000 to 2963, by 37, with no purchase"},
+                      PlantedFault{"HeroOverHealed",
+                                   [](ember::World&, std::uint64_t) {
+                                       if (PlayerBehavior* hero = PlayerBehavior::instance.Get()) {
+                                           hero->_currentHealth = hero->MaxHealth + 1;
+                                           ember::log::Info("planted");
+                                       }
+                                   },
+                                   "hero's health"},
+                      PlantedFault{
+                          "SubscriptionLeftBehind",
+                          [](ember::World& world, std::uint64_t command) {
+                              static ember::Ref<ember::GameObject> leaky;
+                              if (command == 5) {
+                                  ember::GameObject& object = world.CreateObject("Leaky");
+                                  object.AddComponent<Forgetful>();
+                                  world.Destroy(object);
+                                  leaky = object;
+                              } else if (command > 5 && !leaky) {
+                                  world.log.Info("planted");  // the sweep of a later frame freed it
+                              }
+                          },
+                          "event subscriptions of destroyed objects: {\"OnMobDeployed\":1}"}),
+    [](const ::testing::TestParamInfo<PlantedFault>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace emberpath

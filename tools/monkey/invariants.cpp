@@ -17,8 +17,9 @@ using nlohmann::json;
 bool NeverFalls(std::string_view key) {
     if (key.ends_with("Lvl") || key.ends_with("RelicEnabling")) return true;
     for (std::string_view counter :
-         {keys::Hunter, keys::Slayer, keys::Executioner, keys::Entrant, keys::Sprinter, keys::Racer, keys::Student,
-          keys::Philosopher, keys::Sage, keys::DistanceRecord, keys::StageRecord, keys::WatchedAds})
+         {keys::Hunter, keys::Slayer, keys::Executioner, keys::Entrant, keys::Sprinter, keys::Racer,
+          keys::Student, keys::Philosopher, keys::Sage, keys::DistanceRecord, keys::StageRecord,
+          keys::WatchedAds})
         if (key == counter) return true;
     return false;
 }
@@ -32,7 +33,8 @@ std::optional<long long> Whole(const json& store, std::string_view key) {
 // Whether the drop is what one stored price asks, so what a single purchase may take.
 bool IsAPrice(const json& store, long long drop) {
     for (const auto& [key, value] : store.items())
-        if (std::string_view(key).ends_with("Price") && value.is_number_integer() && value.get<long long>() == drop)
+        if (std::string_view(key).ends_with("Price") && value.is_number_integer() &&
+            value.get<long long>() == drop)
             return true;
     return false;
 }
@@ -54,15 +56,19 @@ std::optional<std::string> Invariants::CheckRun(std::uint64_t run) {
     const json path = Value({{"cmd", "get"}, {"static", "GameManager.instance"}});
     if (!path.is_string()) return std::nullopt;
     const auto field = [&](const char* name) {
-        return Value({{"cmd", "get"}, {"component", "GameManager"}, {"path", path}, {"field", name}});
+        return Value(
+            {{"cmd", "get"}, {"component", "GameManager"}, {"path", path}, {"field", name}});
     };
     for (const char* left : {"_magicStonesAdTimesLeftToWatch", "_ressurectionAdTimesLeftToWatch"}) {
-        const json times = Value({{"cmd", "get"}, {"component", "AdManager"}, {"path", "Game/Ads"}, {"field", left}});
-        if (times.is_number() && times.get<double>() < 0.0) return std::string("the run's ") + left + " " + Show(times) + " below 0";
+        const json times = Value(
+            {{"cmd", "get"}, {"component", "AdManager"}, {"path", "Game/Ads"}, {"field", left}});
+        if (times.is_number() && times.get<double>() < 0.0)
+            return std::string("the run's ") + left + " " + Show(times) + " below 0";
     }
     const json distance = field("_distanceCompleted"), stage = field("_currentStageIndex");
     const bool sameRun = std::exchange(_run, run) == run;
-    const json distanceBefore = std::exchange(_distance, distance), stageBefore = std::exchange(_stage, stage);
+    const json distanceBefore = std::exchange(_distance, distance),
+               stageBefore = std::exchange(_stage, stage);
     if (!sameRun || !distanceBefore.is_number() || !stageBefore.is_number()) return std::nullopt;
     if (distance.is_number() && distance.get<double>() < distanceBefore.get<double>())
         return "the run's distance fell from " + Show(distanceBefore) + " to " + Show(distance);
@@ -75,15 +81,18 @@ std::optional<std::string> Invariants::CheckHero() {
     const json path = Value({{"cmd", "get"}, {"static", "PlayerBehavior.instance"}});
     if (!path.is_string()) return std::nullopt;  // no hero outside a run
     const auto field = [&](const char* name) {
-        return Value({{"cmd", "get"}, {"component", "PlayerBehavior"}, {"path", path}, {"field", name}});
+        return Value(
+            {{"cmd", "get"}, {"component", "PlayerBehavior"}, {"path", path}, {"field", name}});
     };
     const json coins = field("CoinsCount");
-    if (!coins.is_number() || coins.get<double>() < 0.0) return "hero's coins " + Show(coins) + " below 0";
+    if (!coins.is_number() || coins.get<double>() < 0.0)
+        return "hero's coins " + Show(coins) + " below 0";
     const json health = field("_currentHealth"), maxHealth = field("MaxHealth");
     const json stamina = field("currentStamina"), maxStamina = field("MaxStamina");
-    if (!health.is_number() || !maxHealth.is_number() || !stamina.is_number() || !maxStamina.is_number())
-        return "hero's health or stamina unreadable: health " + Show(health) + "/" + Show(maxHealth) + ", stamina " +
-               Show(stamina) + "/" + Show(maxStamina);
+    if (!health.is_number() || !maxHealth.is_number() || !stamina.is_number() ||
+        !maxStamina.is_number())
+        return "hero's health or stamina unreadable: health " + Show(health) + "/" +
+               Show(maxHealth) + ", stamina " + Show(stamina) + "/" + Show(maxStamina);
     if (health.get<double>() < 0.0 || health.get<double>() > maxHealth.get<double>())
         return "hero's health " + Show(health) + " outside 0.." + Show(maxHealth);
     if (stamina.get<double>() < 0.0 || stamina.get<double>() > maxStamina.get<double>())
@@ -102,11 +111,12 @@ std::optional<std::string> Invariants::CheckStore(bool purchase) {
     if (const auto was = Whole(before, stonesKey); was && stones && *stones < *was) {
         const long long drop = *was - *stones;
         if (!purchase)
-            return "stored MagicStones fell from " + std::to_string(*was) + " to " + std::to_string(*stones) +
-                   ", by " + std::to_string(drop) + ", with no purchase";
+            return "stored MagicStones fell from " + std::to_string(*was) + " to " +
+                   std::to_string(*stones) + ", by " + std::to_string(drop) + ", with no purchase";
         if (!IsAPrice(before, drop))
             return "a purchase lowered stored MagicStones from " + std::to_string(*was) + " to " +
-                   std::to_string(*stones) + ", by " + std::to_string(drop) + ", which is no stored price";
+                   std::to_string(*stones) + ", by " + std::to_string(drop) +
+                   ", which is no stored price";
     }
     for (const auto& keys : {std::array{keys::Hunter, keys::Slayer, keys::Executioner},
                              std::array{keys::Entrant, keys::Sprinter, keys::Racer},
@@ -116,7 +126,8 @@ std::optional<std::string> Invariants::CheckStore(bool purchase) {
         std::string counts;
         for (std::string_view key : keys) {
             const auto count = Whole(store, key);
-            counts += (counts.empty() ? "" : ", ") + std::string(key) + " " + (count ? std::to_string(*count) : "none");
+            counts += (counts.empty() ? "" : ", ") + std::string(key) + " " +
+                      (count ? std::to_string(*count) : "none");
             if (!count) continue;
             apart = apart || (first && *count != *first);
             first = count;
@@ -126,7 +137,8 @@ std::optional<std::string> Invariants::CheckStore(bool purchase) {
     for (const auto& [key, old] : before.items()) {
         auto now = store.find(key);
         if (now == store.end()) return "stored key " + key + " removed (it held " + Show(old) + ")";
-        if (NeverFalls(key) && old.is_number() && now->is_number() && now->get<double>() < old.get<double>())
+        if (NeverFalls(key) && old.is_number() && now->is_number() &&
+            now->get<double>() < old.get<double>())
             return "stored " + key + " fell from " + Show(old) + " to " + Show(*now);
         if (old == QuestItem::ClaimedStatus && *now != old)
             return "stored " + key + " was " + Show(old) + " and is now " + Show(*now);

@@ -34,19 +34,26 @@ Options ParseOptions(std::vector<std::string> args) {
     tools::CommandLine line(std::move(args));
     while (line.Next()) {
         const std::string& arg = line.option();
-        if (arg == "--commands") options.monkey.commands = line.WholeValue<std::uint64_t>(1, 100'000'000);
-        else if (arg == "--seed") options.monkey.seed = line.WholeValue<std::uint32_t>(0, 4'294'967'295u);
-        else if (arg == "--data") options.monkey.dataDir = line.Value();
-        else if (arg == "--out") options.monkey.replayFile = line.Value();
-        else if (arg == "--help") options.help = true;
-        else line.RefuseOption();
+        if (arg == "--commands")
+            options.monkey.commands = line.WholeValue<std::uint64_t>(1, 100'000'000);
+        else if (arg == "--seed")
+            options.monkey.seed = line.WholeValue<std::uint32_t>(0, 4'294'967'295u);
+        else if (arg == "--data")
+            options.monkey.dataDir = line.Value();
+        else if (arg == "--out")
+            options.monkey.replayFile = line.Value();
+        else if (arg == "--help")
+            options.help = true;
+        else
+            line.RefuseOption();
     }
     return options;
 }
 
 void PrintCounts(const char* title, const std::map<std::string, std::uint64_t>& counts) {
     std::printf("%s\n", title);
-    for (const auto& [name, count] : counts) std::printf("  %-26s %llu\n", name.c_str(), static_cast<unsigned long long>(count));
+    for (const auto& [name, count] : counts)
+        std::printf("  %-26s %llu\n", name.c_str(), static_cast<unsigned long long>(count));
 }
 
 }  // namespace
@@ -74,12 +81,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "emberpath-monkey: %s\n", error.what());
         return 1;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PrintCounts("commands ending in each place:", result.places);
     PrintCounts("moments of play:", result.moments);
     if (!result.warnings.empty()) PrintCounts("warnings the game logged:", result.warnings);
-    std::printf("%llu commands, seed %u, %s progress, %.1f s\n", static_cast<unsigned long long>(result.commands),
-                options.monkey.seed, result.progress.c_str(), seconds);
+    std::printf("%llu commands, seed %u, %s progress, %.1f s\n",
+                static_cast<unsigned long long>(result.commands), options.monkey.seed,
+                result.progress.c_str(), seconds);
     if (!result.breach) return 0;
     std::fputs(tools::BreachReport(result).c_str(), stdout);
     return 1;

@@ -25,7 +25,8 @@ using nlohmann::json;
 // still leaves everything that led to it.
 class RecordedDriver {
 public:
-    RecordedDriver(ember::World& world, const std::filesystem::path& file, const ReplayHeader& header)
+    RecordedDriver(ember::World& world, const std::filesystem::path& file,
+                   const ReplayHeader& header)
         : _world(world), _driver(world, HostFor(world)), _writer(file, header) {}
 
     json Ask(const json& request) {
@@ -65,7 +66,9 @@ struct Command {
 };
 
 // The controls that pay: the menu's upgrades in stones, the merchant's goods in coins.
-bool IsPurchase(const std::string& path) { return path.ends_with("/UpgradeButton") || path.ends_with("/BuyButton"); }
+bool IsPurchase(const std::string& path) {
+    return path.ends_with("/UpgradeButton") || path.ends_with("/BuyButton");
+}
 
 // A control the player could press, as the tree shows it.
 struct Control {
@@ -76,7 +79,7 @@ struct Control {
 // What the tree shows before a command.
 struct View {
     std::string scene;
-    std::vector<Control> controls;  // active, in tree order
+    std::vector<Control> controls;     // active, in tree order
     std::optional<std::string> input;  // an active text field
     bool windowOpen = false;           // in a run: a window over play (pause, shop, ads, relic)
 };
@@ -96,12 +99,9 @@ bool Has(const json& components, std::string_view name) {
     return std::find(components.begin(), components.end(), name) != components.end();
 }
 
-// The windows of a run that stop the hero running or wait for the player. The merchant's panel
-// is always active; its controls only take taps while it shows.
 bool IsRunWindow(const std::string& path) {
-    for (const char* window : {"Game/Canvas/PausePanel", "Game/Canvas/RelicWindow", "Game/Canvas/StageAdWindow",
-                               "Game/Canvas/RessurectWindow", "Game/Canvas/NoAdWindow"})
-        if (path == window) return true;
+    for (const char* window : kRunWindows)
+        if (path == std::string("Game/Canvas/") + window) return true;
     return false;
 }
 
@@ -117,8 +117,11 @@ public:
             _driver.Ask({{"cmd", "prefs.set"}, {"key", key}, {"int", value}});
         };
         switch (_random.Range(0, 3)) {
-            case 0: return "fresh";
-            case 1: set("MagicStones", 3000); return "rich";
+            case 0:
+                return "fresh";
+            case 1:
+                set("MagicStones", 3000);
+                return "rich";
             default:
                 // The menu turns stored levels into the stats; a level comes with its value.
                 for (const char* stat : {"Health", "Damage", "Armor", "Reward"}) {
@@ -130,31 +133,44 @@ public:
         }
     }
 
-    // `shopOpen` while the merchant waits: his panel never leaves the tree, so the tree cannot tell.
+    // `shopOpen` while the merchant waits: his panel never leaves the tree, so the tree cannot
+    // tell.
     Command Play(bool shopOpen) {
         View view = Look();
         view.windowOpen = view.windowOpen || shopOpen;
         enum Kind { Tap, Again, Burst, Type, Short, Long, Frames, Ads };
         std::vector<std::pair<Kind, int>> weights;
         if (view.scene == "Menu")
-            weights = {{Tap, 50}, {Again, _lastTap ? 8 : 0}, {Burst, 3}, {Type, view.input ? 10 : 0}, {Short, 18}, {Frames, 10}, {Ads, 6}};
+            weights = {{Tap, 50},   {Again, _lastTap ? 8 : 0},
+                       {Burst, 3},  {Type, view.input ? 10 : 0},
+                       {Short, 18}, {Frames, 10},
+                       {Ads, 6}};
         else if (view.scene == "Game" && !view.windowOpen)
             weights = {{Tap, 12}, {Short, 22}, {Long, 45}, {Frames, 10}, {Ads, 8}};
         else if (view.scene == "Game")
-            weights = {{Tap, 50}, {Again, _lastTap ? 8 : 0}, {Short, 20}, {Long, 6}, {Frames, 10}, {Ads, 9}};
+            weights = {{Tap, 50}, {Again, _lastTap ? 8 : 0}, {Short, 20}, {Long, 6}, {Frames, 10},
+                       {Ads, 9}};
         else
             weights = {{Short, 1}};
         const Kind kind = Pick(weights);
         if (kind != Tap && kind != Again) _lastTap.reset();
         switch (kind) {
-            case Tap: return Remember(Counted(TapSomething(view), view));
-            case Again: return TapAgain(*std::exchange(_lastTap, std::nullopt));
-            case Burst: return TapTitleFiveTimes();
-            case Type: return TypeText(*view.input);
-            case Short: return Advance(_random.Range(5, 201) / 100.0);
-            case Long: return Advance(_random.Range(200, 3001) / 100.0);
-            case Frames: return PlayFrames(_random.Range(1, 11));
-            case Ads: return ScriptAds();
+            case Tap:
+                return Remember(Counted(TapSomething(view), view));
+            case Again:
+                return TapAgain(*std::exchange(_lastTap, std::nullopt));
+            case Burst:
+                return TapTitleFiveTimes();
+            case Type:
+                return TypeText(*view.input);
+            case Short:
+                return Advance(_random.Range(5, 201) / 100.0);
+            case Long:
+                return Advance(_random.Range(200, 3001) / 100.0);
+            case Frames:
+                return PlayFrames(_random.Range(1, 11));
+            case Ads:
+                return ScriptAds();
         }
         return {"nothing"};
     }
@@ -164,9 +180,9 @@ public:
     static constexpr int kStuckTries = 40;
     std::optional<std::string> Stuck() const {
         if (_fruitless < kStuckTries) return std::nullopt;
-        return "no control took a tap in " + std::to_string(_fruitless) + " tap commands in a row (the last tried every one) in scene " + _fruitlessScene;
+        return "no control took a tap in " + std::to_string(_fruitless) +
+               " tap commands in a row (the last tried every one) in scene " + _fruitlessScene;
     }
-
 
 private:
     template <class Kind>
@@ -192,8 +208,10 @@ private:
             if (IsRunWindow(path)) view.windowOpen = true;
             if (Has(components, "InputField")) view.input = path;
             if (Excluded(path)) continue;
-            if (Has(components, "Button")) view.controls.push_back({path, "Button"});
-            else if (Has(components, "Toggle")) view.controls.push_back({path, "Toggle"});
+            if (Has(components, "Button"))
+                view.controls.push_back({path, "Button"});
+            else if (Has(components, "Toggle"))
+                view.controls.push_back({path, "Toggle"});
         }
         return view;
     }
@@ -204,18 +222,27 @@ private:
     Command TapSomething(const View& view, std::size_t tries = 6) {
         std::vector<Control> candidates = view.controls;
         for (std::size_t i = 0; i < tries && !candidates.empty(); ++i) {
-            auto at = static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
+            auto at =
+                static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
             if (Seldom(candidates[at]) && _random.Range(0, 3) != 0)
-                at = static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
+                at =
+                    static_cast<std::size_t>(_random.Range(0, static_cast<int>(candidates.size())));
             const Control control = candidates[at];
             candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
-            const json interactable = _driver.Ask(
-                {{"cmd", "get"}, {"component", control.component}, {"path", control.path}, {"field", "interactable"}});
+            const json interactable = _driver.Ask({{"cmd", "get"},
+                                                   {"component", control.component},
+                                                   {"path", control.path},
+                                                   {"field", "interactable"}});
             if (interactable.value("value", false) != true) continue;
-            if (_driver.Ask({{"cmd", "tap"}, {"path", control.path}}).value("ok", false))
+            if (Tapped(control.path))
                 return {"tap " + control.path, control.path, IsPurchase(control.path)};
         }
         return {"tap (nothing took it)"};
+    }
+
+    // Whether the control took the tap; a player's tap on what cannot take one does nothing.
+    bool Tapped(const std::string& path) {
+        return _driver.Ask({{"cmd", "tap"}, {"path", path}}).value("ok", false);
     }
 
     // A hasty player's second tap on the control tapped last, a frame or two after the first.
@@ -223,23 +250,24 @@ private:
     Command TapAgain(const std::string& path) {
         const int frames = _random.Range(1, 4);
         _driver.Ask({{"cmd", "frames"}, {"count", frames}});
-        const bool taken = _driver.Ask({{"cmd", "tap"}, {"path", path}}).value("ok", false);
-        return {std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " and tap " + path + " again" +
-                    (taken ? "" : " (refused)"),
+        const bool taken = Tapped(path);
+        return {std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " and tap " + path +
+                    " again" + (taken ? "" : " (refused)"),
                 path, taken && IsPurchase(path)};
     }
 
     // The title opens the event test window after five taps within two seconds.
     Command TapTitleFiveTimes() {
         for (int i = 0; i < 5; ++i) {
-            _driver.Ask({{"cmd", "tap"}, {"path", "Menu/Canvas/Title"}});
+            Tapped("Menu/Canvas/Title");
             _driver.Ask({{"cmd", "frames"}, {"count", _random.Range(2, 20)}});
         }
         return {"tap Menu/Canvas/Title five times"};
     }
 
     Command TypeText(const std::string& path) {
-        static const char* const kTexts[] = {"kavrin_monkey_test", "zentrovia_monkey_test", "kavrin_", "hello", ""};
+        static const char* const kTexts[] = {"kavrin_monkey_test", "zentrovia_monkey_test",
+                                             "kavrin_", "hello", ""};
         const std::string text = kTexts[_random.Range(0, 5)];
         _driver.Ask({{"cmd", "type"}, {"path", path}, {"text", text}});
         return {"type \"" + text + "\" into " + path};
@@ -259,8 +287,10 @@ private:
     Command ScriptAds() {
         static const char* const kOutcomes[] = {"earn", "close", "fail-load", "fail-show"};
         json next = json::array();
-        for (int i = _random.Range(1, 4); i > 0; --i) next.push_back(kOutcomes[_random.Range(0, 4)]);
-        const json request = {{"cmd", "ads"}, {"next", next}, {"latency", _random.Range(0, 301) / 100.0}};
+        for (int i = _random.Range(1, 4); i > 0; --i)
+            next.push_back(kOutcomes[_random.Range(0, 4)]);
+        const json request = {
+            {"cmd", "ads"}, {"next", next}, {"latency", _random.Range(0, 301) / 100.0}};
         _driver.Ask(request);
         return {"ads " + request.dump()};
     }
@@ -269,7 +299,8 @@ private:
     Command Counted(Command tap, const View& view) {
         if (view.scene != _fruitlessScene) _fruitless = 0;
         _fruitlessScene = view.scene;
-        if (!tap.path && _fruitless + 1 >= kStuckTries) tap = TapSomething(view, view.controls.size());
+        if (!tap.path && _fruitless + 1 >= kStuckTries)
+            tap = TapSomething(view, view.controls.size());
         _fruitless = tap.path ? 0 : _fruitless + 1;
         return tap;
     }
@@ -286,7 +317,8 @@ private:
     std::string _fruitlessScene;
 };
 
-ReplayHeader HeaderFor(const MonkeyOptions& options, ember::World& world, const ember::LocalDateTime& clock) {
+ReplayHeader HeaderFor(const MonkeyOptions& options, ember::World& world,
+                       const ember::LocalDateTime& clock) {
     ReplayHeader header;
     header.mode = "driver";
     header.seed = options.seed;
@@ -314,8 +346,11 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
     launch.clockStart = ember::SystemClock().Now();
     // The replay starts from the World as it stands before any scene is built.
     ReplayHeader header;
-    launch.beforeScenes = [&](ember::World& world) { header = HeaderFor(options, world, *launch.clockStart); };
-    EventManager::StartPlay();  // the bus's flags outlive Worlds on this thread; this is a fresh launch
+    launch.beforeScenes = [&](ember::World& world) {
+        header = HeaderFor(options, world, *launch.clockStart);
+    };
+    EventManager::StartPlay();  // the bus's flags outlive Worlds on this thread; this is a fresh
+                                // launch
     std::unique_ptr<ember::World> world = scenes::CreateGameWorld(launch);
 
     MonkeyResult result;
@@ -353,8 +388,9 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
 
 std::string BreachReport(const MonkeyResult& result) {
     if (!result.breach) return "";
-    return *result.breach + "\nat command " + std::to_string(result.commands) + ": " + result.command.value_or("?") +
-           "\nreplay it: emberpath --replay " + std::filesystem::absolute(result.replayFile).string() + "\n";
+    return *result.breach + "\nat command " + std::to_string(result.commands) + ": " +
+           result.command.value_or("?") + "\nreplay it: emberpath --replay " +
+           std::filesystem::absolute(result.replayFile).string() + "\n";
 }
 
 }  // namespace emberpath::tools

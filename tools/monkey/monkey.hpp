@@ -24,8 +24,8 @@ struct MonkeyOptions {
 };
 
 struct MonkeyResult {
-    std::uint64_t commands = 0;          // commands played, the breaking one included
-    std::string progress;                // the stored progress it started with: fresh, rich or strong
+    std::uint64_t commands = 0;  // commands played, the breaking one included
+    std::string progress;        // the stored progress it started with: fresh, rich or strong
     std::optional<std::string> breach;   // "invariant broken: ..." when a check failed
     std::optional<std::string> command;  // the command that broke it
     std::filesystem::path replayFile;    // kept only after a breach

@@ -12,19 +12,19 @@ namespace {
 using EM = EventManager;
 
 template <class... Args>
-void Connect(ember::Event<Args...>& event, PlayWatch* watch, void (PlayWatch::*method)(Args...), bool on) {
+void Connect(ember::Event<Args...>& event, PlayWatch* watch, void (PlayWatch::*method)(Args...),
+             bool on) {
     if (on)
         event.Subscribe(watch, method);
     else
         event.Unsubscribe(watch, method);
 }
 
-// The windows that show by being active, under each scene's canvas.
+// The menu's windows that show by being active, under its canvas.
 constexpr const char* kMenuWindows[] = {"QuestAdWindow", "NoAdWindow", "EventPanel"};
-constexpr const char* kGameWindows[] = {"PausePanel", "RelicWindow", "StageAdWindow", "RessurectWindow",
-                                        "NoAdWindow"};
 // The menu's panels are always active and show through their CanvasGroup's alpha.
-constexpr const char* kMenuPanels[] = {"GlobalUpgradesPanel", "RelicsPanel", "QuestsPanel", "ShopPanel"};
+constexpr const char* kMenuPanels[] = {"GlobalUpgradesPanel", "RelicsPanel", "QuestsPanel",
+                                       "ShopPanel"};
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void PlayWatch::GameOver() {
     _fighting = _boss = false;
     if (++_gameOversThisLife > 1 && !_breach)
         _breach = "game over raised " + std::to_string(_gameOversThisLife) + " times in life " +
-                          std::to_string(_life) + " of the run";
+                  std::to_string(_life) + " of the run";
 }
 
 void PlayWatch::Resurrected() {
@@ -73,7 +73,8 @@ void PlayWatch::Resurrected() {
     _gameOversThisLife = 0;
     const int resurrections = _life++;
     if (resurrections > AdManager::RESSURECTION_TIMES_LIMIT_PER_SESSION && !_breach)
-        _breach = "resurrection " + std::to_string(resurrections) + " in one run, over the limit of " +
+        _breach = "resurrection " + std::to_string(resurrections) +
+                  " in one run, over the limit of " +
                   std::to_string(AdManager::RESSURECTION_TIMES_LIMIT_PER_SESSION);
 }
 
@@ -113,21 +114,30 @@ std::vector<std::string> PlayWatch::Places() {
     };
     if (scene == "Menu") {
         for (const char* panel : kMenuPanels) {
-            const ember::GameObject* object = _world.FindByPath(std::string("Menu/Canvas/Panels/") + panel);
+            const ember::GameObject* object =
+                _world.FindByPath(std::string("Menu/Canvas/Panels/") + panel);
             const auto* group = object ? object->GetComponent<ember::CanvasGroup>() : nullptr;
-            if (group && object->activeInHierarchy() && group->alpha() > 0.5f) places.push_back("Menu: " + std::string(panel));
+            if (group && object->activeInHierarchy() && group->alpha() > 0.5f)
+                places.push_back("Menu: " + std::string(panel));
         }
         for (const char* window : kMenuWindows)
-            if (open(std::string("Menu/Canvas/") + window)) places.push_back("Menu: " + std::string(window));
+            if (open(std::string("Menu/Canvas/") + window))
+                places.push_back("Menu: " + std::string(window));
     } else if (scene == "Game") {
-        for (const char* window : kGameWindows)
-            if (open(std::string("Game/Canvas/") + window)) places.push_back("Game: " + std::string(window));
+        for (const char* window : kRunWindows)
+            if (open(std::string("Game/Canvas/") + window))
+                places.push_back("Game: " + std::string(window));
         if (_shop) places.push_back("Game: shop");
-        if (_boss) places.push_back("Game: boss fight");
-        else if (_fighting) places.push_back("Game: fight");
+        if (_boss)
+            places.push_back("Game: boss fight");
+        else if (_fighting)
+            places.push_back("Game: fight");
         if (EM::IsGameOver()) places.push_back("Game: game over");
     }
-    if (places.empty()) places.push_back(scene == "Game" ? "Game: running" : scene == "Menu" ? "Menu: main" : scene);
+    if (places.empty())
+        places.push_back(scene == "Game"   ? "Game: running"
+                         : scene == "Menu" ? "Menu: main"
+                                           : scene);
     return places;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -13,6 +14,11 @@ class GameManager;
 }
 
 namespace emberpath::tools {
+
+// The windows over a run that stop the hero or wait for the player, under Game/Canvas; each
+// shows by being active. (The merchant's panel is always active and shows through its alpha.)
+inline constexpr std::array<const char*, 5> kRunWindows{
+    "PausePanel", "RelicWindow", "StageAdWindow", "RessurectWindow", "NoAdWindow"};
 
 // Hears the game's events while it lives (every entry removed when it goes) and tells where play
 // stands: the game overs of each life and the resurrections of each run, the moments that came,
