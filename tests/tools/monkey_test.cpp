@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,7 +27,9 @@ class MonkeyPlay : public ::testing::Test {
 protected:
     MonkeyPlay() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("emberpath-monkey-" + std::string(test->name()));
+        std::string name = test->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder = fs::temp_directory_path() / ("emberpath-monkey-" + name);
         fs::remove_all(folder);
         fs::create_directories(folder);
         options.dataDir = EMBERPATH_SOURCE_DIR "/data";
