@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PrintCounts("commands ending in each place:", result.places);
     PrintCounts("moments of play:", result.moments);
+    PrintCounts("most objects at once:", result.largestTree);
     if (!result.warnings.empty()) PrintCounts("warnings the game logged:", result.warnings);
     std::printf("%llu commands, seed %u, %s progress, %.1f s\n",
                 static_cast<unsigned long long>(result.commands), options.monkey.seed,

@@ -201,6 +201,8 @@ private:
         View view;
         view.scene = _driver.Ask({{"cmd", "scene"}}).value("name", "");
         const json objects = _driver.Ask({{"cmd", "tree"}}).value("objects", json::array());
+        std::uint64_t& most = _largestTree[view.scene];
+        most = std::max<std::uint64_t>(most, objects.size());
         for (const json& object : objects) {
             if (!object.value("active", false)) continue;
             const std::string path = object.value("path", "");
@@ -310,8 +312,14 @@ private:
         return tap;
     }
 
+public:
+    // The most objects the tree held in each scene: a count that keeps growing is a leak.
+    const std::map<std::string, std::uint64_t>& largestTree() const { return _largestTree; }
+
+private:
     RecordedDriver& _driver;
     ember::Random _random;
+    std::map<std::string, std::uint64_t> _largestTree;
     std::optional<std::string> _lastTap;  // the control the previous command tapped
     int _fruitless = 0;                   // tap commands in a row that nothing took, in one scene
     std::string _fruitlessScene;
@@ -379,6 +387,7 @@ MonkeyResult RunMonkey(const MonkeyOptions& options) {
             }
         }
         result.moments = watch.moments();
+        result.largestTree = monkey.largestTree();
     }
     driver->End();
     driver.reset();

@@ -32,6 +32,8 @@ struct MonkeyResult {
     // Commands that ended in each scene or window, and how often each moment of play came.
     std::map<std::string, std::uint64_t> places;
     std::map<std::string, std::uint64_t> moments;
+    // The most objects each scene held at once.
+    std::map<std::string, std::uint64_t> largestTree;
     // The game's warnings, each text with how often it came.
     std::map<std::string, std::uint64_t> warnings;
 };
