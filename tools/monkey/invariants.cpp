@@ -45,6 +45,10 @@ std::string Show(const json& value) { return value.dump(); }
 
 json Invariants::Value(json request) { return _ask(request).value("value", json()); }
 
+json Invariants::Field(const char* component, const json& path, const char* field) {
+    return Value({{"cmd", "get"}, {"component", component}, {"path", path}, {"field", field}});
+}
+
 std::optional<std::string> Invariants::Check(bool purchase, std::uint64_t run) {
     if (auto breach = CheckHero()) return breach;
     if (auto breach = CheckStore(purchase)) return breach;
@@ -55,13 +59,9 @@ std::optional<std::string> Invariants::Check(bool purchase, std::uint64_t run) {
 std::optional<std::string> Invariants::CheckRun(std::uint64_t run) {
     const json path = Value({{"cmd", "get"}, {"static", "GameManager.instance"}});
     if (!path.is_string()) return std::nullopt;
-    const auto field = [&](const char* name) {
-        return Value(
-            {{"cmd", "get"}, {"component", "GameManager"}, {"path", path}, {"field", name}});
-    };
+    const auto field = [&](const char* name) { return Field("GameManager", path, name); };
     for (const char* left : {"_magicStonesAdTimesLeftToWatch", "_ressurectionAdTimesLeftToWatch"}) {
-        const json times = Value(
-            {{"cmd", "get"}, {"component", "AdManager"}, {"path", "Game/Ads"}, {"field", left}});
+        const json times = Field("AdManager", "Game/Ads", left);
         if (times.is_number() && times.get<double>() < 0.0)
             return std::string("the run's ") + left + " " + Show(times) + " below 0";
     }
@@ -80,10 +80,7 @@ std::optional<std::string> Invariants::CheckRun(std::uint64_t run) {
 std::optional<std::string> Invariants::CheckHero() {
     const json path = Value({{"cmd", "get"}, {"static", "PlayerBehavior.instance"}});
     if (!path.is_string()) return std::nullopt;  // no hero outside a run
-    const auto field = [&](const char* name) {
-        return Value(
-            {{"cmd", "get"}, {"component", "PlayerBehavior"}, {"path", path}, {"field", name}});
-    };
+    const auto field = [&](const char* name) { return Field("PlayerBehavior", path, name); };
     const json coins = field("CoinsCount");
     if (!coins.is_number() || coins.get<double>() < 0.0)
         return "hero's coins " + Show(coins) + " below 0";
@@ -118,13 +115,13 @@ std::optional<std::string> Invariants::CheckStore(bool purchase) {
                    std::to_string(*stones) + ", by " + std::to_string(drop) +
                    ", which is no stored price";
     }
-    for (const auto& keys : {std::array{keys::Hunter, keys::Slayer, keys::Executioner},
-                             std::array{keys::Entrant, keys::Sprinter, keys::Racer},
-                             std::array{keys::Student, keys::Philosopher, keys::Sage}}) {
+    for (const auto& category : {std::array{keys::Hunter, keys::Slayer, keys::Executioner},
+                                 std::array{keys::Entrant, keys::Sprinter, keys::Racer},
+                                 std::array{keys::Student, keys::Philosopher, keys::Sage}}) {
         std::optional<long long> first;
         bool apart = false;
         std::string counts;
-        for (std::string_view key : keys) {
+        for (std::string_view key : category) {
             const auto count = Whole(store, key);
             counts += (counts.empty() ? "" : ", ") + std::string(key) + " " +
                       (count ? std::to_string(*count) : "none");

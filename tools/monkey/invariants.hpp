@@ -32,6 +32,8 @@ private:
     std::optional<std::string> CheckRun(std::uint64_t run);
     std::optional<std::string> CheckLeftovers();
     nlohmann::json Value(nlohmann::json request);
+    // A field of the component on the object at the path.
+    nlohmann::json Field(const char* component, const nlohmann::json& path, const char* field);
 
     Ask _ask;
     nlohmann::json _store;  // every key after the previous command; null before the first
