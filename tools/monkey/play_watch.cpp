@@ -101,6 +101,22 @@ void PlayWatch::ShopOpens() {
 }
 
 void PlayWatch::ShopCloses() { _shop = false; }
+// Time that stands with no window or panel open to start it again stands for good: the menu's
+// Play waits in scaled time, and so does all of a run.
+void PlayWatch::FollowStillness(const std::vector<std::string>& places) {
+    const bool nothingOpen =
+        places.size() == 1 && (places[0] == "Menu: main" || places[0] == "Game: running");
+    if (!nothingOpen || _world.time.timeScale > 0.0f) {
+        _stillSince.reset();
+        return;
+    }
+    if (!_stillSince) _stillSince = _world.time.unscaledTime;
+    const double still = _world.time.unscaledTime - *_stillSince;
+    if (still > kLongestStillness && !_breach)
+        _breach = "time has stood still for " + std::to_string(static_cast<int>(still)) + " s in " +
+                  places[0] + ", with nothing open to start it";
+}
+
 void PlayWatch::RelicFound() { Count("relic found"); }
 void PlayWatch::StageCleared() { Count("stage cleared"); }
 
@@ -138,6 +154,7 @@ std::vector<std::string> PlayWatch::Places() {
         places.push_back(scene == "Game"   ? "Game: running"
                          : scene == "Menu" ? "Menu: main"
                                            : scene);
+    FollowStillness(places);
     return places;
 }
 

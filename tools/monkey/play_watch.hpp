@@ -31,7 +31,7 @@ public:
     PlayWatch& operator=(const PlayWatch&) = delete;
 
     // The first of: a second game over within one life (a life starts with a run or a
-    // resurrection), a second resurrection in one run.
+    // resurrection), a second resurrection in one run, time standing still with nothing open.
     const std::optional<std::string>& breach() const { return _breach; }
     // How often each moment came: runs, fights, boss fights, shops, game overs, resurrections.
     const std::map<std::string, std::uint64_t>& moments() const { return _moments; }
@@ -50,6 +50,8 @@ private:
     // A new run (a new GameManager) starts a new life and leaves any fight or shop behind.
     void FollowRun();
     void Count(const std::string& moment) { ++_moments[moment]; }
+    void FollowStillness(const std::vector<std::string>& places);
+    static constexpr double kLongestStillness = 60.0;  // real seconds
 
     void GameOver();
     void Resurrected();
@@ -69,6 +71,7 @@ private:
     std::uint64_t _runs = 0;
     bool _fighting = false, _boss = false, _shop = false;
     std::optional<std::string> _breach;
+    std::optional<double> _stillSince;  // since when nothing moved with nothing open (unscaled)
     std::map<std::string, std::uint64_t> _moments;
 };
 
