@@ -16,12 +16,13 @@ namespace {
 using namespace emberpath;
 
 const char* Usage() {
-    return "usage: emberpath-monkey [--commands N] [--seed S] [--data DIR] [--out FILE]\n"
+    return "usage: emberpath-monkey [--commands N] [--seed S] [--data DIR] [--out FILE] [--help]\n"
            "  --commands N  how many commands to play (default 1000)\n"
            "  --seed S      seed of the monkey's choices and of the game (default 1)\n"
            "  --data DIR    the folder of the tuning files (default: data/)\n"
            "  --out FILE    where the replay goes when an invariant breaks\n"
-           "                (default monkey-replay.jsonl; removed when none breaks)\n";
+           "                (default monkey-replay.jsonl; removed when none breaks)\n"
+           "  --help        this text\n";
 }
 
 struct Options {
