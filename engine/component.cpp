@@ -27,7 +27,7 @@ void Component::StopAllRoutines() { world().StopRoutinesOf(*this); }
 
 void Component::ScheduleInvoke(std::function<void()> call, float seconds) {
     World& w = world();
-    w._delayed.push_back({this, std::move(call), w.time.time + seconds, w.IssuingFrame()});
+    w._delayed.push_back({this, World::RefOf(*this), std::move(call), w.time.time + seconds, w.IssuingFrame()});
 }
 
 namespace {

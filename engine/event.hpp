@@ -2,7 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#include "engine/ref.hpp"
 
 namespace ember {
 
@@ -60,6 +63,16 @@ public:
         return live;
     }
     bool Empty() const { return Count() == 0; }
+    // Live entries whose object is a game object or component destroyed since it subscribed:
+    // subscriptions their owner forgot to remove. Entries of other objects never count.
+    std::size_t CountOfDestroyedOwners() const {
+        std::size_t left = 0;
+        for (const Entry& entry : _entries)
+            if (entry.Live() && entry.ownerWorld != 0 &&
+                !ResolveRef(entry.ownerWorld, entry.ownerSlot, entry.ownerGeneration))
+                ++left;
+        return left;
+    }
     // Drops every entry; for tests that reset process state between cases.
     void Clear() {
         _entries.clear();
@@ -79,6 +92,8 @@ private:
         Thunk thunk;
         // A tombstone keeps running only in raises that began before it was removed.
         std::uint64_t removedAfterRaise;
+        // The owner's reference when the object is one the World tracks; world 0 otherwise.
+        std::uint32_t ownerWorld, ownerSlot, ownerGeneration;
         bool Live() const { return removedAfterRaise == kLive; }
         bool SameAs(const Entry& other) const {
             return object == other.object && thunk == other.thunk &&
@@ -100,6 +115,12 @@ private:
             (static_cast<T*>(target)->*m)(args...);
         };
         entry.removedAfterRaise = kLive;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            const Object* owner = object;
+            entry.ownerWorld = owner->refWorld();
+            entry.ownerSlot = owner->refSlot();
+            entry.ownerGeneration = owner->refGeneration();
+        }
         return entry;
     }
 

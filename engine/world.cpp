@@ -198,7 +198,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
         return {};
     }
     const std::uint64_t id = _nextRoutineId++;
-    _routines.push_back({id, handle, &owner});
+    _routines.push_back({id, handle, &owner, RefOf(owner)});
     std::size_t index = _routines.size() - 1;
     _routines[index].running = true;
     handle.resume();
@@ -245,6 +245,15 @@ void World::RunRoutines() {
         if (entry.finished || handle.done()) FinishRoutine(entry);
     }
     std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.finished && !entry.running; });
+}
+
+World::Leftovers World::LeftoversOfDestroyed() const {
+    Leftovers left;
+    for (const RoutineEntry& entry : _routines)
+        if (!entry.finished && !Lives(entry.ownerRef)) ++left.routines;
+    for (const DelayedCall& call : _delayed)
+        if (!call.done && !Lives(call.ownerRef)) ++left.delayedCalls;
+    return left;
 }
 
 void World::RunDelayedCalls() {

@@ -144,6 +144,14 @@ public:
     bool ScaledDue(double due, std::uint64_t issuedFrame) const {
         return time.frameCount > issuedFrame && time.delta > 0.0f && time.time >= due;
     }
+    // Routines and delayed calls still scheduled for a component that has been destroyed. The
+    // sweep takes them all away, so anything counted here is a fault of the scheduler.
+    struct Leftovers {
+        std::size_t routines = 0;
+        std::size_t delayedCalls = 0;
+        bool operator==(const Leftovers&) const = default;
+    };
+    Leftovers LeftoversOfDestroyed() const;
     // The platform paused the game or sent it to the background: make the prefs durable.
     void PlatformPause() { _prefs->Commit(); }
     // The game asks to end the application. The World only records it: each host's loop ends
@@ -173,15 +181,22 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
+    // The owner's slot and generation tell whether it still lives without following the pointer.
+    struct OwnerRef {
+        std::uint32_t slot = 0;
+        std::uint32_t generation = 0;
+    };
     struct RoutineEntry {
         std::uint64_t id;
         Routine::Handle handle;
         Component* owner;
+        OwnerRef ownerRef;
         bool running = false;
         bool finished = false;
     };
     struct DelayedCall {
         Component* owner;
+        OwnerRef ownerRef;
         std::function<void()> call;
         double due;
         std::uint64_t issuedFrame;
@@ -221,6 +236,11 @@ private:
     void Sweep();
     void LoadPendingScene();
     bool WaitComplete(const RoutineWait& wait) const;
+    static OwnerRef RefOf(const Component& owner) { return {owner.refSlot(), owner.refGeneration()}; }
+    bool Lives(OwnerRef owner) const {
+        return owner.slot < _slots.size() && _slots[owner.slot].generation == owner.generation &&
+               _slots[owner.slot].object != nullptr;
+    }
 
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     void StopRoutine(Component& owner, RoutineHandle handle);

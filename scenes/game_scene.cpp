@@ -49,11 +49,9 @@ void BuildPausePanel(World& world, GameObject& canvas, GameManager& manager, con
     MakeButton(world, "ContinueButton", panel, {{0.5f, 0.5f}, {0, 100}, {560, 150}}, data.texts.resume,
                Call(manager, &GameManager::ContinueGame))
         .backRole = Selectable::BackRole::Close;
-    // Retry only reloads the scene and keeps the time scale, so the button resumes play first;
-    // else the new run would start frozen.
-    Button& retry = MakeButton(world, "RetryButton", panel, {{0.5f, 0.5f}, {0, -80}, {560, 150}}, data.texts.retry,
-                               Call(manager, &GameManager::ContinueGame), ButtonStyle::Secondary);
-    retry.AddListener(Call(manager, &GameManager::Retry));
+    // Retry only reloads the scene and keeps the time scale; the new run starts time itself.
+    MakeButton(world, "RetryButton", panel, {{0.5f, 0.5f}, {0, -80}, {560, 150}}, data.texts.retry,
+               Call(manager, &GameManager::Retry), ButtonStyle::Secondary);
     // No resume here: the run stays still under the transition, and the menu starts time again.
     MakeButton(world, "MenuButton", panel, {{0.5f, 0.5f}, {0, -260}, {560, 150}}, data.texts.menu,
                Call(manager, &GameManager::GoToMenu), ButtonStyle::Secondary);
@@ -113,6 +111,9 @@ void AddGainSounds(World& world, GameObject& hud, Animator& display) {
 }  // namespace
 
 void BuildGameScene(World& world, const GameData& data) {
+    // A run always starts playing. The load comes at the end of the frame that asked for it, and
+    // whatever stopped time in that frame (a pause tapped after Retry) belongs to the run that left.
+    world.time.timeScale = 1.0f;
     layers::Configure(world.physics());
     ConfigureMixer(world);
     GameObject& root = world.CreateObject("Game");

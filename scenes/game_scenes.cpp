@@ -30,6 +30,11 @@ void InstallScenes(ember::World& world, std::shared_ptr<const GameData> data) {
 void RegisterGameStatics() {
     using ember::StaticRegistry;
     StaticRegistry::Register("EventManager.IsGameOver", [] { return nlohmann::json(EventManager::IsGameOver()); });
+    StaticRegistry::Register("EventManager.leftovers", [] {
+        nlohmann::json left = nlohmann::json::object();
+        for (const auto& [slot, count] : EventManager::SlotsWithDestroyedSubscribers()) left[std::string(slot)] = count;
+        return left;
+    });
     StaticRegistry::Register("GameManager.instance", [] { return ember::InspectValue(GameManager::instance); });
     StaticRegistry::Register("PlayerBehavior.instance", [] { return ember::InspectValue(PlayerBehavior::instance); });
     StaticRegistry::Register("MusicPlayer.instance", [] { return ember::InspectValue(MusicPlayer::instance); });

@@ -76,7 +76,8 @@ std::shared_ptr<AnimationClip> Slide(const std::string& name, float seconds, flo
 
 // The panels' container: off screen and see-through until a panel's in trigger slides it in
 // (showing that panel as it starts), its out trigger slides it out again (hiding every panel at
-// the end). A trigger that comes again while its slide already runs is used up where it leads, so
+// the end). A trigger that comes again while its slide already runs is used up where it leads, and
+// so is another panel's in trigger that came with it (two buttons pressed within one frame), so
 // none is left pending to move the panels later by surprise.
 std::shared_ptr<const AnimatorController> MenuPanelsController() {
     AnimatorControllerBuilder builder;
@@ -94,11 +95,14 @@ std::shared_ptr<const AnimatorController> MenuPanelsController() {
     }
     builder.DefaultState("Hidden");
     for (const PanelKind& panel : kPanels) builder.Transition("Hidden", "Hidden").WhenTrigger(panel.out);
+    for (const PanelKind& shown : kPanels)
+        for (const PanelKind& panel : kPanels)
+            builder.Transition(std::string(shown.object) + "Shown", std::string(shown.object) + "Shown")
+                .WhenTrigger(panel.in);
     for (const PanelKind& panel : kPanels) {
         const std::string name = panel.object;
         builder.Transition("Hidden", name + "In").WhenTrigger(panel.in)
             .Transition(name + "In", name + "Shown").ExitTime(1.0f)
-            .Transition(name + "Shown", name + "Shown").WhenTrigger(panel.in)
             .Transition(name + "Shown", name + "Out").WhenTrigger(panel.out)
             .Transition(name + "Out", "Hidden").ExitTime(1.0f);
     }

@@ -69,33 +69,52 @@ void EventManager::SendOnShopLeaveButtonPress() { OnUpgradeManagerLeaveButtonPre
 void EventManager::SendOnUpgradeManagerLeaveButtonPress() { OnUpgradeManagerLeaveButtonPress.Raise(); }
 void EventManager::SendOnStageCompletedAdWindowOut() { OnStageCompletedWindowOut.Raise(); }
 
+namespace {
+// Calls visit(name, slot) for every slot, in declaration order.
+template <class Visit>
+void ForEachSlot(Visit visit) {
+    using EM = EventManager;
+    visit("OnGameContinuedAfterPopup", EM::OnGameContinuedAfterPopup);
+    visit("OnStageCompletedWindowOut", EM::OnStageCompletedWindowOut);
+    visit("OnPlayerMetEnemy", EM::OnPlayerMetEnemy);
+    visit("OnEnemyMetPlayer", EM::OnEnemyMetPlayer);
+    visit("OnUpgradeManagerLeaveButtonPress", EM::OnUpgradeManagerLeaveButtonPress);
+    visit("OnUpgradeQuestProgressUpdate", EM::OnUpgradeQuestProgressUpdate);
+    visit("OnHuntingQuestProgressUpdate", EM::OnHuntingQuestProgressUpdate);
+    visit("OnRunningQuestProgressUpdate", EM::OnRunningQuestProgressUpdate);
+    visit("OnQuestRewardClaimed", EM::OnQuestRewardClaimed);
+    visit("OnSafeZoneEnter", EM::OnSafeZoneEnter);
+    visit("OnStageComplete", EM::OnStageComplete);
+    visit("OnSafeZoneExit", EM::OnSafeZoneExit);
+    visit("OnCombatStart", EM::OnCombatStart);
+    visit("OnMobDeployed", EM::OnMobDeployed);
+    visit("OnCombatEnd", EM::OnCombatEnd);
+    visit("OnStonesAdd", EM::OnStonesAdd);
+    visit("OnGameOver", EM::OnGameOver);
+    visit("OnCoinsAdd", EM::OnCoinsAdd);
+    visit("OnRessurected", EM::OnRessurected);
+    visit("OnFailAfterRessurect", EM::OnFailAfterRessurect);
+    visit("OnBossEncounterBegin", EM::OnBossEncounterBegin);
+    visit("OnBossEncounterEnd", EM::OnBossEncounterEnd);
+    visit("OnRelicObtained", EM::OnRelicObtained);
+    visit("OnEffectChanged", EM::OnEffectChanged);
+}
+}  // namespace
+
 std::vector<std::string_view> EventManager::OccupiedSlots() {
     std::vector<std::string_view> occupied;
-    if (!OnGameContinuedAfterPopup.Empty()) occupied.push_back("OnGameContinuedAfterPopup");
-    if (!OnStageCompletedWindowOut.Empty()) occupied.push_back("OnStageCompletedWindowOut");
-    if (!OnPlayerMetEnemy.Empty()) occupied.push_back("OnPlayerMetEnemy");
-    if (!OnEnemyMetPlayer.Empty()) occupied.push_back("OnEnemyMetPlayer");
-    if (!OnUpgradeManagerLeaveButtonPress.Empty()) occupied.push_back("OnUpgradeManagerLeaveButtonPress");
-    if (!OnUpgradeQuestProgressUpdate.Empty()) occupied.push_back("OnUpgradeQuestProgressUpdate");
-    if (!OnHuntingQuestProgressUpdate.Empty()) occupied.push_back("OnHuntingQuestProgressUpdate");
-    if (!OnRunningQuestProgressUpdate.Empty()) occupied.push_back("OnRunningQuestProgressUpdate");
-    if (!OnQuestRewardClaimed.Empty()) occupied.push_back("OnQuestRewardClaimed");
-    if (!OnSafeZoneEnter.Empty()) occupied.push_back("OnSafeZoneEnter");
-    if (!OnStageComplete.Empty()) occupied.push_back("OnStageComplete");
-    if (!OnSafeZoneExit.Empty()) occupied.push_back("OnSafeZoneExit");
-    if (!OnCombatStart.Empty()) occupied.push_back("OnCombatStart");
-    if (!OnMobDeployed.Empty()) occupied.push_back("OnMobDeployed");
-    if (!OnCombatEnd.Empty()) occupied.push_back("OnCombatEnd");
-    if (!OnStonesAdd.Empty()) occupied.push_back("OnStonesAdd");
-    if (!OnGameOver.Empty()) occupied.push_back("OnGameOver");
-    if (!OnCoinsAdd.Empty()) occupied.push_back("OnCoinsAdd");
-    if (!OnRessurected.Empty()) occupied.push_back("OnRessurected");
-    if (!OnFailAfterRessurect.Empty()) occupied.push_back("OnFailAfterRessurect");
-    if (!OnBossEncounterBegin.Empty()) occupied.push_back("OnBossEncounterBegin");
-    if (!OnBossEncounterEnd.Empty()) occupied.push_back("OnBossEncounterEnd");
-    if (!OnRelicObtained.Empty()) occupied.push_back("OnRelicObtained");
-    if (!OnEffectChanged.Empty()) occupied.push_back("OnEffectChanged");
+    ForEachSlot([&](std::string_view name, const auto& slot) {
+        if (!slot.Empty()) occupied.push_back(name);
+    });
     return occupied;
+}
+
+std::vector<std::pair<std::string_view, std::size_t>> EventManager::SlotsWithDestroyedSubscribers() {
+    std::vector<std::pair<std::string_view, std::size_t>> left;
+    ForEachSlot([&](std::string_view name, const auto& slot) {
+        if (const std::size_t count = slot.CountOfDestroyedOwners()) left.emplace_back(name, count);
+    });
+    return left;
 }
 
 }  // namespace emberpath

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/event.hpp"
@@ -68,6 +70,9 @@ public:
 
     // Names of the slots that still hold entries; empty when every listener cleaned up.
     static std::vector<std::string_view> OccupiedSlots();
+    // The slots holding entries of objects destroyed since they subscribed, with how many each:
+    // subscriptions left behind during play. Empty while every listener cleans up.
+    static std::vector<std::pair<std::string_view, std::size_t>> SlotsWithDestroyedSubscribers();
 
 private:
     static thread_local bool _isGameOver;

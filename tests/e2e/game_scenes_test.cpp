@@ -107,6 +107,23 @@ TEST_F(GameScenes, RetryFromThePausePanelStartsARunThatMoves) {
               false);
 }
 
+// Taps queued while a frame runs long all land in that frame: pause, Retry and, on the pause
+// button Retry shows again, pause once more. The run that Retry starts must still move.
+TEST_F(GameScenes, APauseTappedInTheSameFrameAsRetryDoesNotFreezeTheNewRun) {
+    EnterGame();
+    Advance(2.0);
+    const auto centre = [&](const char* path) { return ember::WorldRectOf(*world->FindByPath(path)).center(); };
+    const ember::Vec2 pause = centre("Game/Canvas/HUD/PauseButton");
+    world->QueueTap(pause);
+    world->QueueTap(centre("Game/Canvas/PausePanel/RetryButton"));
+    world->QueueTap(pause);
+    Advance(2.0);
+    EXPECT_EQ(Get(R"({"cmd":"get","static":"Time.timeScale"})"), 1.0);
+    EXPECT_GE(Distance(), 7);
+    EXPECT_EQ(Get(R"({"cmd":"get","component":"GameObject","path":"Game/Canvas/PausePanel","field":"active"})"),
+              false);
+}
+
 // The menu button leaves with time still stopped, so the run stays still under the transition;
 // the menu starts time again, and the next run moves.
 TEST_F(GameScenes, MenuButtonLeavesWhilePausedAndTheNextRunMoves) {

@@ -158,6 +158,25 @@ TEST_F(MainMenu, ADoubleTapOnBackLeavesNothingPendingForTheNextOpening) {
     EXPECT_EQ(Shown(kPanels[1]), 1.0f);
 }
 
+// Two panel buttons pressed within one frame (taps queued while a frame runs long): one panel
+// opens, and once it is closed the other must not slide in by itself over the menu.
+TEST_F(MainMenu, TwoPanelButtonsTappedInOneFrameLeaveNothingToSlideInAfterTheFirstCloses) {
+    for (std::size_t second : {std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(kMenuButtons[second]);
+        world->QueueTap(ember::WorldRectOf(Object(kMenuButtons[0])).center());
+        world->QueueTap(ember::WorldRectOf(Object(kMenuButtons[second])).center());
+        Advance(0.6);
+        int open = 0;
+        for (const char* panel : kPanels) open += Shown(panel) == 1.0f ? 1 : 0;
+        ASSERT_EQ(open, 1);
+        const std::string shown = PanelEscCloses();
+        ASSERT_TRUE(Tap(shown + "/BackButton"));
+        Advance(1.5);
+        for (const char* panel : kPanels) EXPECT_EQ(Shown(panel), 0.0f) << panel;
+        EXPECT_TRUE(Reachable("Menu/Canvas/PlayButton"));
+    }
+}
+
 TEST_F(MainMenu, TheEventTestWindowOpensOnlyOnAQuickRunOfFiveTapsOnTheTitle) {
     const auto tapTitle = [&](int taps, double apart) {
         for (int tap = 0; tap < taps; ++tap) {

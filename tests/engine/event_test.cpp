@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/world.hpp"
+
 #include <string>
 #include <vector>
 
@@ -103,6 +105,48 @@ TEST(Event, NestedRaiseBegunAfterRemovalSkipsTheTombstone) {
     event.Raise();
     EXPECT_EQ(trace, (std::vector<std::string>{"victim", "remover", "remover"}));
     EXPECT_EQ(event.Count(), 1u);
+}
+
+// Subscribes when enabled and, when told to forget, leaves the entry behind when disabled.
+class Subscriber : public ember::Component {
+    EMBER_COMPONENT(Subscriber)
+public:
+    explicit Subscriber(Event<>& event, bool forgets) : _event(event), _forgets(forgets) {}
+    void Hear() {}
+
+protected:
+    void OnEnable() override { _event.Subscribe(this, &Subscriber::Hear); }
+    void OnDisable() override {
+        if (!_forgets) _event.Unsubscribe(this, &Subscriber::Hear);
+    }
+
+private:
+    Event<>& _event;
+    bool _forgets;
+};
+
+TEST(Event, CountsTheEntriesOfDestroyedOwnersOnly) {
+    Event<> event;
+    std::vector<std::string> trace;
+    Listener plain{&trace, "plain"};  // not an object the World tracks: never counted
+    event.Subscribe(&plain, &Listener::Hear);
+    {
+        ember::World world;
+        world.log.SetEcho(false);
+        ember::GameObject& tidy = world.CreateObject("Tidy");
+        tidy.AddComponent<Subscriber>(event, false);
+        ember::GameObject& careless = world.CreateObject("Careless");
+        careless.AddComponent<Subscriber>(event, true);
+        world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(event.CountOfDestroyedOwners(), 0u);  // both alive
+
+        world.Destroy(tidy);
+        world.Destroy(careless);
+        world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(event.Count(), 2u);
+        EXPECT_EQ(event.CountOfDestroyedOwners(), 1u);
+    }
+    EXPECT_EQ(event.CountOfDestroyedOwners(), 1u);  // and still once its World is gone
 }
 
 }  // namespace

@@ -99,8 +99,11 @@ TEST_F(Routines, DeactivationAndDestructionEndRoutinesButNotDelayedCalls) {
     EXPECT_EQ(runner.invoked, 1);  // a delayed call keeps its schedule
 
     object.SetActive(true);
+    runner.StartRoutine(runner.Counting(0.1, &alive));
     runner.Invoke(&Runner::Bump, 0.5f);
     world->Destroy(object);
+    Frames(1);
+    EXPECT_EQ(world->LeftoversOfDestroyed(), World::Leftovers{});  // nothing scheduled for the dead
     Seconds(1.0);
     SUCCEED();  // the destroyed component's call must not run (ASan would catch it)
 }

@@ -393,6 +393,10 @@ std::optional<nlohmann::json> Driver::EngineStatic(std::string_view name) const 
     if (name == "SceneManager.activeScene") return _world.scenes.activeSceneName();
     if (name == "SceneManager.activeSceneIndex") return _world.scenes.activeSceneIndex();
     if (name == "Application.quitRequested") return _world.quitRequested();
+    if (name == "World.leftovers") {
+        const ember::World::Leftovers left = _world.LeftoversOfDestroyed();
+        return json{{"routines", left.routines}, {"delayedCalls", left.delayedCalls}};
+    }
     return std::nullopt;
 }
 
