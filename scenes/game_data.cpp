@@ -215,24 +215,26 @@ std::vector<QuestData> LoadQuests(const DataFile& file) {
 // A dead body, and the merchant after the shop, get their collider back one second after they
 // start drifting with the ground; by then they must have left the hero, or they would begin a
 // new contact with it.
-void CheckClearance(const GameData& data, const std::filesystem::path& dataDir) {
+void CheckClearance(const GameData& data, const std::string& worldFile) {
     float widest = data.stages.merchantContactWidth;
     for (const auto* list : {&data.mobs, &data.bosses})
         for (const EnemyData& enemy : *list) widest = std::max(widest, enemy.contactWidth);
     const float needed = data.hero.width + widest;  // from touching to clear, centre to centre, twice
     if (data.world.groundSpeed() * 1.0f <= needed)
-        throw DataError((dataDir / "world.json").string() + ": field 'layers[" + std::to_string(data.world.layers.size() - 1) +
+        throw DataError(worldFile + ": field 'layers[" + std::to_string(data.world.layers.size() - 1) +
                         "].scrollSpeed': expected more than " + ember::ShortestText(needed) +
                         " units a second, so that a body or the merchant has left the hero before its collider "
                         "comes back after one second");
 }
 
-// Loads one file, reads it with `read`, and refuses the fields `read` did not ask for.
+// Opens one file, reads it with `read`, and refuses the fields `read` did not ask for. Answers
+// the file's name as messages give it.
 template <class Read>
-void ReadFile(const std::filesystem::path& dataDir, const std::string& fileName, Read read) {
-    const DataFile file = DataFile::Load(dataDir, fileName);
+std::string ReadFile(const DataSource& open, const std::string& fileName, Read read) {
+    const DataFile file = open(fileName);
     read(file);
     file.RefuseUnknownFields();
+    return file.name();
 }
 
 void LoadRun(const DataFile& file, GameData& data) {
@@ -338,15 +340,20 @@ const EnemyData* GameData::FindEnemy(std::string_view name) const {
 }
 
 GameData LoadGameData(const std::filesystem::path& dataDir) {
+    return LoadGameData([&dataDir](const std::string& fileName) { return DataFile::Load(dataDir, fileName); });
+}
+
+GameData LoadGameData(const DataSource& open) {
     GameData data;
-    ReadFile(dataDir, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
-    ReadFile(dataDir, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
-    ReadFile(dataDir, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data); });
-    ReadFile(dataDir, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file); });
-    ReadFile(dataDir, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data); });
-    ReadFile(dataDir, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file); });
-    ReadFile(dataDir, "quests.json", [&](const DataFile& file) { data.quests = LoadQuests(file); });
-    CheckClearance(data, dataDir);
+    ReadFile(open, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
+    ReadFile(open, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
+    ReadFile(open, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data); });
+    const std::string worldFile =
+        ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file); });
+    ReadFile(open, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data); });
+    ReadFile(open, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file); });
+    ReadFile(open, "quests.json", [&](const DataFile& file) { data.quests = LoadQuests(file); });
+    CheckClearance(data, worldFile);
     return data;
 }
 

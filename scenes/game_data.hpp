@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,7 +163,14 @@ struct GameData {
     const EnemyData* FindEnemy(std::string_view name) const;
 };
 
+class DataFile;
+
+// Gives the data file of a name ("game.json"), or throws DataError.
+using DataSource = std::function<DataFile(const std::string& fileName)>;
+
 // Throws DataError naming the file, the field and what was expected.
 GameData LoadGameData(const std::filesystem::path& dataDir);
+// The same from files that need not be in a folder (texts held in memory).
+GameData LoadGameData(const DataSource& open);
 
 }  // namespace emberpath::scenes

@@ -1,0 +1,51 @@
+// The data loader on one file of the input's making among the shipped others: the first byte
+// picks which file, the rest is its text. Whatever the text, loading ends in the data or in a
+// DataError; anything else that escapes is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "scenes/data.hpp"
+#include "scenes/game_data.hpp"
+
+namespace {
+
+using emberpath::scenes::DataFile;
+
+// The shipped files by name, read once.
+const std::map<std::string, DataFile>& ShippedFiles() {
+    static const std::map<std::string, DataFile> files = [] {
+        std::map<std::string, DataFile> read;
+        for (const auto& entry : std::filesystem::directory_iterator(EMBERPATH_SOURCE_DATA_DIR))
+            if (entry.path().extension() == ".json") {
+                const std::string name = entry.path().filename().string();
+                read.emplace(name, DataFile::Load(EMBERPATH_SOURCE_DATA_DIR, name));
+            }
+        return read;
+    }();
+    return files;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const auto& shipped = ShippedFiles();
+    auto chosen = shipped.begin();
+    std::advance(chosen, data[0] % shipped.size());
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    try {
+        emberpath::scenes::LoadGameData([&](const std::string& fileName) {
+            if (fileName == chosen->first) return DataFile::FromText(fileName, text);
+            const auto file = shipped.find(fileName);
+            if (file == shipped.end()) throw emberpath::scenes::DataError(fileName + ": not shipped");
+            return file->second;
+        });
+    } catch (const emberpath::scenes::DataError&) {
+    }
+    return 0;
+}
