@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A recorded session as JSON lines: a header (what the game started from) and then every input
+// that changed play, each with the number of frames played before it was applied.
+
+namespace emberpath::tools {
+
+struct ReplayHeader {
+    std::string mode = "headless";  // "headless", "driver" or "window"
+    std::uint32_t seed = 1;
+    float frameSeconds = 1.0f / 60.0f;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> clock;  // "YYYY-MM-DDTHH:MM:SS" at frame 0
+    nlohmann::json settings = nlohmann::json::object();
+    nlohmann::json prefs = nlohmann::json::object();  // key: whole number or text
+    std::optional<double> seconds;
+};
+
+struct ReplayEntry {
+    std::uint64_t frame = 0;  // World::Tick calls done before the input was applied
+    std::string kind;         // "driver", "tap", "key", "text", "window", "ad" or "end"
+    nlohmann::json value;
+};
+
+struct Replay {
+    ReplayHeader header;
+    std::vector<ReplayEntry> entries;
+};
+
+struct ReplayError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ReplayError "line N: <what was expected>" for anything that is not a replay.
+Replay ParseReplay(std::string_view text);
+// Throws ReplayError naming the file when it cannot be read or is not a replay.
+Replay ReadReplayFile(const std::filesystem::path& file);
+
+// Writes a replay line by line, flushing each: a crash keeps every line written before it.
+class ReplayWriter {
+public:
+    // Throws ReplayError when the file cannot be written.
+    ReplayWriter(const std::filesystem::path& file, const ReplayHeader& header);
+    // Throws ReplayError when the line cannot be written.
+    void Add(std::uint64_t frame, std::string_view kind, const nlohmann::json& value);
+    // The last line: the recording ended at this frame.
+    void End(std::uint64_t frame);
+
+private:
+    void WriteLine(const std::string& line);
+
+    std::filesystem::path _file;
+    std::ofstream _out;
+};
+
+}  // namespace emberpath::tools
