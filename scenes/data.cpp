@@ -1,7 +1,9 @@
 #include "scenes/data.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -220,6 +222,10 @@ int DataFile::Integer(std::string_view fieldPath, int min, int max) const {
     const nlohmann::json& value = Field(fieldPath);
     const std::string expected = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     if (!value.is_number_integer()) Fail(fieldPath, expected, &value);
+    // Above the signed range, the number would wrap around to a negative one that may fit.
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+        Fail(fieldPath, expected, &value);
     const auto number = value.get<long long>();
     if (number < min || number > max) Fail(fieldPath, expected, &value);
     return static_cast<int>(number);

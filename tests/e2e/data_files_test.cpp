@@ -82,6 +82,9 @@ TEST_F(DataFiles, BrokenFileIsRefusedWithItsNameAndWhereAndWhat) {
         // Numbers as they were written, not as a float rounds them.
         {"game.json", R"("distanceUpdateDelay": 0.2)", R"("distanceUpdateDelay": 0.001)",
          "game.json: field 'run.distanceUpdateDelay': expected a number from 0.01 to 10, found 0.001"},
+        // A number too large for a signed 64-bit one must not wrap around into the range.
+        {"world.json", R"("sortingOrder": -30)", R"("sortingOrder": 18446744073709551586)",
+         "world.json: field 'layers[0].sortingOrder': expected a whole number from -99 to 9, found 18446744073709551586"},
         {"hero.json", R"("seconds": 0.45)", R"("seconds": 0.95)",
          "hero.json: field 'attackAnimation.seconds': expected less than attackDelay (0.9),"},
         // Quests: a misspelt field, a goal that does not rise, a reward that falls, a claim key
