@@ -1,7 +1,9 @@
 // The driver on one game that plays on from input to input, as a long session would: each line
 // of an input is one request. Every line must get an answer with "ok", a refusal included, and
 // the answer must be writable. Requests that play are cut to a short while, so that no input
-// can stall the run (the driver itself allows an hour a request).
+// can stall the run (the driver itself allows an hour a request). A first byte 1, 2 or 3 starts
+// the input on the preloader, the menu or a run, loaded afresh with time running, as the game
+// enters them: one session would otherwise rarely leave the scene it wandered into.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,11 +63,21 @@ std::string_view Bounded(std::string_view line) {
     return line;
 }
 
+void StartScene(ember::World& world, int index) {
+    world.time.timeScale = 1.0f;
+    world.scenes.LoadScene(index);
+    world.LoadRequestedSceneNow();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Session& session = TheSession();
     std::string_view rest(reinterpret_cast<const char*>(data), size);
+    if (!rest.empty() && rest[0] >= 1 && rest[0] <= 3) {
+        StartScene(*session.world, rest[0] - 1);
+        rest.remove_prefix(1);
+    }
     for (std::size_t lines = 0; lines < kMaxLinesPerInput && !rest.empty(); ++lines) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
