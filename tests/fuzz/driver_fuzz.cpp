@@ -58,8 +58,10 @@ std::string_view Bounded(std::string_view line) {
         const auto value = request.find(name);
         return value != request.end() && value->is_number() && !(value->get<double>() <= bound);
     };
-    if (*cmd == "advance" && longer("seconds", kMaxSecondsPerRequest)) return R"({"cmd":"advance","seconds":1})";
-    if (*cmd == "frames" && longer("count", kMaxFramesPerRequest)) return R"({"cmd":"frames","count":60})";
+    static const std::string advance = nlohmann::json{{"cmd", "advance"}, {"seconds", kMaxSecondsPerRequest}}.dump();
+    static const std::string frames = nlohmann::json{{"cmd", "frames"}, {"count", kMaxFramesPerRequest}}.dump();
+    if (*cmd == "advance" && longer("seconds", kMaxSecondsPerRequest)) return advance;
+    if (*cmd == "frames" && longer("count", kMaxFramesPerRequest)) return frames;
     return line;
 }
 
