@@ -17,11 +17,10 @@ namespace {
 
 using namespace emberpath;
 
-// The pictures and sounds stand beside the data folder: data/ and assets/ of the source tree.
 frontend::HostOptions HostOptionsFor(const app::Options& options) {
     const std::filesystem::path data =
         options.launch.dataDir.empty() ? scenes::DefaultDataDir() : options.launch.dataDir;
-    const std::filesystem::path assets = (data / "..").lexically_normal() / "assets";
+    const std::filesystem::path assets = scenes::AssetsDir(data);
     frontend::HostOptions host;
     host.width = options.width;
     host.height = options.height;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -30,6 +31,9 @@ constexpr sqlite3_int64 kSchemaVersion = 1;
 
 // The end of every warning that leaves the player's progress unsaved.
 constexpr const char* kNotSaved = "; playing on in memory: progress will not be saved this time";
+
+// The bytes of a write-ahead log's header and of each frame's, before its page.
+constexpr std::uintmax_t kWalHeader = 32, kWalFrameHeader = 24;
 
 // The value column has no declared type, so it has no affinity: SQLite keeps the storage class
 // that was bound (INTEGER for an int, TEXT for a string) and "42" stays a string. WITHOUT ROWID
@@ -88,6 +92,8 @@ std::string Describe(sqlite3* db, int rc) {
         case SQLITE_READONLY:
         case SQLITE_PERM:
             return "cannot be written (" + message + ")";
+        case SQLITE_FULL:
+            return "cannot be written (the disk is full)";
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return "is in use by another process (" + message + ")";
@@ -281,6 +287,28 @@ std::string ReadOnlyReason(const fs::path& file, const std::string& sqliteReason
     return sqliteReason;
 }
 
+// Whether the store's write-ahead log ends part way through its header or a frame: the game or
+// the machine stopped while it was being written (or it was cut). SQLite replays the whole frames
+// before the cut and drops the rest without a word.
+bool WalCutShort(const fs::path& file) {
+    const fs::path wal = WithSuffix(file, "-wal");
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(wal, ec);
+    if (ec || size == 0) return false;
+    if (size < kWalHeader) return true;
+    unsigned char header[kWalHeader];
+    std::FILE* in = std::fopen(wal.c_str(), "rb");
+    if (!in) return false;
+    const bool read = std::fread(header, 1, sizeof header, in) == sizeof header;
+    std::fclose(in);
+    if (!read) return false;
+    // Big-endian page size at byte 8; not a WAL of a size SQLite writes: not ours to judge.
+    const std::uintmax_t pageSize = (std::uintmax_t{header[8]} << 24) | (std::uintmax_t{header[9]} << 16) |
+                                    (std::uintmax_t{header[10]} << 8) | header[11];
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+    return (size - kWalHeader) % (kWalFrameHeader + pageSize) != 0;
+}
+
 // A folder given as the store is the player's own: it is never opened, let alone moved aside.
 void RefuseWhatIsNotAFile(const fs::path& file) {
     std::error_code ec;
@@ -301,10 +329,20 @@ std::filesystem::path SqlitePrefs::DefaultPath() {
     return UserFolder("XDG_DATA_HOME", ".local/share") / "prefs.db";
 }
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file, const std::string& vfs) {
     RefuseWhatIsNotAFile(file);
     std::unique_ptr<SqlitePrefs> store(new SqlitePrefs());
+    store->_vfs = vfs;
     std::string reason;
+    const bool existed = Exists(file);
+    // Told once the store is open: the replay it is about happens then.
+    const bool walCutShort = existed && WalCutShort(file);
+    auto warnOfCut = [&] {
+        if (walCutShort)
+            log::Warning("prefs store " + file.string() +
+                         ": its write-ahead log was cut short (the game or the machine stopped while saving); "
+                         "what was saved before the cut is loaded, the last moments of play before it are lost");
+    };
 
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -313,9 +351,11 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
     } else {
         switch (store->OpenAt(file, reason)) {
             case OpenResult::Ok:
+                warnOfCut();
                 return store;
             case OpenResult::Kept:
-                if (Exists(file)) {
+                warnOfCut();
+                if (existed) {
                     const std::size_t loaded = store->Entries().size();
                     reason += "; it is left as it is, and " +
                               (loaded == 0 ? std::string("nothing of it is loaded")
@@ -323,6 +363,10 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
                 }
                 log::Warning("prefs store " + file.string() + " " + reason + kNotSaved);
                 store->KeepInMemory();
+                // A store this start made and could not write to (a full disk) would be an
+                // empty file at the next start, and taken for one cut to nothing.
+                if (!existed && fs::file_size(file, ec) == 0 && !ec)
+                    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(WithSuffix(file, suffix), ec);
                 return store;
             case OpenResult::Damaged: {
                 if (!Exists(file)) break;
@@ -350,6 +394,13 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
                                             std::string& reason) {
     _values.clear();
     _dirty.clear();
+    // SQLite takes an empty file for a new database and deletes a WAL beside it unread: a store
+    // cut to nothing would start afresh without a word, and the WAL's progress would be gone.
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec) {
+        reason = "is empty (0 bytes), so none of the progress it held can be read";
+        return OpenResult::Damaged;
+    }
     // Not being allowed to open the file at all is no sign of damage.
     if (!Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason))
         return OpenResult::Kept;
@@ -419,7 +470,7 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
 
 bool SqlitePrefs::Connect(const std::string& name, int flags, std::string& reason) {
     Close();
-    const int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &_db, flags, _vfs.empty() ? nullptr : _vfs.c_str());
     if (rc == SQLITE_OK) return true;
     reason = Describe(_db, rc);
     Close();
@@ -483,6 +534,9 @@ void SqlitePrefs::Close() {
 
 SqlitePrefs::~SqlitePrefs() {
     Commit();
+    if (!_dirty.empty() && _db)
+        log::Warning("prefs store " + _file.string() + ": the game ends with " + std::to_string(_dirty.size()) +
+                     (_dirty.size() == 1 ? " changed value" : " changed values") + " that could not be saved");
     Close();
 }
 
@@ -541,7 +595,7 @@ void SqlitePrefs::Commit() {
 
     _dirty.clear();
     _writersDirty = false;
-    if (_commitFailing) log::Info("prefs store " + _file.string() + " commits again");
+    if (_commitFailing) log::Info("prefs store " + _file.string() + " commits again: the progress kept in memory is saved");
     _commitFailing = false;
     for (const CommitWriter& writer : _writers) writer.finished(true);
 }
@@ -555,7 +609,7 @@ void SqlitePrefs::FailCommit(std::size_t writersRan) {
     // The keys stay dirty, so the next frame's commit writes them again.
     if (!_commitFailing)
         log::Warning("prefs store " + _file.string() + " could not commit (" + message +
-                     "); retrying every frame");
+                     "): progress is not being saved; it is kept in memory and retried every frame");
     _commitFailing = true;
     for (std::size_t i = 0; i < writersRan; ++i) _writers[i].finished(false);
 }

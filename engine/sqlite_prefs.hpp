@@ -28,13 +28,15 @@ class SqlitePrefs : public Prefs {
 public:
     // Throws PrefsPathError when `file` is a folder or another kind of non-file. Otherwise never
     // fails:
-    // - a file that is not a database, fails its quick check or is not a prefs store is renamed
-    //   aside (with a warning) and a fresh store is used;
+    // - a file that is empty, is not a database, fails its quick check or is not a prefs store
+    //   is renamed aside (with a warning) and a fresh store is used;
     // - a store that cannot be written (read-only file, folder or file system), is locked by
     //   another process or has a newer schema_version is left as it is: what can be read is
     //   loaded, play goes on in memory, and one warning says progress will not be saved;
     // - if no file can be created at all, the store lives in an in-memory database.
-    static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file);
+    // A write-ahead log cut short is warned about: what it held before the cut is loaded.
+    // `vfs` names the SQLite VFS to reach the file through (empty: the default one).
+    static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file, const std::string& vfs = "");
 
     // $XDG_DATA_HOME/emberpath/prefs.db, else ~/.local/share/emberpath/prefs.db.
     static std::filesystem::path DefaultPath();
@@ -91,6 +93,7 @@ private:
 
     sqlite3* _db = nullptr;
     std::filesystem::path _file;
+    std::string _vfs;
     sqlite3_stmt* _begin = nullptr;
     sqlite3_stmt* _commit = nullptr;
     sqlite3_stmt* _rollback = nullptr;

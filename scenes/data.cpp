@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -78,6 +77,8 @@ DataFile DataFile::Load(const std::filesystem::path& dataDir, const std::string&
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (text.str().find_first_not_of(" \t\r\n") == std::string::npos)
+        throw DataError(path.string() + ": is empty (expected a JSON object: { \"field\": value, ... })");
     return FromText(path.string(), text.str());
 }
 
@@ -110,15 +111,29 @@ DataFile::Lookup DataFile::Walk(std::string_view fieldPath) const {
         const std::string key(segment);
         std::vector<std::string>& asked = _asked[shape];
         if (!Contains(asked, key)) asked.push_back(key);
-        if (!node->is_object() || !node->contains(key)) {
-            if (node->is_object()) lookup = {nullptr, node, key, path, shape};
+        if (!node->is_object()) {
+            lookup.notContainer = node;
+            lookup.notContainerPath = path;
+            return lookup;
+        }
+        if (!node->contains(key)) {
+            lookup.lacking = node;
+            lookup.key = key;
+            lookup.objectPath = path;
+            lookup.objectShape = shape;
             return lookup;
         }
         node = &(*node)[key];
         path = Joined(path, key);
         shape = Joined(shape, key);
         if (index) {
-            if (!node->is_array() || *index >= node->size()) return lookup;
+            if (!node->is_array()) {
+                lookup.notContainer = node;
+                lookup.notContainerPath = path;
+                lookup.listExpected = true;
+                return lookup;
+            }
+            if (*index >= node->size()) return lookup;
             node = &(*node)[*index];
             path += "[" + std::to_string(*index) + "]";
             shape += "[]";
@@ -140,6 +155,9 @@ const nlohmann::json& DataFile::Field(std::string_view fieldPath) const {
             if (!Contains(asked, key) && SlipEdits(key, lookup.key))
                 FailUnknown(lookup.objectPath, key, {lookup.key});
     }
+    // "size": 2 where "size.width" is read is a value of the wrong kind, not a missing field.
+    if (lookup.notContainer)
+        Fail(lookup.notContainerPath, lookup.listExpected ? "a list" : "an object of fields", lookup.notContainer);
     Fail(fieldPath, "a value", nullptr);
 }
 
@@ -195,10 +213,14 @@ std::size_t DataFile::Choice(std::string_view fieldPath, std::initializer_list<s
     Fail(fieldPath, expected, &value);
 }
 
-std::size_t DataFile::ListSize(std::string_view fieldPath, std::size_t min) const {
+std::size_t DataFile::ListSize(std::string_view fieldPath, std::size_t min, std::size_t max) const {
     const nlohmann::json& value = Field(fieldPath);
-    const std::string expected = "a list of at least " + std::to_string(min) + " entries";
-    if (!value.is_array() || value.size() < min) Fail(fieldPath, expected, &value);
+    const std::string expected =
+        min == max ? "a list of " + std::to_string(min) + " entries"
+        : max == std::numeric_limits<std::size_t>::max()
+            ? "a list of at least " + std::to_string(min) + " entries"
+            : "a list of " + std::to_string(min) + " to " + std::to_string(max) + " entries";
+    if (!value.is_array() || value.size() < min || value.size() > max) Fail(fieldPath, expected, &value);
     return value.size();
 }
 
@@ -207,6 +229,10 @@ void DataFile::Fail(std::string_view fieldPath, const std::string& expected,
     std::string message = _name + ": field '" + std::string(fieldPath) + "': expected " + expected;
     message += found ? ", found " + ember::JsonPrefix(*found, kMaxShown) : ", but it is missing";
     throw DataError(message);
+}
+
+void DataFile::Fail(std::string_view fieldPath, const std::string& expected) const {
+    throw DataError(_name + ": field '" + std::string(fieldPath) + "': expected " + expected);
 }
 
 float DataFile::Number(std::string_view fieldPath, float min, float max) const {
@@ -222,9 +248,8 @@ int DataFile::Integer(std::string_view fieldPath, int min, int max) const {
     const nlohmann::json& value = Field(fieldPath);
     const std::string expected = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     if (!value.is_number_integer()) Fail(fieldPath, expected, &value);
-    // Above the signed range, the number would wrap around to a negative one that may fit.
-    if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+    // Read as signed, a number past the signed range would wrap around to a small one.
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(max))
         Fail(fieldPath, expected, &value);
     const auto number = value.get<long long>();
     if (number < min || number > max) Fail(fieldPath, expected, &value);
@@ -241,5 +266,11 @@ std::filesystem::path DefaultDataDir() {
     if (std::filesystem::exists("data/game.json")) return "data";
     return EMBERPATH_SOURCE_DATA_DIR;
 }
+
+std::filesystem::path AssetsDir(const std::filesystem::path& dataDir) {
+    return (dataDir / "..").lexically_normal() / "assets";
+}
+
+std::filesystem::path SpritesDir(const std::filesystem::path& dataDir) { return AssetsDir(dataDir) / "sprites"; }
 
 }  // namespace emberpath::scenes

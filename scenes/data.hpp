@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -21,8 +22,8 @@ public:
 // were asked for, so that RefuseUnknownFields can tell a misspelt field from a known one.
 class DataFile {
 public:
-    // Throws DataError when the folder or the file is missing, or the file is not a JSON object
-    // (naming the line and column of a syntax error).
+    // Throws DataError when the folder or the file is missing, or the file is empty or not a JSON
+    // object (naming the line and column of a syntax error).
     static DataFile Load(const std::filesystem::path& dataDir, const std::string& fileName);
     static DataFile FromText(std::string fileName, std::string_view text);
 
@@ -34,9 +35,14 @@ public:
     bool Flag(std::string_view fieldPath) const;
     // One of the given words; answers its index.
     std::size_t Choice(std::string_view fieldPath, std::initializer_list<std::string_view> words) const;
-    // The number of entries of a list (at least min).
-    std::size_t ListSize(std::string_view fieldPath, std::size_t min = 0) const;
+    // The number of entries of a list, from min to max.
+    std::size_t ListSize(std::string_view fieldPath, std::size_t min = 0,
+                         std::size_t max = std::numeric_limits<std::size_t>::max()) const;
     bool Has(std::string_view fieldPath) const;
+    // Throws DataError naming the field, what was expected and, when given, what was found.
+    [[noreturn]] void Fail(std::string_view fieldPath, const std::string& expected,
+                           const nlohmann::json* found) const;
+    [[noreturn]] void Fail(std::string_view fieldPath, const std::string& expected) const;
     // Throws DataError for the first field that no accessor above was asked for, naming the
     // nearest known field of its object (or all of them). Call it once the file is read.
     void RefuseUnknownFields() const;
@@ -50,6 +56,10 @@ private:
         std::string key;
         std::string objectPath;   // of `lacking`, with indices, for messages
         std::string objectShape;  // of `lacking`, with indices dropped, for _asked
+        // Where the path runs into a value that is no object (or no list, before an index).
+        const nlohmann::json* notContainer = nullptr;
+        std::string notContainerPath;
+        bool listExpected = false;
     };
 
     DataFile(std::string name, nlohmann::json root) : _name(std::move(name)), _root(std::move(root)) {}
@@ -58,8 +68,6 @@ private:
     void RefuseUnknownIn(const nlohmann::json& node, const std::string& path, const std::string& shape) const;
     [[noreturn]] void FailUnknown(const std::string& objectPath, const std::string& key,
                                   const std::vector<std::string>& known) const;
-    [[noreturn]] void Fail(std::string_view fieldPath, const std::string& expected,
-                           const nlohmann::json* found) const;
 
     std::string _name;
     nlohmann::json _root;
@@ -70,5 +78,8 @@ private:
 
 // Where data/ is: the given folder, else the source tree's.
 std::filesystem::path DefaultDataDir();
+// The pictures and sounds stand beside the data folder: <dataDir>/../assets.
+std::filesystem::path AssetsDir(const std::filesystem::path& dataDir);
+std::filesystem::path SpritesDir(const std::filesystem::path& dataDir);
 
 }  // namespace emberpath::scenes

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 #include <set>
 
+#include "engine/json_text.hpp"
 #include "engine/number_text.hpp"
 #include "scenes/data.hpp"
 #include "scenes/sorting.hpp"
@@ -12,12 +15,45 @@ namespace emberpath::scenes {
 
 namespace {
 
+// Time to spare between the remover taking a body and the next spawn.
+constexpr float kSpawnSlack = 0.1f;
+
+// A name found in a file, as a message shows it: quoted, and cut if it is huge.
+std::string Quoted(const std::string& name) { return "\"" + ember::Prefix(name, 60) + "\""; }
+
+// By RelicType.
+constexpr std::array<std::string_view, 5> kRelicNames = {"Endurance", "Vampire", "Power", "Protection", "Necklace"};
+
+// The pictures the data may name: a file NAME.png in the sprites folder beside data/, when that
+// folder is there (a copy of data/ elsewhere plays headless, where nothing is drawn).
+class Pictures {
+public:
+    explicit Pictures(const std::filesystem::path& dataDir) : _folder(SpritesDir(dataDir)) {
+        std::error_code ec;
+        _known = std::filesystem::is_directory(_folder, ec);
+    }
+
+    // The picture's name at `at`; one with no file is refused, since it would be drawn magenta.
+    std::string Name(const DataFile& file, const std::string& at) const {
+        std::string name = file.Text(at);
+        std::error_code ec;
+        if (_known && (name.empty() || name.find('/') != std::string::npos ||
+                       !std::filesystem::is_regular_file(_folder / (name + ".png"), ec)))
+            file.Fail(at, "the name of a picture in " + _folder.string() + " (a file NAME.png), found " + Quoted(name));
+        return name;
+    }
+
+private:
+    std::filesystem::path _folder;
+    bool _known = false;
+};
+
 StrikeTiming LoadStrike(const DataFile& file, const std::string& at) {
     return {file.Number(at + ".seconds", 0.05f, 5.0f), file.Number(at + ".strikeAt", 0.0f, 1.0f)};
 }
 
 ember::Color LoadColor(const DataFile& file, const std::string& at) {
-    file.ListSize(at, 4);
+    file.ListSize(at, 4, 4);
     return {file.Number(at + "[0]", 0, 1), file.Number(at + "[1]", 0, 1), file.Number(at + "[2]", 0, 1),
             file.Number(at + "[3]", 0, 1)};
 }
@@ -47,8 +83,8 @@ HeroData LoadHero(const DataFile& file) {
     hero.ressurectionDamageBoostTime = file.Integer("ressurectionDamageBoostTime", 1, 120);
     hero.attack = LoadStrike(file, "attackAnimation");
     if (hero.attack.seconds >= hero.attackDelay)
-        throw DataError(file.name() + ": field 'attackAnimation.seconds': expected less than attackDelay (" +
-                        ember::ShortestText(hero.attackDelay) + "), so that every swing ends before the next");
+        file.Fail("attackAnimation.seconds", "less than attackDelay (" + ember::ShortestText(hero.attackDelay) +
+                                                 "), so that every swing ends before the next");
     hero.motion = LoadMotion(file, "runFps");
     hero.stunFps = file.Number("motion.stunFps", 1.0f, 60.0f);
     hero.x = file.Number("position.x", -5.0f, 5.0f);
@@ -76,17 +112,18 @@ EffectData LoadEffect(const DataFile& file, const std::string& at, const DebuffT
         effect.linkedChance = file.Integer(at + ".linkedChance", 0, 100);
         effect.linkedColor = tints[static_cast<std::size_t>(*linked)];
     } else if (file.Has(at + ".linkedChance")) {
-        throw DataError(file.name() + ": field '" + at + ".linkedChance': expected none, since " +
-                        std::string(Name(effect.kind)) + " tries no other debuff (only Burning, Freeze and Poison do)");
+        file.Fail(at + ".linkedChance", "none, since " + std::string(Name(effect.kind)) +
+                                            " tries no other debuff (only Burning, Freeze and Poison do)");
     }
     return effect;
 }
 
-EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type, const DebuffTints& tints) {
+EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type, const DebuffTints& tints,
+                    const Pictures& pictures) {
     EnemyData enemy;
     enemy.type = type;
     enemy.name = file.Text(at + ".name");
-    enemy.sprite = file.Text(at + ".sprite");
+    enemy.sprite = pictures.Name(file, at + ".sprite");
     enemy.health = file.Integer(at + ".health", 1, 1000000);
     enemy.armor = file.Integer(at + ".armor", 0, 100000);
     enemy.damage = file.Integer(at + ".damage", 0, 100000);
@@ -98,25 +135,25 @@ EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type,
         enemy.magicStoneChance = file.Number(at + ".magicStoneChance", 0.0f, 1.0f);
         // Every boss carries a relic and a debuff: the fight's end and the hero's hit use both.
         enemy.relic = static_cast<RelicType>(
-            file.Choice(at + ".relic.type", {"Endurance", "Vampire", "Power", "Protection", "Necklace"}));
-        enemy.relicIcon = file.Text(at + ".relic.icon");
+            file.Choice(at + ".relic.type", {kRelicNames[0], kRelicNames[1], kRelicNames[2], kRelicNames[3], kRelicNames[4]}));
+        enemy.relicIcon = pictures.Name(file, at + ".relic.icon");
         enemy.relicDescription = file.Text(at + ".relic.description");
         enemy.effect = LoadEffect(file, at + ".effect", tints);
     }
     return enemy;
 }
 
-WorldData LoadWorld(const DataFile& file) {
+WorldData LoadWorld(const DataFile& file, const Pictures& pictures) {
     WorldData world;
     world.cameraSize = file.Number("camera.orthographicSize", 1.0f, 50.0f);
     world.groundY = file.Number("ground.y", -50.0f, 50.0f);
     world.spawnX = file.Number("spawnX", -100.0f, 100.0f);
     world.removerX = file.Number("removerX", -100.0f, 100.0f);
-    world.skySprite = file.Text("sky.sprite");
+    world.skySprite = pictures.Name(file, "sky.sprite");
     const std::size_t layers = file.ListSize("layers", 1);
     for (std::size_t i = 0; i < layers; ++i) {
         const std::string at = "layers[" + std::to_string(i) + "]";
-        world.layers.push_back({file.Text(at + ".name"), file.Text(at + ".sprite"), file.Number(at + ".y", -50, 50),
+        world.layers.push_back({file.Text(at + ".name"), pictures.Name(file, at + ".sprite"), file.Number(at + ".y", -50, 50),
                                 file.Number(at + ".width", 1.0f, 100.0f), file.Number(at + ".scrollSpeed", 0.05f, 50.0f),
                                 file.Integer(at + ".sortingOrder", sorting::Sky + 1, sorting::Creatures - 1)});
     }
@@ -127,13 +164,13 @@ WorldData LoadWorld(const DataFile& file) {
     return world;
 }
 
-StagesData LoadStages(const DataFile& file, const GameData& data) {
+StagesData LoadStages(const DataFile& file, const GameData& data, const Pictures& pictures) {
     StagesData stages;
     stages.spawnDelay = file.Number("spawner.spawnDelay", 0.1f, 30.0f);
     stages.hpAndArmorUpgradeCoef = file.Number("spawner.hpAndArmorUpgradeCoef", 0.0f, 0.4f);
     stages.damageUpgradeCoef = file.Number("spawner.damageUpgradeCoef", 0.0f, 0.35f);
     stages.rewardUpgradeCoef = file.Number("spawner.rewardUpgradeCoef", 0.0f, 0.4f);
-    stages.merchantSprite = file.Text("merchant.sprite");
+    stages.merchantSprite = pictures.Name(file, "merchant.sprite");
     stages.merchantIdleFps = file.Number("merchant.idleFps", 1.0f, 60.0f);
     stages.merchantSpeed = file.Number("merchant.moveSpeed", 0.1f, 20.0f);
     stages.merchantContactWidth = file.Number("merchant.contactWidth", 0.1f, 5.0f);
@@ -141,7 +178,8 @@ StagesData LoadStages(const DataFile& file, const GameData& data) {
     for (std::size_t i = 0; i < patterns; ++i) {
         const std::string at = "patterns[" + std::to_string(i) + "]";
         PatternData pattern{file.Text(at + ".name"), {}};
-        const std::size_t entries = file.ListSize(at + ".pool", 5);
+        // Four common mobs, then the boss: a stage draws no other entry.
+        const std::size_t entries = file.ListSize(at + ".pool", 5, 5);
         for (std::size_t e = 0; e < entries; ++e) {
             const std::string entry = at + ".pool[" + std::to_string(e) + "]";
             const std::string name = file.Text(entry);
@@ -149,8 +187,8 @@ StagesData LoadStages(const DataFile& file, const GameData& data) {
             const bool last = e + 1 == entries;
             // Entries 0 to 3 are drawn as common mobs; the last one is the stage's boss.
             if (!enemy || (last ? enemy->type != EnemyType::Boss : enemy->type != EnemyType::CommonMob))
-                throw DataError(file.name() + ": field '" + entry + "': expected the name of a " +
-                                (last ? "boss" : "common mob") + " of enemies.json, found \"" + name + "\"");
+                file.Fail(entry, std::string("the name of a ") + (last ? "boss" : "common mob") +
+                                     " of enemies.json, found " + Quoted(name));
             pattern.pool.push_back(name);
         }
         stages.patterns.push_back(std::move(pattern));
@@ -158,9 +196,12 @@ StagesData LoadStages(const DataFile& file, const GameData& data) {
     return stages;
 }
 
-std::vector<ShopSlotData> LoadShop(const DataFile& file) {
+// The merchant's counter has room for this many slots.
+constexpr std::size_t kShopSlots = 4;
+
+std::vector<ShopSlotData> LoadShop(const DataFile& file, const Pictures& pictures) {
     std::vector<ShopSlotData> slots;
-    const std::size_t count = file.ListSize("slots", 1);
+    const std::size_t count = file.ListSize("slots", 1, kShopSlots);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string at = "slots[" + std::to_string(i) + "]";
         ShopSlotData slot;
@@ -168,7 +209,7 @@ std::vector<ShopSlotData> LoadShop(const DataFile& file) {
         const bool percent = slot.type == UpgradeType::Heatlh || slot.type == UpgradeType::Stamina;
         slot.value = file.Integer(at + ".upgradeValue", 1, percent ? 100 : 10000);
         slot.price = file.Integer(at + ".itemPrice", 0, 1000000);
-        slot.icon = file.Text(at + ".icon");
+        slot.icon = pictures.Name(file, at + ".icon");
         slots.push_back(slot);
     }
     return slots;
@@ -191,21 +232,20 @@ std::vector<QuestData> LoadQuests(const DataFile& file) {
     for (const auto& [field, category] : categories) {
         const std::size_t count = file.ListSize(field, 1);
         if (count > kQuestsPerCategory)
-            throw DataError(file.name() + ": field '" + field + "': expected at most " +
-                            std::to_string(kQuestsPerCategory) + " quests, as many as the quest panel has rows for");
+            file.Fail(field, "at most " + std::to_string(kQuestsPerCategory) +
+                                 " quests, as many as the quest panel has rows for");
         for (std::size_t i = 0; i < count; ++i) {
             const std::string at = std::string(field) + "[" + std::to_string(i) + "]";
             QuestData quest{category, file.Integer(at + ".goal", 1, 100000000), file.Integer(at + ".reward", 1, 100000),
                             file.Text(at + ".claimKey")};
             if (i > 0 && quest.goal <= quests.back().goal)
-                throw DataError(file.name() + ": field '" + at + ".goal': expected more than the goal before it (" +
-                                std::to_string(quests.back().goal) + ")");
+                file.Fail(at + ".goal", "more than the goal before it (" + std::to_string(quests.back().goal) + ")");
             if (i > 0 && quest.reward < quests.back().reward)
-                throw DataError(file.name() + ": field '" + at + ".reward': expected at least the reward before it (" +
-                                std::to_string(quests.back().reward) + ")");
+                file.Fail(at + ".reward",
+                          "at least the reward before it (" + std::to_string(quests.back().reward) + ")");
             if (quest.claimKey.empty() || !claimKeys.insert(quest.claimKey).second)
-                throw DataError(file.name() + ": field '" + at + ".claimKey': expected a key of this quest's own, found \"" +
-                                quest.claimKey + "\"" + (quest.claimKey.empty() ? "" : ", which another quest has"));
+                file.Fail(at + ".claimKey", "a key of this quest's own, found " + Quoted(quest.claimKey) +
+                                                (quest.claimKey.empty() ? "" : ", which another quest has"));
             quests.push_back(std::move(quest));
         }
     }
@@ -215,26 +255,59 @@ std::vector<QuestData> LoadQuests(const DataFile& file) {
 // A dead body, and the merchant after the shop, get their collider back one second after they
 // start drifting with the ground; by then they must have left the hero, or they would begin a
 // new contact with it.
-void CheckClearance(const GameData& data, const std::string& worldFile) {
+void CheckClearance(const GameData& data, const std::filesystem::path& dataDir) {
     float widest = data.stages.merchantContactWidth;
     for (const auto* list : {&data.mobs, &data.bosses})
         for (const EnemyData& enemy : *list) widest = std::max(widest, enemy.contactWidth);
     const float needed = data.hero.width + widest;  // from touching to clear, centre to centre, twice
     if (data.world.groundSpeed() * 1.0f <= needed)
-        throw DataError(worldFile + ": field 'layers[" + std::to_string(data.world.layers.size() - 1) +
+        throw DataError((dataDir / "world.json").string() + ": field 'layers[" + std::to_string(data.world.layers.size() - 1) +
                         "].scrollSpeed': expected more than " + ember::ShortestText(needed) +
                         " units a second, so that a body or the merchant has left the hero before its collider "
                         "comes back after one second");
 }
 
-// Opens one file, reads it with `read`, and refuses the fields `read` did not ask for. Answers
-// the file's name as messages give it.
+// A bound worked out from several fields, as a person would write it: -1.1, not -1.0999998.
+std::string Hundredths(float value) { return ember::ShortestText(std::round(value * 100.0f) / 100.0f); }
+
+// The spawner drops a spawn that comes while a body or the merchant is still in the scene, and
+// nothing asks again: the run would stall for good, the hero running on with nobody to meet. So
+// newcomers must appear ahead of the hero, the remover must lie behind him, and the next spawn
+// must wait until the last body has drifted to the remover and been taken.
+void CheckPace(const GameData& data, const std::filesystem::path& dataDir) {
+    const float heroFront = data.hero.x + data.hero.width / 2, heroBack = data.hero.x - data.hero.width / 2;
+    float reach = data.stages.merchantContactWidth / 2;  // from a newcomer's centre to its box's back
+    for (const auto* list : {&data.mobs, &data.bosses})
+        for (const EnemyData& enemy : *list) reach = std::max(reach, enemy.standOff + enemy.contactWidth / 2);
+    auto fail = [&](const char* file, const std::string& field, const std::string& expected) {
+        throw DataError((dataDir / file).string() + ": field '" + field + "': expected " + expected);
+    };
+    if (data.world.spawnX - reach <= heroFront)
+        fail("world.json", "spawnX",
+             "more than " + Hundredths(heroFront + reach) +
+                 ", so that an enemy or the merchant appears ahead of the hero and walks up to him");
+    const float removerFront = data.world.removerX + WorldData::removerWidth / 2;
+    if (removerFront >= heroBack)
+        fail("world.json", "removerX",
+             "less than " + Hundredths(heroBack - WorldData::removerWidth / 2) +
+                 ", so that the remover's box lies behind the hero, out of the way of the enemies coming to him");
+    // A body starts drifting from where it touched the hero; its collider comes back after one
+    // second, and the contact with the remover is found a frame or two later.
+    const float drift = heroFront - removerFront;
+    const float taken = std::max(1.0f, drift / data.world.groundSpeed()) + kSpawnSlack;
+    if (data.stages.spawnDelay <= taken)
+        fail("stages.json", "spawner.spawnDelay",
+             "more than " + Hundredths(taken) + " seconds, so that a beaten enemy's body has drifted the " +
+                 Hundredths(drift) + " units to the remover (at " + Hundredths(data.world.groundSpeed()) +
+                 " a second) and been taken before the next spawn, which would be dropped and stall the run");
+}
+
+// Opens one file, reads it with `read`, and refuses the fields `read` did not ask for.
 template <class Read>
-std::string ReadFile(const DataSource& open, const std::string& fileName, Read read) {
+void ReadFile(const DataSource& open, const std::string& fileName, Read read) {
     const DataFile file = open(fileName);
     read(file);
     file.RefuseUnknownFields();
-    return file.name();
 }
 
 void LoadRun(const DataFile& file, GameData& data) {
@@ -282,7 +355,7 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.texts.claim = file.Text("texts.claim");
 }
 
-void LoadEnemies(const DataFile& file, GameData& data) {
+void LoadEnemies(const DataFile& file, GameData& data, const Pictures& pictures) {
     const float mobWidth = file.Number("contact.mobWidth", 0.1f, 5.0f);
     const float bossWidth = file.Number("contact.bossWidth", 0.1f, 5.0f);
     const float mobStandOff = file.Number("contact.mobStandOff", 0.0f, 3.0f);
@@ -292,7 +365,7 @@ void LoadEnemies(const DataFile& file, GameData& data) {
     const DebuffTints tints = LoadDebuffTints(file);
     const std::size_t mobs = file.ListSize("mobs", 4);
     for (std::size_t i = 0; i < mobs; ++i)
-        data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob, tints));
+        data.mobs.push_back(LoadEnemy(file, "mobs[" + std::to_string(i) + "]", EnemyType::CommonMob, tints, pictures));
     for (EnemyData& mob : data.mobs) {
         mob.contactWidth = mobWidth;
         mob.standOff = mobStandOff;
@@ -300,20 +373,29 @@ void LoadEnemies(const DataFile& file, GameData& data) {
     }
     const std::size_t bosses = file.ListSize("bosses", 1);
     std::set<RelicType> carried;
-    std::set<std::string> names;
     for (std::size_t i = 0; i < bosses; ++i) {
-        data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss, tints));
+        data.bosses.push_back(LoadEnemy(file, "bosses[" + std::to_string(i) + "]", EnemyType::Boss, tints, pictures));
         carried.insert(data.bosses.back().relic);
         data.bosses.back().contactWidth = bossWidth;
         data.bosses.back().standOff = bossStandOff;
         data.bosses.back().motion = motion;
     }
-    if (carried.size() != 5)
-        throw DataError(file.name() + ": field 'bosses': expected every one of the five relics carried by some boss");
-    for (const auto* list : {&data.mobs, &data.bosses})
-        for (const EnemyData& enemy : *list)
-            if (!names.insert(enemy.name).second)
-                throw DataError(file.name() + ": enemy name '" + enemy.name + "' appears twice; names must be unique");
+    std::string uncarried;
+    for (std::size_t i = 0; i < kRelicNames.size(); ++i)
+        if (!carried.count(static_cast<RelicType>(i)))
+            uncarried += std::string(uncarried.empty() ? "" : ", ") + std::string(kRelicNames[i]);
+    if (!uncarried.empty())
+        file.Fail("bosses", "every one of the five relics carried by some boss, but none carries " + uncarried);
+    // The stage patterns name enemies: a name two enemies share would stand for either.
+    std::map<std::string, std::string> names;  // to the field that has it first
+    for (const auto& [list, field] : {std::pair{&data.mobs, "mobs"}, {&data.bosses, "bosses"}})
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string at = std::string(field) + "[" + std::to_string(i) + "].name";
+            const auto [first, added] = names.emplace((*list)[i].name, at);
+            if (!added)
+                file.Fail(at, "a name of this enemy's own, found " + Quoted((*list)[i].name) +
+                                  ", which " + first->second + " has");
+        }
 }
 
 }  // namespace
@@ -340,20 +422,21 @@ const EnemyData* GameData::FindEnemy(std::string_view name) const {
 }
 
 GameData LoadGameData(const std::filesystem::path& dataDir) {
-    return LoadGameData([&dataDir](const std::string& fileName) { return DataFile::Load(dataDir, fileName); });
+    return LoadGameData(dataDir, [&dataDir](const std::string& fileName) { return DataFile::Load(dataDir, fileName); });
 }
 
-GameData LoadGameData(const DataSource& open) {
+GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open) {
     GameData data;
     ReadFile(open, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
     ReadFile(open, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
-    ReadFile(open, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data); });
-    const std::string worldFile =
-        ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file); });
-    ReadFile(open, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data); });
-    ReadFile(open, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file); });
+    const Pictures pictures(dataDir);
+    ReadFile(open, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data, pictures); });
+    ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file, pictures); });
+    ReadFile(open, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data, pictures); });
+    ReadFile(open, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file, pictures); });
     ReadFile(open, "quests.json", [&](const DataFile& file) { data.quests = LoadQuests(file); });
-    CheckClearance(data, worldFile);
+    CheckClearance(data, dataDir);
+    CheckPace(data, dataDir);
     return data;
 }
 

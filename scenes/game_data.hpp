@@ -91,6 +91,7 @@ struct WorldData {
     float groundY = -4.0f;
     float spawnX = 7.0f;
     float removerX = -8.0f;
+    static constexpr float removerWidth = 1.0f;  // of its box, which takes every body it touches
     std::string skySprite;  // fills the camera's view behind everything
     // Back to front; the last is the ground, whose speed is also the walking speed.
     std::vector<LayerData> layers;
@@ -170,7 +171,8 @@ using DataSource = std::function<DataFile(const std::string& fileName)>;
 
 // Throws DataError naming the file, the field and what was expected.
 GameData LoadGameData(const std::filesystem::path& dataDir);
-// The same from files that need not be in a folder (texts held in memory).
-GameData LoadGameData(const DataSource& open);
+// The same with each file from `open` (texts held in memory, say), as if it were in dataDir:
+// messages name that folder, and the pictures are looked for beside it.
+GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open);
 
 }  // namespace emberpath::scenes

@@ -92,7 +92,7 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner,
     GameObject& remover = world.CreateObject("OffscreenRemover", &stage);
     remover.transform.localPosition = {plane.removerX, 0.0f, 0.0f};
     auto& edge = remover.AddComponent<BoxCollider2D>();
-    edge.size = {1.0f, 40.0f};
+    edge.size = {WorldData::removerWidth, 40.0f};
     edge.layer = layers::Remover;
     remover.AddComponent<DestroyMobTrigger>();
     return hero;

@@ -23,6 +23,7 @@
 #include <regex>
 
 #include "engine/log.hpp"
+#include "tests/support/full_disk_vfs.hpp"
 
 namespace ember {
 namespace {
@@ -311,9 +312,9 @@ TEST_F(SqlitePrefsTest, AWriterKeepsItsRowsUntilTheirCommitHolds) {
     }
 }
 
-// Fifty frames of a run, each ending in a commit as the World's frame does.
-void PlayFrames(Prefs& prefs) {
-    for (int frame = 1; frame <= 50; ++frame) {
+// Frames of a run, each ending in a commit as the World's frame does.
+void PlayFrames(Prefs& prefs, int frames = 50) {
+    for (int frame = 1; frame <= frames; ++frame) {
         prefs.SetInt("frame", frame);
         prefs.SetInt("metres." + std::to_string(frame % 7), frame);
         prefs.SetString("last", "frame " + std::to_string(frame));
@@ -321,13 +322,13 @@ void PlayFrames(Prefs& prefs) {
     }
 }
 
-// A commit is durable once Commit returns: a child process plays committed frames, writes one
-// more frame without committing, and is killed on the spot.
-TEST_F(SqlitePrefsTest, CommittedFramesSurviveSigkill) {
+// A child process plays fifty committed frames, writes one more without committing, and is
+// killed on the spot: the frames are left in the WAL, not yet in the file.
+void PlayAndGetKilled(const fs::path& path) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        auto store = SqlitePrefs::Open(_path);
+        auto store = SqlitePrefs::Open(path);
         PlayFrames(*store);
         store->SetInt("frame", 51);
         store->SetInt("uncommitted", 1);
@@ -337,8 +338,13 @@ TEST_F(SqlitePrefsTest, CommittedFramesSurviveSigkill) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-    // The frames exist only in the WAL, so the reopen below really recovers it.
-    EXPECT_TRUE(fs::exists(_path.string() + "-wal"));
+    // The frames exist only in the WAL, so a reopen really recovers it.
+    ASSERT_TRUE(fs::exists(path.string() + "-wal"));
+}
+
+// A commit is durable once Commit returns.
+TEST_F(SqlitePrefsTest, CommittedFramesSurviveSigkill) {
+    PlayAndGetKilled(_path);
 
     MemoryPrefs expected;
     PlayFrames(expected);
@@ -387,12 +393,39 @@ const DamagedCase kDamaged[] = {
          WriteBytes(path.string() + "-wal", RandomBytes(4096, 2));
      },
      "is not a database"},
+    // A store with progress in it, cut short by a copy or a disk that failed.
     {"a real store cut in half",
      [](const fs::path& path) {
          MakeStore(path);
          fs::resize_file(path, fs::file_size(path) / 2);
      },
      "corrupt"},
+    {"a real store cut to its first page",
+     [](const fs::path& path) {
+         MakeStore(path);
+         fs::resize_file(path, 4096);
+     },
+     "corrupt"},
+    {"a real store cut inside its header",
+     [](const fs::path& path) {
+         MakeStore(path);
+         fs::resize_file(path, 60);
+     },
+     "corrupt"},
+    // SQLite takes an empty file for a new database: the progress would be gone without a word.
+    {"a real store cut to 0 bytes",
+     [](const fs::path& path) {
+         MakeStore(path);
+         fs::resize_file(path, 0);
+     },
+     "is empty (0 bytes)"},
+    // ...and it would delete the WAL beside it unread.
+    {"a store cut to 0 bytes, with its last frames in the WAL",
+     [](const fs::path& path) {
+         PlayAndGetKilled(path);
+         fs::resize_file(path, 0);
+     },
+     "is empty (0 bytes)"},
     {"a schema_version that is no version",
      [](const fs::path& path) {
          MakeStore(path);
@@ -403,6 +436,51 @@ const DamagedCase kDamaged[] = {
      [](const fs::path& path) { Exec(path, "CREATE TABLE scores(name TEXT, points INTEGER)"); },
      "has no schema_version"},
 };
+
+// The WAL of a killed session cut where a write stopped: in the last frame, or in its header.
+// SQLite replays the whole frames before the cut and drops the rest on its own; the player is
+// told, and the store goes on saving.
+TEST_F(SqlitePrefsTest, AWalCutShortLoadsWhatCameBeforeTheCutWithAWarning) {
+    const struct {
+        const char* name;
+        std::function<std::uintmax_t(std::uintmax_t walSize, std::uintmax_t frameSize)> cutTo;
+        int framesKept;  // of the fifty committed
+    } cuts[] = {
+        {"in the last frame", [](std::uintmax_t size, std::uintmax_t frame) { return size - frame / 2; }, 49},
+        {"in its header", [](std::uintmax_t, std::uintmax_t) { return std::uintmax_t{20}; }, 0},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        fs::remove_all(_path.parent_path());
+        fs::create_directories(_path.parent_path());
+        _log.TakeNew();
+        PlayAndGetKilled(_path);
+        const fs::path wal = _path.string() + "-wal";
+        const std::string header = ReadBytes(wal).substr(0, 32);
+        const std::uintmax_t pageSize = (std::uintmax_t{static_cast<unsigned char>(header[10])} << 8) |
+                                        static_cast<unsigned char>(header[11]);
+        ASSERT_EQ(pageSize, 4096u);
+        fs::resize_file(wal, cut.cutTo(fs::file_size(wal), 24 + pageSize));
+
+        MemoryPrefs expected;
+        PlayFrames(expected, cut.framesKept);
+        {
+            auto store = SqlitePrefs::Open(_path);
+            EXPECT_EQ(store->Entries(), expected.Entries());
+            const std::vector<LogLine> lines = _log.TakeNew();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].level, LogLevel::Warning);
+            EXPECT_NE(lines[0].text.find(_path.string() + ": its write-ahead log was cut short"), std::string::npos)
+                << lines[0].text;
+            EXPECT_EQ(store->File(), _path);
+            store->SetInt("after", 1);
+        }
+        auto reopened = SqlitePrefs::Open(_path);
+        EXPECT_EQ(reopened->GetInt("after"), 1);
+        EXPECT_EQ(FirstText(reopened->Database(), "PRAGMA integrity_check"), "ok");
+        EXPECT_TRUE(_log.TakeNew().empty());
+    }
+}
 
 TEST_F(SqlitePrefsTest, DamagedStoresAreSetAsideAndAFreshOneOpens) {
     for (const DamagedCase& damaged : kDamaged) {
@@ -743,6 +821,156 @@ TEST_F(SqlitePrefsTest, AStoreThatCannotBeCreatedRunsInMemory) {
     store->Commit();
     EXPECT_EQ(store->GetInt("coins"), 3);
     EXPECT_EQ(writerRuns, 1);
+    EXPECT_EQ(Warnings().size(), 1u);
+}
+
+// The disk fills up while the game plays, at one of several points of a commit (the last case
+// also checkpoints the WAL into the file after every commit, so that the file itself is written
+// as the disk fills). The frames' writes stay in memory with one warning, a store already saved
+// stays whole, and everything is committed once there is room again; a game that ends while the
+// disk is still full says what it could not save.
+TEST_F(SqlitePrefsTest, OnAFullDiskProgressWaitsInMemoryUntilThereIsRoom) {
+    const struct {
+        const char* name;
+        std::int64_t room;
+        bool checkpointEveryCommit;
+    } fills[] = {
+        {"no room at all", 0, false},
+        {"room for part of a page", 1000, false},
+        {"room for two frames and a half", 2 * (24 + 4096) + 2000, false},
+        {"room for a few pages, checkpointing", 5 * 4096, true},
+    };
+    testing::FullDiskVfs disk;
+    for (const auto& fill : fills) {
+        SCOPED_TRACE(fill.name);
+        fs::remove_all(_path.parent_path());
+        fs::create_directories(_path.parent_path());
+        SaveProgress(_path);
+        _log.TakeNew();
+        disk.MakeRoom();
+
+        auto store = SqlitePrefs::Open(_path, testing::FullDiskVfs::kName);
+        ASSERT_EQ(store->Entries(), kProgress);
+        if (fill.checkpointEveryCommit) Exec(store->Database(), "PRAGMA wal_autocheckpoint=1");
+        disk.FillAfter(fill.room);
+        // Frames until one cannot be saved; what the store held then is what must survive.
+        Entries saved = kProgress;
+        int frame = 0;
+        while (!disk.full() && frame < 20) {
+            ++frame;
+            store->SetInt("MagicStones", 120 + frame);
+            store->SetString("Hero", std::string(500, static_cast<char>('a' + frame)));
+            store->Commit();
+            if (!disk.full()) saved = store->Entries();
+        }
+        ASSERT_TRUE(disk.full()) << "the disk never filled";
+        store->SetInt("BestDistance", 5000);
+        store->Commit();
+        store->Commit();
+
+        const std::vector<LogLine> lines = _log.TakeNew();
+        ASSERT_EQ(lines.size(), 1u) << "warned once, not every frame";
+        EXPECT_EQ(lines[0].level, LogLevel::Warning);
+        EXPECT_NE(lines[0].text.find("could not commit (database or disk is full): progress is not being saved"),
+                  std::string::npos)
+            << lines[0].text;
+        EXPECT_EQ(store->GetInt("MagicStones"), 120 + frame);
+        EXPECT_EQ(store->GetInt("BestDistance"), 5000);
+        {
+            Connection other = Connect(_path);
+            EXPECT_EQ(FirstText(other.get(), "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(FirstText(other.get(), "SELECT value FROM prefs WHERE key = 'MagicStones'"),
+                      std::to_string(std::get<int>(saved.at("MagicStones"))));
+        }
+
+        disk.MakeRoom();
+        store->Commit();
+        const Entries played = store->Entries();
+        ASSERT_EQ(_log.TakeNew().size(), 1u) << "commits again";
+
+        // Full again as the game ends: the change is lost, and said to be.
+        disk.FillAfter(0);
+        store->SetInt("MagicStones", 1);
+        store.reset();
+        const std::vector<LogLine> last = _log.TakeNew();
+        ASSERT_EQ(last.size(), 2u) << "the failed commit, then what is lost";
+        EXPECT_NE(last[1].text.find("the game ends with 1 changed value that could not be saved"), std::string::npos)
+            << last[1].text;
+        disk.MakeRoom();
+        auto reopened = SqlitePrefs::Open(_path);
+        EXPECT_EQ(reopened->Entries(), played);
+        EXPECT_EQ(reopened->GetInt("BestDistance"), 5000);
+        EXPECT_EQ(FirstText(reopened->Database(), "PRAGMA integrity_check"), "ok");
+        EXPECT_TRUE(_log.TakeNew().empty());
+    }
+}
+
+// A first start on a full disk plays in memory and leaves no empty file behind, which the next
+// start would take for a store cut to nothing.
+TEST_F(SqlitePrefsTest, AFirstStartOnAFullDiskLeavesNothingBehind) {
+    testing::FullDiskVfs disk;
+    disk.FillAfter(0);
+    {
+        auto store = SqlitePrefs::Open(_path, testing::FullDiskVfs::kName);
+        EXPECT_TRUE(store->File().empty());
+        store->SetInt("coins", 3);
+        store->Commit();
+        EXPECT_EQ(store->GetInt("coins"), 3);
+    }
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find(_path.string() + " cannot be written (the disk is full); playing on in memory"),
+              std::string::npos)
+        << Warnings()[0];
+    EXPECT_FALSE(fs::exists(_path));
+
+    disk.MakeRoom();
+    auto store = SqlitePrefs::Open(_path, testing::FullDiskVfs::kName);
+    EXPECT_EQ(store->File(), _path);
+    EXPECT_EQ(Warnings().size(), 1u);
+}
+
+// Another process takes the store with an exclusive lock while the game plays, and later lets
+// go: the frames in between wait in memory with one warning and are saved once it lets go.
+TEST_F(SqlitePrefsTest, AStoreLockedByAnotherProcessMidPlayIsSavedWhenItLetsGo) {
+    SaveProgress(_path);
+    auto store = SqlitePrefs::Open(_path);
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_NE(holder, -1);
+    if (holder == 0) {
+        sqlite3* db = nullptr;
+        const bool held = sqlite3_open(_path.c_str(), &db) == SQLITE_OK &&
+                          sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char answer = held ? 'y' : 'n';
+        char go = 0;
+        const bool talked = write(locked[1], &answer, 1) == 1 && read(release[0], &go, 1) == 1;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(held && talked ? 0 : 1);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(locked[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y') << "the other process could not take the lock";
+
+    for (int frame = 1; frame <= 5; ++frame) {
+        store->SetInt("MagicStones", 120 + frame);
+        store->Commit();
+    }
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("could not commit"), std::string::npos) << Warnings()[0];
+    EXPECT_EQ(store->GetInt("MagicStones"), 125);
+
+    ASSERT_EQ(write(release[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
+
+    store->Commit();
+    EXPECT_EQ(FirstText(Connect(_path).get(), "SELECT value FROM prefs WHERE key = 'MagicStones'"), "125");
+    store.reset();
     EXPECT_EQ(Warnings().size(), 1u);
 }
 

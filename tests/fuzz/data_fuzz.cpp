@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::advance(chosen, data[0] % shipped.size());
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
-        emberpath::scenes::LoadGameData([&](const std::string& fileName) {
-            if (fileName == chosen->first) return DataFile::FromText(fileName, text);
+        emberpath::scenes::LoadGameData(EMBERPATH_SOURCE_DATA_DIR, [&](const std::string& fileName) {
+            if (fileName == chosen->first)
+                return DataFile::FromText((std::filesystem::path(EMBERPATH_SOURCE_DATA_DIR) / fileName).string(), text);
             const auto file = shipped.find(fileName);
             if (file == shipped.end()) throw emberpath::scenes::DataError(fileName + ": not shipped");
             return file->second;
