@@ -7,8 +7,6 @@
 
 #include "game/core/GameManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
-#include "tools/autoplay/auto_player.hpp"
-#include "tools/autoplay/run_story.hpp"
 
 namespace emberpath::app {
 
@@ -32,30 +30,36 @@ std::string StatusLine(const ember::World& world, int second) {
 
 }  // namespace
 
-void RunHeadless(ember::World& world, std::ostream& out, std::optional<double> seconds, bool realTime) {
-    using Clock = std::chrono::steady_clock;
-    constexpr float kFrame = 1.0f / 60.0f;
-    const auto start = Clock::now();
-    double nextReport = 1.0;
-    tools::AutoPlayer player(world);
-    tools::RunStory story(world, out);
-    for (std::uint64_t frame = 1;; ++frame) {
-        world.Tick(kFrame);
-        story.AfterFrame();
-        player.Act();
+HeadlessPlay::HeadlessPlay(ember::World& world, std::ostream& out, std::optional<double> seconds, bool autoPlayer)
+    : _world(world), _out(out), _seconds(seconds), _story(world, out) {
+    if (autoPlayer) _player.emplace(world);
+}
 
-        const double played = world.time.unscaledTime;
-        if (played + 1e-9 >= nextReport) {
-            out << StatusLine(world, static_cast<int>(nextReport)) << std::endl;
-            nextReport += 1.0;
-        }
-        if (seconds && played + 1e-9 >= *seconds) break;
-        if (world.quitRequested()) {
-            out << "t=" << static_cast<int>(played) << "s the game quits" << std::endl;
-            break;
-        }
-        if (realTime) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * kFrame));
+bool HeadlessPlay::Frame(float frameSeconds) {
+    _world.Tick(frameSeconds);
+    _story.AfterFrame();
+    if (_player) _player->Act();
+
+    const double played = _world.time.unscaledTime;
+    if (played + 1e-9 >= _nextReport) {
+        _out << StatusLine(_world, static_cast<int>(_nextReport)) << std::endl;
+        _nextReport += 1.0;
     }
+    if (_seconds && played + 1e-9 >= *_seconds) return false;
+    if (_world.quitRequested()) {
+        _out << "t=" << static_cast<int>(played) << "s the game quits" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void RunHeadless(ember::World& world, std::ostream& out, const HeadlessRun& run) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    HeadlessPlay play(world, out, run.seconds, true);
+    for (std::uint64_t frame = 1; play.Frame() && !(run.stop && *run.stop); ++frame)
+        if (run.realTime)
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * HeadlessPlay::kFrameSeconds));
 }
 
 }  // namespace emberpath::app

@@ -3,15 +3,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/driver_host.hpp"
 #include "app/export_analytics.hpp"
 #include "app/headless.hpp"
 #include "app/options.hpp"
+#include "app/recording.hpp"
+#include "app/replay.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "frontend/sdl/sdl_host.hpp"
 #include "scenes/data.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/driver/driver.hpp"
-#include "tools/driver/local_ads_host.hpp"
+#include "tools/replay/replay_file.hpp"
 
 namespace {
 
@@ -31,32 +34,35 @@ frontend::HostOptions HostOptionsFor(const app::Options& options) {
     return host;
 }
 
-// The driver's screenshot request: an offscreen renderer made at the first one. The ads request
-// scripts the World's local ad provider.
-tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions& host) {
-    tools::DriverHost driverHost;
-    auto pictures = std::make_shared<std::unique_ptr<frontend::OffscreenPictures>>();
-    driverHost.screenshot = [&world, host, pictures](const std::string& file) -> std::optional<std::string> {
-        try {
-            if (!*pictures) *pictures = std::make_unique<frontend::OffscreenPictures>(host, world.log);
-        } catch (const frontend::FrontendError& error) {
-            return std::string(error.what());
-        }
-        return (*pictures)->Write(world, file);
-    };
-    // The events request serves what this session added to the outbox.
-    auto seen = std::make_shared<std::size_t>(world.services.outbox ? world.services.outbox->Events().size() : 0);
-    driverHost.takeEvents = [&world, seen] {
-        std::vector<tools::AttributionEvent> taken;
-        if (!world.services.outbox) return taken;
-        const std::vector<ember::OutboxEvent> events = world.services.outbox->Events();
-        for (std::size_t i = *seen; i < events.size(); ++i)
-            taken.push_back({events[i].service, events[i].name, events[i].payload});
-        *seen = events.size();
-        return taken;
-    };
-    driverHost.scriptAds = tools::ScriptLocalAds(world);
-    return driverHost;
+// Set by Ctrl-C or a kill while a headless run is recorded: the run ends after its frame and the
+// recording gets its end line.
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void RequestStop(int) { stopRequested = 1; }
+
+const char* RecordedMode(const app::Options& options) {
+    return options.driver ? "driver" : options.headless ? "headless" : "window";
+}
+
+// A recording made with the default data folder plays with `dataDir` when one is given.
+int Replay(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
+    tools::Replay replay;
+    try {
+        replay = tools::ReadReplayFile(file);
+    } catch (const tools::ReplayError& error) {
+        std::cerr << "emberpath: --replay: " << error.what() << "\n";
+        return 2;
+    }
+    std::unique_ptr<ember::World> world;
+    try {
+        scenes::LaunchOptions launch = app::ReplayLaunch(replay.header);
+        if (!replay.header.dataDir) launch.dataDir = dataDir;
+        world = scenes::CreateGameWorld(launch);
+    } catch (const scenes::DataError& error) {
+        std::cerr << "emberpath: --replay: broken data: " << error.what() << "\n";
+        return 1;
+    }
+    app::PlayReplay(replay, *world, std::cout, std::cerr);
+    return 0;
 }
 
 void SayNoWindow(const std::string& reason) {
@@ -80,6 +86,7 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
+    if (options.replay) return Replay(*options.replay, options.launch.dataDir);
     if (options.exportAnalytics) {
         const auto store = options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath());
         if (auto error = app::ExportAnalytics(store, options.exportFile, std::cout)) {
@@ -99,6 +106,14 @@ int main(int argc, char** argv) {
     // In driver mode the log is read through the "log" request instead.
     options.launch.echoLog = !options.driver;
     options.launch.logFile = ember::SqlitePrefs::DefaultPath().parent_path() / "emberpath.log";
+    std::optional<app::Recorder> recorder;
+    if (options.record) {
+        const auto data = options.launch.dataDir.empty() ? std::nullopt
+                                                         : std::optional<std::string>(options.launch.dataDir.string());
+        recorder.emplace(*options.record, RecordedMode(options), app::HeadlessPlay::kFrameSeconds,
+                         options.driver ? std::nullopt : options.seconds, data, std::cerr);
+        options.launch.beforeScenes = [&](ember::World& started) { recorder->Start(started, options.launch.seed); };
+    }
     try {
         world = scenes::CreateGameWorld(options.launch);
     } catch (const scenes::DataError& error) {
@@ -110,16 +125,29 @@ int main(int argc, char** argv) {
     } catch (const ember::PrefsPathError& error) {
         std::cerr << "emberpath: " << error.what() << "\n";
         return 2;
+    } catch (const tools::ReplayError& error) {
+        const std::string message = std::string("--record: ") + error.what();
+        std::cerr << "emberpath: " << message << "\n";
+        if (options.driver) std::cout << tools::StartFailureLine(message) << "\n" << std::flush;
+        return 2;
     }
 
     frontend::HostOptions host = HostOptionsFor(options);
     if (options.driver) {
-        tools::Driver driver(*world, DriverHostFor(*world, host));
-        driver.Run(std::cin, std::cout);
+        tools::Driver driver(*world, app::DriverHostFor(*world, host));
+        tools::Driver::RequestObserver observe;
+        if (recorder) observe = [&](const nlohmann::json& request) { recorder->Add(*world, "driver", request); };
+        driver.Run(std::cin, std::cout, observe);
+        if (recorder) recorder->End(*world);
         return 0;
     }
     if (options.headless) {
-        app::RunHeadless(*world, std::cout, options.seconds, !options.fast);
+        if (recorder) {
+            std::signal(SIGINT, RequestStop);
+            std::signal(SIGTERM, RequestStop);
+        }
+        app::RunHeadless(*world, std::cout, {options.seconds, !options.fast, &stopRequested});
+        if (recorder) recorder->End(*world);
         return 0;
     }
 
@@ -136,11 +164,16 @@ int main(int argc, char** argv) {
         std::cout << "screenshot written: " << options.screenshot->string() << "\n";
         return 0;
     }
+    if (recorder) {
+        host.onInput = [&](const frontend::PlayerInput& input) { recorder->Input(*world, input); };
+        host.fixedFrameSeconds = app::HeadlessPlay::kFrameSeconds;
+    }
     try {
         frontend::PlayInWindow(*world, host);
     } catch (const frontend::FrontendError& error) {
         SayNoWindow(error.what());
         return 3;
     }
+    if (recorder) recorder->End(*world);
     return 0;
 }

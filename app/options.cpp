@@ -14,6 +14,7 @@ const char* Usage() {
     return "usage: emberpath [--headless] [--driver] [--prefs FILE | --memory-prefs] [--seed N]\n"
            "                 [--data DIR] [--seconds N] [--fast] [--software] [--autoplay] [--size WxH]\n"
            "                 [--screenshot FILE --after SECONDS] [--export-analytics [FILE]]\n"
+           "                 [--record FILE] [--replay FILE]\n"
            "  (no option)     play in a window (Esc pause/back, F11 fullscreen, F12 screenshot)\n"
            "  --headless      play with no window, printing one line per second of play\n"
            "  --driver        answer JSON requests on standard input (implies --headless)\n"
@@ -30,7 +31,12 @@ const char* Usage() {
            "                  then write that frame to FILE as a PNG and end\n"
            "  --after SECONDS game time before --screenshot\n"
            "  --export-analytics [FILE]  write the store's analytics events as JSON lines to FILE\n"
-           "                  (default: standard output) and end\n";
+           "                  (default: standard output) and end\n"
+           "  --record FILE   in the window, --headless or --driver: write the start and every input\n"
+           "                  that changes play to FILE, to be played again with --replay\n"
+           "  --replay FILE   play a recording with no window, on the progress it started from (never\n"
+           "                  your own), printing what the recorded session printed, and end; --data\n"
+           "                  serves a recording made with the default data folder\n";
 }
 
 namespace {
@@ -52,13 +58,22 @@ void ReadSize(tools::CommandLine& line, Options& options) {
         throw std::invalid_argument(name + " expects WIDTHxHEIGHT, each from 100 to 10000, got '" + text + "'");
 }
 
+std::filesystem::path NonEmptyPath(tools::CommandLine& line) {
+    const std::string name = line.option();
+    const std::string& value = line.Value();
+    if (value.empty()) throw std::invalid_argument(name + " expects a file name");
+    return value;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
     tools::CommandLine line(args);
+    int others = 0;  // options that --replay takes none of
     while (line.Next()) {
         const std::string& arg = line.option();
+        if (arg != "--replay" && arg != "--data" && arg != "--help" && arg != "-h") ++others;
         if (arg == "--headless") options.headless = true;
         else if (arg == "--driver") options.driver = true;
         else if (arg == "--fast") options.fast = true;
@@ -77,6 +92,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.exportAnalytics = true;
             if (auto file = line.OptionalValue()) options.exportFile = *file;
         }
+        else if (arg == "--record") options.record = NonEmptyPath(line);
+        else if (arg == "--replay") options.replay = NonEmptyPath(line);
         else if (arg == "--help" || arg == "-h") options.help = true;
         else line.RefuseOption();
     }
@@ -93,6 +110,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
             throw std::invalid_argument("--export-analytics is a mode of its own: leave out --headless, --driver and --screenshot");
         if (options.exportFile && options.exportFile->empty())
             throw std::invalid_argument("--export-analytics FILE must not be empty");
+    }
+    if (options.replay && others > 0)
+        throw std::invalid_argument("--replay plays what the file says: leave out every other option but --data");
+    if (options.record) {
+        if (options.screenshot || options.exportAnalytics)
+            throw std::invalid_argument("--record goes with the window, --headless or --driver");
+        if (options.autoplay && !options.headless && !options.driver)
+            throw std::invalid_argument("--record records your own input in the window: leave out --autoplay "
+                                        "(--headless --record records the auto player)");
     }
     if (options.driver) options.headless = true;
     return options;

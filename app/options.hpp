@@ -23,6 +23,9 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;  // play `after` seconds, write this PNG, end
     std::optional<double> after;
 
+    std::optional<std::filesystem::path> record;  // write every input that changes play here
+    std::optional<std::filesystem::path> replay;  // play this recording headless and end
+
     bool exportAnalytics = false;      // write the store's analytics outbox and end
     std::optional<std::filesystem::path> exportFile;  // where to; standard output when unset
 };

@@ -27,9 +27,11 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     auto world = std::make_unique<ember::World>();
     world->log.SetEcho(options.echoLog);
     if (options.logFile) world->log.SetFile(*options.logFile);
-    if (!options.memoryPrefs)
+    if (options.openPrefs)
+        world->SetPrefs(options.openPrefs());
+    else if (!options.memoryPrefs)
         world->SetPrefs(ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath())));
-    world->settings = ember::Settings::Load();
+    world->settings = options.settings ? *options.settings : ember::Settings::Load();
     world->random.Seed(options.seed);
     const ember::Settings& settings = world->settings;
     world->services.rewardedAds = std::make_shared<ember::LocalAdProvider>(
@@ -37,6 +39,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
         options.seed);
     if (options.clockStart) world->StartClockAt(*options.clockStart);
     ConnectAttribution(*world);
+    if (options.beforeScenes) options.beforeScenes(*world);
     RegisterGameStatics();
     InstallScenes(*world, data);
     world->scenes.LoadScene(0);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,15 @@ struct LaunchOptions {
     // Where the game's clock starts (default: the system's date and time at launch); it moves
     // on with play either way.
     std::optional<ember::LocalDateTime> clockStart;
+    // When set, these and not the settings file and the environment: a replay plays with the
+    // settings it was recorded with.
+    std::optional<ember::Settings> settings;
+    // When set, the store instead of prefsFile and memoryPrefs: a replay's memory filled from its
+    // header, a test's store that watches the writes.
+    std::function<std::unique_ptr<ember::Prefs>()> openPrefs;
+    // Called once the World has its store, seed, settings, clock and services and before any
+    // scene is built, so nothing of play has happened yet: where a recording takes its start.
+    std::function<void(ember::World&)> beforeScenes;
 };
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws

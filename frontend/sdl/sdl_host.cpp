@@ -20,6 +20,7 @@ WindowOptions ToWindow(const HostOptions& options, bool offscreen) {
     window.offscreen = offscreen;
     window.spritesDir = options.spritesDir;
     window.screenshotsDir = options.screenshotsDir;
+    window.onInput = options.onInput;
     return window;
 }
 
@@ -40,16 +41,29 @@ void PlayInWindow(ember::World& world, const HostOptions& options) {
     SdlWindow window(ToWindow(options, false), world.log);
     std::unique_ptr<SdlAudioOutput> audio = SdlAudioOutput::Open(options.soundsDir, world.log);
     constexpr Uint64 kFrameMs = 16;  // paces the software renderer, which has no vertical sync
+    const auto frame = [&](float delta) {
+        world.Tick(delta);
+        if (audio) audio->Update(world);
+        if (options.afterFrame) options.afterFrame();
+    };
     Uint64 last = SDL_GetTicks64();
+    double owed = 0.0;  // real seconds not yet played as fixed frames
     // The game's own quit (the menu's quit button) ends the loop as closing the window does.
     while (!world.quitRequested() && window.ProcessEvents(world)) {
         const Uint64 now = SDL_GetTicks64();
         // A long stall (a dragged window, a breakpoint) plays on as one short frame.
         const float delta = std::clamp(static_cast<float>(now - last) / 1000.0f, 0.001f, 0.1f);
         last = now;
-        world.Tick(delta);
-        if (audio) audio->Update(world);
-        if (options.afterFrame) options.afterFrame();
+        if (options.fixedFrameSeconds) {
+            owed += delta;
+            // Inputs come between frames only, as a replay gives them.
+            while (owed >= *options.fixedFrameSeconds && !world.quitRequested()) {
+                owed -= *options.fixedFrameSeconds;
+                frame(*options.fixedFrameSeconds);
+            }
+        } else {
+            frame(delta);
+        }
         window.Present(world);
         if (window.softwareRenderer()) {
             const Uint64 spent = SDL_GetTicks64() - now;

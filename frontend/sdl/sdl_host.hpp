@@ -7,6 +7,7 @@
 
 #include "engine/world.hpp"
 #include "frontend/sdl/frontend_error.hpp"
+#include "frontend/sdl/player_input.hpp"
 
 // What the program needs of the front-end, with no SDL in sight: playing in a window, and
 // pictures of a World drawn offscreen.
@@ -22,6 +23,12 @@ struct HostOptions {
     std::filesystem::path screenshotsDir = ".";
     // After each frame's tick: an auto player acts here.
     std::function<void()> afterFrame;
+    // Told of every input that changes play, before it is applied (a recording listens here).
+    InputObserver onInput;
+    // When set, the window plays frames of exactly this length, as many as real time has made
+    // room for, instead of one frame of the time that passed: a recording can then be played
+    // again frame for frame.
+    std::optional<float> fixedFrameSeconds;
 };
 
 // Why a window cannot be shown here, in one line, before SDL is asked; nullopt when one might.

@@ -11,17 +11,6 @@ namespace emberpath::frontend {
 
 namespace {
 
-ember::InputField* FocusedField(const ember::World& world) {
-    ember::InputField* focused = nullptr;
-    world.FindInTreeOrder([&](ember::GameObject& object) {
-        if (!object.activeInHierarchy()) return false;
-        auto* field = object.GetComponent<ember::InputField>();
-        if (field && field->isActiveAndEnabled() && field->focused()) focused = field;
-        return focused != nullptr;
-    });
-    return focused;
-}
-
 std::string Timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -121,21 +110,21 @@ bool SdlWindow::ProcessEvents(ember::World& world) {
 bool SdlWindow::HandleEvent(ember::World& world, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            world.PlatformPause();
+            Give(world, {PlayerInput::Kind::Close});
             return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                world.PlatformPause();
+                Give(world, {PlayerInput::Kind::Close});
                 return false;
             }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                PlatformPause(world);
+                Give(world, {PlayerInput::Kind::Pause});
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
         case SDL_APP_TERMINATING:
         case SDL_APP_LOWMEMORY:
-            PlatformPause(world);
+            Give(world, {PlayerInput::Kind::Pause});
             break;
         // A touch also arrives as a mouse event marked SDL_TOUCH_MOUSEID: one tap, not two.
         case SDL_MOUSEBUTTONDOWN:
@@ -168,7 +157,7 @@ bool SdlWindow::HandleEvent(ember::World& world, const SDL_Event& event) {
             Key(world, event.key);
             break;
         case SDL_TEXTINPUT:
-            TypeText(world, event.text.text);
+            Give(world, {PlayerInput::Kind::Text, {}, event.text.text});
             break;
         default:
             break;
@@ -195,61 +184,33 @@ void SdlWindow::PointerUp(ember::World& world, ember::Vec2 output) {
     _pressed = nullptr;
     _scene->SetHeld(nullptr);
     if (!point) return;
-    if (ember::LocalAdProvider* ads = ShowingAdProvider(world)) {
-        if (AdCloseControl().Contains(*point)) ads->CloseShownAd();
+    if (ShowingAdProvider(world)) {
+        if (AdCloseControl().Contains(*point)) Give(world, {PlayerInput::Kind::AdClose});
         return;
     }
     if (pressed && ember::ControlAt(world, *point) != pressed) return;
-    world.QueueTap(*point);
-}
-
-void SdlWindow::PlatformPause(ember::World& world) {
-    if (!ShowingAdProvider(world)) PressRole(world, ember::Selectable::BackRole::Pause);
-    world.PlatformPause();
+    Give(world, {PlayerInput::Kind::Tap, *point});
 }
 
 void SdlWindow::Key(ember::World& world, const SDL_KeyboardEvent& key) {
     if (key.repeat && key.keysym.sym != SDLK_BACKSPACE) return;
-    // A shown ad takes the keys the game would: back closes it.
-    ember::LocalAdProvider* ads = ShowingAdProvider(world);
-    if (ads && (key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK)) return ads->CloseShownAd();
-    if (ads && key.keysym.sym == SDLK_BACKSPACE) return;
     switch (key.keysym.sym) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            // An open panel is over the pause control: close it first.
-            if (!PressRole(world, ember::Selectable::BackRole::Close))
-                PressRole(world, ember::Selectable::BackRole::Pause);
-            break;
+        case SDLK_AC_BACK: Give(world, {PlayerInput::Kind::Back}); break;
         case SDLK_F11: ToggleFullscreen(); break;
         case SDLK_F12: SaveScreenshotFromKey(world); break;
-        case SDLK_BACKSPACE: Backspace(world); break;
+        case SDLK_BACKSPACE: Give(world, {PlayerInput::Kind::Backspace}); break;
         default: break;
     }
 }
 
-void SdlWindow::TypeText(ember::World& world, const char* text) {
-    if (ShowingAdProvider(world)) return;
-    ember::InputField* field = FocusedField(world);
-    if (!field || !field->interactable) return;
-    ember::World::InputScope input(world);
-    field->SetText(field->text() + text);
-}
-
-void SdlWindow::Backspace(ember::World& world) {
-    ember::InputField* field = FocusedField(world);
-    if (!field || !field->interactable || field->text().empty()) return;
-    std::string text = field->text();
-    // Drops one whole UTF-8 character: continuation bytes are 10xxxxxx.
-    std::size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.erase(end);
-    ember::World::InputScope input(world);
-    field->SetText(std::move(text));
+void SdlWindow::Give(ember::World& world, PlayerInput input) {
+    if (_options.onInput) _options.onInput(input);
+    ApplyInput(world, input);
 }
 
 void SdlWindow::FollowTextFocus(const ember::World& world) {
-    const bool wanted = FocusedField(world) != nullptr;
+    const bool wanted = HasFocusedField(world);
     if (wanted == _textInput) return;
     _textInput = wanted;
     if (wanted) SDL_StartTextInput();

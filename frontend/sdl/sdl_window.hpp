@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/world.hpp"
+#include "frontend/sdl/player_input.hpp"
 #include "frontend/sdl/sdl_scene_renderer.hpp"
 
 namespace emberpath::frontend {
@@ -18,6 +19,8 @@ struct WindowOptions {
     bool offscreen = false;  // SDL's offscreen video driver: no display, nothing shown
     std::filesystem::path spritesDir = "assets/sprites";
     std::filesystem::path screenshotsDir = ".";  // where F12 writes
+    // Told of every input that changes play (a recording listens here).
+    InputObserver onInput;
 };
 
 // SDL itself, the window and its renderer, drawing a World and turning SDL's events into the
@@ -54,10 +57,8 @@ private:
     void PointerDown(ember::World& world, ember::Vec2 output);
     void PointerUp(ember::World& world, ember::Vec2 output);
     void Key(ember::World& world, const SDL_KeyboardEvent& key);
-    void TypeText(ember::World& world, const char* text);
-    void Backspace(ember::World& world);
-    // As the pause control does, then the store is made durable.
-    void PlatformPause(ember::World& world);
+    // Tells the observer, then applies the input.
+    void Give(ember::World& world, PlayerInput input);
     void ToggleFullscreen();
     void SaveScreenshotFromKey(const ember::World& world);
     void FollowTextFocus(const ember::World& world);

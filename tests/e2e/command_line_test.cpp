@@ -39,6 +39,11 @@ TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
         {kGame + " --wobble", "unknown option '--wobble'"},
         {kGame + " --export-analytics", "--export-analytics reads a saved store: leave out --memory-prefs"},
         {std::string(EMBERPATH_BINARY) + " --export-analytics out.jsonl --driver", "--export-analytics is a mode of its own"},
+        {kGame + " --replay bug.replay", "--replay plays what the file says: leave out every other option but --data"},
+        {std::string(EMBERPATH_BINARY) + " --replay ''", "--replay expects a file name"},
+        {std::string(EMBERPATH_BINARY) + " --record", "--record expects a value"},
+        {kGame + " --record bug.replay --autoplay", "--record records your own input in the window: leave out --autoplay"},
+        {kGame + " --record bug.replay --screenshot shot.png --after 1", "--record goes with the window, --headless or --driver"},
     };
     for (const Refusal& refusal : refusals) ExpectRefused(refusal);
 }

@@ -12,7 +12,9 @@
 #include "engine/ui.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/driver/driver.hpp"
+#include "app/headless.hpp"
 #include "tests/support/launch.hpp"
+#include "tests/support/play_trace.hpp"
 
 namespace emberpath {
 namespace {
@@ -139,119 +141,16 @@ TEST_F(GameScenes, GameOverStoresTheRunsRecords) {
     EXPECT_TRUE(Send(R"({"cmd":"prefs.get","key":"StageRecord"})")["value"].is_null());
 }
 
-// Listens on every slot of the game's bus and writes each raise into a trace, with its frame
-// and its value. Its entries come first on each slot, so a raise made inside a handler is
-// written after the raise that led to it. It only listens: the game plays as it would without.
-class RaiseRecorder {
-public:
-    RaiseRecorder() {
-        using EM = EventManager;
-        _listeners = {
-            {this, "OnGameContinuedAfterPopup", &EM::OnGameContinuedAfterPopup},
-            {this, "OnStageCompletedWindowOut", &EM::OnStageCompletedWindowOut},
-            {this, "OnPlayerMetEnemy", nullptr, &EM::OnPlayerMetEnemy},
-            {this, "OnEnemyMetPlayer", nullptr, &EM::OnEnemyMetPlayer},
-            {this, "OnUpgradeManagerLeaveButtonPress", &EM::OnUpgradeManagerLeaveButtonPress},
-            {this, "OnUpgradeQuestProgressUpdate", &EM::OnUpgradeQuestProgressUpdate},
-            {this, "OnHuntingQuestProgressUpdate", &EM::OnHuntingQuestProgressUpdate},
-            {this, "OnRunningQuestProgressUpdate", &EM::OnRunningQuestProgressUpdate},
-            {this, "OnQuestRewardClaimed", &EM::OnQuestRewardClaimed},
-            {this, "OnSafeZoneEnter", &EM::OnSafeZoneEnter},
-            {this, "OnStageComplete", &EM::OnStageComplete},
-            {this, "OnSafeZoneExit", &EM::OnSafeZoneExit},
-            {this, "OnCombatStart", &EM::OnCombatStart},
-            {this, "OnMobDeployed", &EM::OnMobDeployed},
-            {this, "OnCombatEnd", &EM::OnCombatEnd},
-            {this, "OnStonesAdd", &EM::OnStonesAdd},
-            {this, "OnGameOver", &EM::OnGameOver},
-            {this, "OnCoinsAdd", &EM::OnCoinsAdd},
-            {this, "OnRessurected", &EM::OnRessurected},
-            {this, "OnFailAfterRessurect", &EM::OnFailAfterRessurect},
-            {this, "OnBossEncounterBegin", &EM::OnBossEncounterBegin},
-            {this, "OnBossEncounterEnd", &EM::OnBossEncounterEnd},
-            {this, "OnRelicObtained", &EM::OnRelicObtained},
-            {this, "OnEffectChanged", &EM::OnEffectChanged},
-        };
-        // The list is complete before anyone subscribes, so the listeners keep their addresses.
-        for (Listener& listener : _listeners) {
-            if (listener.slot) listener.slot->Subscribe(&listener, &Listener::Heard);
-            else listener.valueSlot->Subscribe(&listener, &Listener::HeardWith);
-        }
-    }
-    ~RaiseRecorder() {
-        for (Listener& listener : _listeners) {
-            if (listener.slot) listener.slot->Unsubscribe(&listener, &Listener::Heard);
-            else listener.valueSlot->Unsubscribe(&listener, &Listener::HeardWith);
-        }
-    }
-    RaiseRecorder(const RaiseRecorder&) = delete;
-    RaiseRecorder& operator=(const RaiseRecorder&) = delete;
-
-    const std::vector<std::string>& trace() const { return _trace; }
-
-private:
-    struct Listener {
-        RaiseRecorder* recorder;
-        const char* name;
-        ember::Event<>* slot;
-        ember::Event<float>* valueSlot = nullptr;
-        void Heard() { recorder->Write(name, ""); }
-        void HeardWith(float value) { recorder->Write(name, " " + std::to_string(value)); }
-    };
-    void Write(const char* name, const std::string& value) {
-        const std::uint64_t frame = ember::World::Current()->time.frameCount;
-        _trace.push_back(std::to_string(frame) + " " + name + value);
-    }
-
-    std::vector<Listener> _listeners;
-    std::vector<std::string> _trace;
-};
-
-// What a run leaves behind: every stored key with its value, and the raises of the bus in order.
-struct Played {
-    std::vector<std::string> stored;
-    std::vector<std::string> raises;
-    bool operator==(const Played&) const = default;
-};
-
-// The real game from launch to a few seconds past the first game over (ten minutes of play at
-// most), played by the auto player at 60 frames a second with the clock started at a set date.
-// Each run has a thread of its own, so the game's per-thread statics start fresh as in a new
-// process.
-Played PlayFromLaunch(std::uint32_t seed) {
-    Played played;
-    std::thread([&] {
-        RaiseRecorder recorder;  // first on every slot, before the scenes subscribe
-        scenes::LaunchOptions options;
-        options.memoryPrefs = true;
-        options.echoLog = false;
-        options.seed = seed;
-        options.dataDir = EMBERPATH_SOURCE_DIR "/data";
-        options.clockStart = ember::LocalDateTime{2024, 3, 7, 23, 59, 0};
-        std::unique_ptr<ember::World> world = scenes::CreateGameWorld(options);
-        tools::AutoPlayer player(*world);
-        double end = 600.0;
-        bool over = false;
-        while (world->time.unscaledTime < end) {
-            world->Tick(1.0f / 60.0f);
-            player.Act();
-            if (!over && EventManager::IsGameOver()) {
-                over = true;
-                end = world->time.unscaledTime + 3.0;
-            }
-        }
-        for (const auto& [key, value] : world->prefs().Entries()) {
-            const json stored = std::visit([](const auto& v) { return json(v); }, value);
-            played.stored.push_back(key + "=" + stored.dump());
-        }
-        world.reset();
-        played.raises = recorder.trace();
-    }).join();
-    return played;
+// Ten minutes of the real game from launch, played by the headless host's auto player at 60
+// frames a second.
+testing::Played PlayFromLaunch(std::uint32_t seed) {
+    return testing::PlayTraced(testing::TracedLaunch(seed), [](ember::World& world, std::ostream& out) {
+        app::RunHeadless(world, out, {600.0, false});
+    });
 }
 
 TEST(Determinism, SameSeedPlaysTheSameGame) {
-    const Played first = PlayFromLaunch(1);
+    const testing::Played first = PlayFromLaunch(1);
     // A whole run: fights, coins, a stage, and the records of its end.
     auto raised = [&](const char* name) {
         return std::any_of(first.raises.begin(), first.raises.end(),
@@ -263,9 +162,14 @@ TEST(Determinism, SameSeedPlaysTheSameGame) {
     EXPECT_TRUE(std::any_of(first.stored.begin(), first.stored.end(),
                             [](const std::string& entry) { return entry.starts_with("DistanceRecord="); }));
 
-    const Played again = PlayFromLaunch(1);
-    EXPECT_EQ(again.stored, first.stored);
+    EXPECT_TRUE(std::any_of(first.writes.begin(), first.writes.end(),
+                            [](const std::string& write) { return write.find(" DistanceRecord=") != std::string::npos; }));
+
+    const testing::Played again = PlayFromLaunch(1);
     EXPECT_EQ(again.raises, first.raises);
+    EXPECT_EQ(again.writes, first.writes);
+    EXPECT_EQ(again.printed, first.printed);
+    EXPECT_EQ(again.stored, first.stored);
 
     // The comparison is able to see another game.
     EXPECT_NE(PlayFromLaunch(2), first);

@@ -78,6 +78,28 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackLineByLine) {
     EXPECT_EQ(second, R"({"frame":0,"tap":[540.5,1200]})");
 }
 
+TEST_F(ReplayFileTest, TheWriterRefusesLinesTheReaderWouldAndKeepsTheFileReadable) {
+    const fs::path file = _dir / "careful.replay";
+    ReplayWriter writer(file, ReplayHeader{});
+    writer.Add(5, "key", "back");
+    const std::vector<std::tuple<std::uint64_t, std::string, json, std::string>> refused = {
+        {6, "jump", true, "unknown input \"jump\""},
+        {6, "tap", json::array({1}), "\"tap\" expects a canvas point [x, y], got [1]"},
+        {4, "key", "back", "\"frame\" 4 comes before the previous line's frame 5"},
+    };
+    for (const auto& [frame, kind, value, message] : refused) {
+        try {
+            writer.Add(frame, kind, value);
+            ADD_FAILURE() << "written: " << kind;
+        } catch (const ReplayError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(message));
+        }
+    }
+    writer.End(7);
+    EXPECT_THROW(writer.Add(8, "key", "back"), ReplayError);
+    EXPECT_EQ(ReadReplayFile(file).entries.size(), 2u);
+}
+
 TEST_F(ReplayFileTest, DefaultHeaderReadsBackWithNulls) {
     const fs::path file = _dir / "plain.replay";
     ReplayWriter(file, ReplayHeader{});
@@ -152,6 +174,7 @@ TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
          "line 3: \"frame\" 4 comes before the previous line's frame 5"},
         {kHeader + "\n{\"frame\":0,\"tap\":[1]}", "line 2: \"tap\" expects a canvas point [x, y], got [1]"},
         {kHeader + "\n{\"frame\":0,\"tap\":[1,\"2\"]}", "line 2: \"tap\" expects a canvas point [x, y]"},
+        {kHeader + "\n{\"frame\":0,\"tap\":[1e300,2]}", "line 2: \"tap\" expects a canvas point [x, y]"},
         {kHeader + "\n{\"frame\":0,\"key\":\"space\"}", "line 2: \"key\" expects \"back\" or \"backspace\", got \"space\""},
         {kHeader + "\n{\"frame\":0,\"text\":7}", "line 2: \"text\" expects a text, got 7"},
         {kHeader + "\n{\"frame\":0,\"window\":\"resize\"}", "line 2: \"window\" expects \"pause\" or \"close\""},
@@ -160,7 +183,7 @@ TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
         {kHeader + "\n{\"frame\":0,\"end\":false}", "line 2: \"end\" expects true, got false"},
         {kHeader + "\n{\"frame\":0,\"end\":true}\n{\"frame\":0,\"key\":\"back\"}",
          "line 3: nothing may follow the \"end\" line"},
-        {kHeader + "\n{\"frame\":0,\"driver\":" + std::string(100, '[') + "}", "line 2: not JSON: column 52: nested deeper"},
+        {kHeader + "\n{\"frame\":0,\"driver\":" + std::string(100, '[') + "}", "line 2: not JSON: column 85: nested deeper"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -284,7 +284,9 @@ nlohmann::json Driver::Handle(const nlohmann::json& request) {
     }
 }
 
-nlohmann::json Driver::HandleLine(std::string_view line) {
+nlohmann::json Driver::HandleLine(std::string_view line) { return AnswerLine(line, {}); }
+
+nlohmann::json Driver::AnswerLine(std::string_view line, const RequestObserver& observe) {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos)
         return Refusal("empty line: expected a request like {\"cmd\":\"scene\"}");
     json request;
@@ -293,19 +295,22 @@ nlohmann::json Driver::HandleLine(std::string_view line) {
     } catch (const ember::JsonTextError& error) {
         return Refusal("malformed JSON: " + std::string(error.what()));
     }
+    if (observe && request.is_object()) observe(request);
     return Handle(request);
 }
 
-void Driver::Run(std::istream& in, std::ostream& out) {
+void Driver::Run(std::istream& in, std::ostream& out, const RequestObserver& observe) {
     std::string line;
     // Nobody reads a closed output, so playing on after it would only waste the machine.
     while (!_quit && out && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        out << Serialise(HandleLine(line)) << '\n' << std::flush;
+        out << Serialise(AnswerLine(line, observe)) << '\n' << std::flush;
     }
 }
 
 std::string StartFailureLine(std::string_view error) { return Serialise(Refusal(std::string(error))); }
+
+std::string AnswerText(const nlohmann::json& answer) { return Serialise(answer); }
 
 // ---------------------------------------------------------------------------------------------
 // Play

@@ -45,6 +45,8 @@ struct DriverHost {
 // The line a driver session writes instead of any answer when the game cannot start:
 // {"ok":false,"error":...}, so that a client reading answers learns why before the end of output.
 std::string StartFailureLine(std::string_view error);
+// An answer as a session writes it: one line, bad UTF-8 replaced.
+std::string AnswerText(const nlohmann::json& answer);
 
 class Driver {
 public:
@@ -56,9 +58,11 @@ public:
     // Parses one line as a request and answers it; a blank line, malformed JSON and JSON nested
     // too deep are refusals too.
     nlohmann::json HandleLine(std::string_view line);
+    // Told of each line that reads as a JSON object, before it is answered (a recording listens).
+    using RequestObserver = std::function<void(const nlohmann::json& request)>;
     // Answers each line of `in` on one line of `out`, flushed, until "quit" (answered first) or
     // the end of input. Every line gets exactly one answer, so a client can pair them by count.
-    void Run(std::istream& in, std::ostream& out);
+    void Run(std::istream& in, std::ostream& out, const RequestObserver& observe = {});
 
     // True once "quit" was answered.
     bool quitRequested() const { return _quit; }
@@ -88,6 +92,7 @@ private:
     Answer Screenshot(const Request& request);
     Answer Quit(const Request& request);
 
+    Answer AnswerLine(std::string_view line, const RequestObserver& observe);
     Answer Play(long long frames);
     std::optional<nlohmann::json> EngineStatic(std::string_view name) const;
 

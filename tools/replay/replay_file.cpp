@@ -14,9 +14,10 @@ namespace {
 
 using nlohmann::json;
 
-// A line is one small object: anything nested deeper is not a replay, and refusing it early keeps
-// a hostile file from overflowing the stack.
-constexpr std::size_t kMaxDepth = 32;
+// A line holds at most a driver request, which the driver takes nested 64 deep, inside the line's
+// own object. Anything deeper is refused before the parser sees it, so that a hostile file cannot
+// overflow the stack.
+constexpr std::size_t kMaxDepth = 65;
 // How much of a wrong value an error message echoes.
 constexpr std::size_t kMaxEcho = 60;
 
@@ -153,8 +154,11 @@ bool IsOneOf(const json& value, std::initializer_list<const char*> words) {
 std::string CheckValue(const std::string& kind, const json& value) {
     if (kind == "driver") return value.is_object() ? "" : "a request object";
     if (kind == "tap") {
-        const bool point = value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number() &&
-                           std::isfinite(value[0].get<double>()) && std::isfinite(value[1].get<double>());
+        // Each a float, as the game's canvas points are.
+        const auto coordinate = [](const json& v) {
+            return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+        };
+        const bool point = value.is_array() && value.size() == 2 && coordinate(value[0]) && coordinate(value[1]);
         return point ? "" : "a canvas point [x, y]";
     }
     if (kind == "key") return IsOneOf(value, {"back", "backspace"}) ? "" : "\"back\" or \"backspace\"";
@@ -165,32 +169,38 @@ std::string CheckValue(const std::string& kind, const json& value) {
     return {};
 }
 
+constexpr const char* kKinds[] = {"driver", "tap", "key", "text", "window", "ad", "end"};
+constexpr const char* kKindList = "\"driver\", \"tap\", \"key\", \"text\", \"window\", \"ad\", \"end\"";
+
+// What is wrong with an input of this frame, kind and value after one at lastFrame; empty when
+// nothing is. The reader and the writer hold lines to the same rules.
+std::string Mistake(std::uint64_t frame, std::uint64_t lastFrame, const std::string& kind, const json& value) {
+    if (frame < lastFrame)
+        return "\"frame\" " + std::to_string(frame) + " comes before the previous line's frame " +
+               std::to_string(lastFrame);
+    bool known = false;
+    for (const char* name : kKinds) known = known || kind == name;
+    if (!known) return "unknown input " + Echo(kind) + ", expected one of " + kKindList;
+    if (const std::string expected = CheckValue(kind, value); !expected.empty())
+        return "\"" + kind + "\" expects " + expected + ", got " + Echo(value);
+    return {};
+}
+
 ReplayEntry ParseEntry(const json& line, std::uint64_t lastFrame, const LineError& fail) {
     const auto frame = line.find("frame");
     if (frame == line.end()) fail("expected an input {\"frame\":N,\"<kind>\":value}, got " + Echo(line));
     if (!WholeIn(*frame, 0, std::numeric_limits<std::int64_t>::max()))
         fail("\"frame\" must be a whole number from 0, got " + Echo(*frame));
+    if (line.size() != 2) fail(std::string("expected \"frame\" and one of ") + kKindList + ", got " + Echo(line));
     ReplayEntry entry;
     entry.frame = frame->get<std::uint64_t>();
-    if (entry.frame < lastFrame)
-        fail("\"frame\" " + std::to_string(entry.frame) + " comes before the previous line's frame " +
-             std::to_string(lastFrame));
-    if (line.size() != 2)
-        fail("expected \"frame\" and one of \"driver\", \"tap\", \"key\", \"text\", \"window\", \"ad\", \"end\", got " +
-             Echo(line));
     for (const auto& [key, value] : line.items())
         if (key != "frame") {
             entry.kind = key;
             entry.value = value;
         }
-    static constexpr std::array kKinds{"driver", "tap", "key", "text", "window", "ad", "end"};
-    bool known = false;
-    for (const char* kind : kKinds) known = known || entry.kind == kind;
-    if (!known)
-        fail("unknown input " + Echo(entry.kind) +
-             ", expected one of \"driver\", \"tap\", \"key\", \"text\", \"window\", \"ad\", \"end\"");
-    if (const std::string expected = CheckValue(entry.kind, entry.value); !expected.empty())
-        fail("\"" + entry.kind + "\" expects " + expected + ", got " + Echo(entry.value));
+    if (const std::string mistake = Mistake(entry.frame, lastFrame, entry.kind, entry.value); !mistake.empty())
+        fail(mistake);
     return entry;
 }
 
@@ -255,6 +265,11 @@ ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayHeader
 }
 
 void ReplayWriter::Add(std::uint64_t frame, std::string_view kind, const nlohmann::json& value) {
+    if (_ended) throw ReplayError(_file.string() + ": nothing may follow the \"end\" line");
+    if (const std::string mistake = Mistake(frame, _lastFrame, std::string(kind), value); !mistake.empty())
+        throw ReplayError(_file.string() + ": not written: " + mistake);
+    _lastFrame = frame;
+    _ended = kind == "end";
     // "frame" first, so that a reader of the file sees the order of play down the left.
     const auto text = [](const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); };
     WriteLine("{\"frame\":" + std::to_string(frame) + "," + text(json(std::string(kind))) + ":" + text(value) + "}");

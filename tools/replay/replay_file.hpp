@@ -50,7 +50,9 @@ class ReplayWriter {
 public:
     // Throws ReplayError when the file cannot be written.
     ReplayWriter(const std::filesystem::path& file, const ReplayHeader& header);
-    // Throws ReplayError when the line cannot be written.
+    // Throws ReplayError when the line cannot be written, or is one the reader would refuse (an
+    // unknown kind, a value that does not fit it, a frame before the last line's, a line after
+    // the end); nothing is written then.
     void Add(std::uint64_t frame, std::string_view kind, const nlohmann::json& value);
     // The last line: the recording ended at this frame.
     void End(std::uint64_t frame);
@@ -60,6 +62,8 @@ private:
 
     std::filesystem::path _file;
     std::ofstream _out;
+    std::uint64_t _lastFrame = 0;
+    bool _ended = false;
 };
 
 }  // namespace emberpath::tools

@@ -1,0 +1,103 @@
+#include "app/recording.hpp"
+
+#include <variant>
+
+namespace emberpath::app {
+
+namespace {
+
+using Kind = frontend::PlayerInput::Kind;
+using nlohmann::json;
+
+struct Word {
+    Kind kind;
+    const char* entry;
+    const char* value;
+};
+// The inputs whose line holds a fixed word.
+constexpr Word kWords[] = {
+    {Kind::Back, "key", "back"},          {Kind::Backspace, "key", "backspace"},
+    {Kind::Pause, "window", "pause"},     {Kind::Close, "window", "close"},
+    {Kind::AdClose, "ad", "close"},
+};
+
+struct NumberSetting {
+    const char* key;
+    double ember::Settings::*member;
+};
+constexpr NumberSetting kPlaySettings[] = {
+    {"adLatencySeconds", &ember::Settings::adLatencySeconds},
+    {"adFillRate", &ember::Settings::adFillRate},
+    {"adCountdownSeconds", &ember::Settings::adCountdownSeconds},
+};
+
+}  // namespace
+
+std::pair<std::string, json> EntryOf(const frontend::PlayerInput& input) {
+    if (input.kind == Kind::Tap) return {"tap", json::array({input.point.x, input.point.y})};
+    if (input.kind == Kind::Text) return {"text", input.text};
+    for (const Word& word : kWords)
+        if (word.kind == input.kind) return {word.entry, word.value};
+    return {};
+}
+
+std::optional<frontend::PlayerInput> InputOf(const tools::ReplayEntry& entry) {
+    if (entry.kind == "tap")
+        return frontend::PlayerInput(Kind::Tap, {entry.value[0].get<float>(), entry.value[1].get<float>()});
+    if (entry.kind == "text") return frontend::PlayerInput(Kind::Text, {}, entry.value.get<std::string>());
+    for (const Word& word : kWords)
+        if (entry.kind == word.entry && entry.value == word.value) return frontend::PlayerInput(word.kind);
+    return std::nullopt;
+}
+
+json PlaySettings(const ember::Settings& settings) {
+    json out = json::object();
+    for (const NumberSetting& setting : kPlaySettings) out[setting.key] = settings.*setting.member;
+    return out;
+}
+
+ember::Settings SettingsFrom(const json& playSettings) {
+    ember::Settings settings;
+    for (const NumberSetting& setting : kPlaySettings)
+        if (const auto it = playSettings.find(setting.key); it != playSettings.end())
+            settings.*setting.member = it->get<double>();
+    return settings;
+}
+
+Recorder::Recorder(std::filesystem::path file, std::string mode, float frameSeconds, std::optional<double> seconds,
+                   std::optional<std::string> dataDir, std::ostream& warnings)
+    : _file(std::move(file)), _warnings(warnings) {
+    _header.mode = std::move(mode);
+    _header.frameSeconds = frameSeconds;
+    _header.seconds = seconds;
+    _header.dataDir = std::move(dataDir);
+}
+
+void Recorder::Start(ember::World& world, std::uint32_t seed) {
+    _header.seed = seed;
+    _header.clock = world.clock().Now().ToIso();
+    _header.settings = PlaySettings(world.settings);
+    _header.prefs = json::object();
+    for (const auto& [key, value] : world.prefs().Entries())
+        _header.prefs[key] = std::visit([](const auto& v) { return json(v); }, value);
+    _writer.emplace(_file, _header);
+}
+
+void Recorder::Add(const ember::World& world, std::string_view kind, const json& value) {
+    if (!_writer) return;
+    try {
+        _writer->Add(world.time.frameCount, kind, value);
+    } catch (const tools::ReplayError& error) {
+        _warnings << "emberpath: --record: " << error.what() << "; the recording stops here\n";
+        _writer.reset();
+    }
+}
+
+void Recorder::Input(const ember::World& world, const frontend::PlayerInput& input) {
+    const auto [kind, value] = EntryOf(input);
+    Add(world, kind, value);
+}
+
+void Recorder::End(const ember::World& world) { Add(world, "end", true); }
+
+}  // namespace emberpath::app
