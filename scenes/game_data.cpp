@@ -302,10 +302,10 @@ void CheckPace(const GameData& data, const std::filesystem::path& dataDir) {
                  " a second) and been taken before the next spawn, which would be dropped and stall the run");
 }
 
-// Loads one file, reads it with `read`, and refuses the fields `read` did not ask for.
+// Opens one file, reads it with `read`, and refuses the fields `read` did not ask for.
 template <class Read>
-void ReadFile(const std::filesystem::path& dataDir, const std::string& fileName, Read read) {
-    const DataFile file = DataFile::Load(dataDir, fileName);
+void ReadFile(const DataSource& open, const std::string& fileName, Read read) {
+    const DataFile file = open(fileName);
     read(file);
     file.RefuseUnknownFields();
 }
@@ -422,15 +422,19 @@ const EnemyData* GameData::FindEnemy(std::string_view name) const {
 }
 
 GameData LoadGameData(const std::filesystem::path& dataDir) {
+    return LoadGameData(dataDir, [&dataDir](const std::string& fileName) { return DataFile::Load(dataDir, fileName); });
+}
+
+GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open) {
     GameData data;
-    ReadFile(dataDir, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
-    ReadFile(dataDir, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
+    ReadFile(open, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
+    ReadFile(open, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
     const Pictures pictures(dataDir);
-    ReadFile(dataDir, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data, pictures); });
-    ReadFile(dataDir, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file, pictures); });
-    ReadFile(dataDir, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data, pictures); });
-    ReadFile(dataDir, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file, pictures); });
-    ReadFile(dataDir, "quests.json", [&](const DataFile& file) { data.quests = LoadQuests(file); });
+    ReadFile(open, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data, pictures); });
+    ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file, pictures); });
+    ReadFile(open, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data, pictures); });
+    ReadFile(open, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file, pictures); });
+    ReadFile(open, "quests.json", [&](const DataFile& file) { data.quests = LoadQuests(file); });
     CheckClearance(data, dataDir);
     CheckPace(data, dataDir);
     return data;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -163,7 +164,15 @@ struct GameData {
     const EnemyData* FindEnemy(std::string_view name) const;
 };
 
+class DataFile;
+
+// Gives the data file of a name ("game.json"), or throws DataError.
+using DataSource = std::function<DataFile(const std::string& fileName)>;
+
 // Throws DataError naming the file, the field and what was expected.
 GameData LoadGameData(const std::filesystem::path& dataDir);
+// The same with each file from `open` (texts held in memory, say), as if it were in dataDir:
+// messages name that folder, and the pictures are looked for beside it.
+GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open);
 
 }  // namespace emberpath::scenes

@@ -37,3 +37,32 @@ emberpath_build() {
   cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
   ninja -C "$dir"
 }
+
+# emberpath_fuzz BUILD_DIR SECONDS: runs every fuzz target of BUILD_DIR for SECONDS on its committed
+# corpus (tests/fuzz/corpus/NAME), all at once. Fails on any crash, hang, leak or sanitizer report,
+# showing that target's log; the input that did it is kept as BUILD_DIR/fuzz-NAME-crash-... (or
+# -timeout-, -leak-, -oom-). What a run finds goes to a scratch folder, not into the corpus.
+emberpath_fuzz() {
+  local dir=$1 seconds=$2 target name scratch failed=0
+  local names=() pids=()
+  scratch=$(mktemp -d)
+  for target in "$dir"/tests/fuzz/fuzz-*; do
+    name=${target##*/fuzz-}
+    mkdir -p "$scratch/$name"
+    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$dir/fuzz-$name-" "$scratch/$name" "tests/fuzz/corpus/$name" >"$dir/fuzz-$name.log" 2>&1 &
+    names+=("$name")
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "fuzz-${names[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$dir/fuzz-${names[$i]}.log" | grep -o '[0-9]*$') inputs, no fault"
+    else
+      echo "fuzz-${names[$i]} found a fault ($dir/fuzz-${names[$i]}.log):" >&2
+      tail -n 60 "$dir/fuzz-${names[$i]}.log" >&2
+      failed=1
+    fi
+  done
+  rm -rf "$scratch"
+  return "$failed"
+}
