@@ -87,14 +87,14 @@ void World::Tick(float realDelta) {
     time.Advance(realDelta);
     RunStarts();
     RunFixedSteps();
-    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0, n = _framers.size(); i < n; ++i) {
+        Component* c = _framers[i];
         if (c->_enabledNow && c->_started) c->OnFrame(time.delta);
     }
     RunRoutines();
     RunDelayedCalls();
-    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0, n = _animated.size(); i < n; ++i) {
+        Component* c = _animated[i];
         if (c->_enabledNow && c->_started) c->OnAnimate(time.delta, time.unscaledDelta);
     }
     // (The front-end draws between here and the end of the frame.)
@@ -169,8 +169,8 @@ void World::RunFixedSteps() {
             break;
         }
         _fixedAccumulator -= time.fixedDelta;
-        for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
-            Component* c = _components[i];
+        for (std::size_t i = 0, n = _fixedSteppers.size(); i < n; ++i) {
+            Component* c = _fixedSteppers[i];
             if (c->_enabledNow && c->_started) c->OnFixedStep(time.fixedDelta);
         }
         _physics.Step();
@@ -341,7 +341,10 @@ GameObject& World::Instantiate(const Template& tpl, Vec3 position, GameObject* p
 
 void World::Attached(Component& component) {
     Register(component);
-    _components.push_back(&component);
+    const FrameHooks hooks = component.frameHooks();
+    if (hooks.fixedStep) _fixedSteppers.push_back(&component);
+    if (hooks.frame) _framers.push_back(&component);
+    if (hooks.animate) _animated.push_back(&component);
     _pendingStart.push_back(&component);
     if (component._owner->_awake) RefreshComponent(component);
 }
@@ -444,7 +447,8 @@ void World::Sweep() {
         swept.insert(swept.end(), doomed.begin(), doomed.end());
     }
     if (swept.empty()) return;
-    std::erase_if(_components, [](Component* c) { return c->_dead; });
+    for (std::vector<Component*>* list : {&_fixedSteppers, &_framers, &_animated})
+        std::erase_if(*list, [](Component* c) { return c->_dead; });
     std::erase_if(_pendingStart, [](Component* c) { return c->_dead; });
     // A routine that is running right now keeps its frame until it suspends; none can be
     // running during the sweep, so the frames of the doomed go now.

@@ -235,7 +235,8 @@ private:
     std::vector<std::uint32_t> _freeSlots;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
-    std::vector<Component*> _components;  // creation order
+    // The components that have each per-frame hook, in creation order.
+    std::vector<Component*> _fixedSteppers, _framers, _animated;
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startScratch;
 
