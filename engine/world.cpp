@@ -24,19 +24,6 @@ Object* ResolveRef(std::uint32_t world, std::uint32_t slot, std::uint32_t genera
     return entry.generation == generation ? entry.object : nullptr;
 }
 
-namespace detail {
-RoutineWait MakeWait(RoutineWait::Kind kind, double seconds) {
-    World* world = World::Current();
-    RoutineWait wait;
-    wait.kind = kind;
-    if (!world) return wait;
-    wait.issuedFrame = world->IssuingFrame();
-    if (kind == RoutineWait::Kind::ScaledSeconds) wait.until = world->time.time + seconds;
-    if (kind == RoutineWait::Kind::RealSeconds) wait.until = world->time.unscaledTime + seconds;
-    return wait;
-}
-}  // namespace detail
-
 World::World() : _id(g_nextWorldId++), _prefs(std::make_unique<MemoryPrefs>()) {
     StartClockAt(SystemClock().Now());
     t_current = this;
@@ -180,6 +167,15 @@ void World::RunFixedSteps() {
 // ---------------------------------------------------------------------------------------------
 // Routines and delayed calls
 
+void World::SettleWait(RoutineWait& wait) const {
+    wait.issuedFrame = IssuingFrame();
+    switch (wait.kind) {
+        case RoutineWait::Kind::NextFrame: wait.until = 0.0; break;
+        case RoutineWait::Kind::ScaledSeconds: wait.until = time.time + wait.seconds; break;
+        case RoutineWait::Kind::RealSeconds: wait.until = time.unscaledTime + wait.seconds; break;
+    }
+}
+
 bool World::WaitComplete(const RoutineWait& wait) const {
     if (time.frameCount <= wait.issuedFrame) return false;
     switch (wait.kind) {
@@ -208,6 +204,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     RoutineEntry& entry = _routines[index];
     entry.running = false;
     if (entry.finished || handle.done()) FinishRoutine(entry);
+    else SettleWait(handle.promise().wait);
     return {id};
 }
 
@@ -243,6 +240,7 @@ void World::RunRoutines() {
         RoutineEntry& entry = _routines[i];
         entry.running = false;
         if (entry.finished || handle.done()) FinishRoutine(entry);
+        else SettleWait(handle.promise().wait);
     }
     std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.finished && !entry.running; });
 }

@@ -220,6 +220,8 @@ private:
     void RunDelayedCalls();
     void Sweep();
     void LoadPendingScene();
+    // Reads the clock and the frame for a wait the routine has just suspended on.
+    void SettleWait(RoutineWait& wait) const;
     bool WaitComplete(const RoutineWait& wait) const;
 
     RoutineHandle StartRoutine(Component& owner, Routine routine);
