@@ -89,6 +89,6 @@ void BM_RoutineResume(benchmark::State& state) {
     if (waker.handler.calls < routines) state.SkipWithError("the routines did not resume");
     state.counters["per_call"] = PerCall(state, routines);
 }
-BENCHMARK(BM_RoutineResume)->Arg(1)->Arg(16)->Arg(256);
+BENCHMARK(BM_RoutineResume)->Arg(1)->Arg(16)->Arg(64)->Arg(256);
 
 }  // namespace

@@ -6,14 +6,13 @@
 
 namespace ember {
 
-// What a suspended routine waits for. The routine names the wait as it suspends; the scheduler
-// that resumed or started it reads the clock and the frame right after (World::SettleWait), which
-// nothing between the two can move.
+// What a suspended routine waits for. The routine names the wait as it suspends, with `until`
+// holding the seconds asked for; the scheduler that resumed or started it reads the clock and the
+// frame right after (World::SettleWait), which nothing between the two can move.
 struct RoutineWait {
     enum class Kind { NextFrame, ScaledSeconds, RealSeconds };
     Kind kind = Kind::NextFrame;
-    double seconds = 0.0;           // as asked
-    double until = 0.0;             // on the clock the kind names
+    double until = 0.0;             // on the clock the kind names, once settled
     std::uint64_t issuedFrame = 0;  // never resumes in the frame it suspended in
 };
 
@@ -68,7 +67,7 @@ struct WaitAwaitable {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const noexcept {
         handle.promise().wait.kind = kind;
-        handle.promise().wait.seconds = seconds;
+        handle.promise().wait.until = seconds;
     }
     void await_resume() const noexcept {}
 };

@@ -62,10 +62,6 @@ void World::SetPrefs(std::unique_ptr<Prefs> prefs) {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-std::uint64_t World::IssuingFrame() const {
-    return time.frameCount + (_inputDepth > 0 && !_inTick ? 1 : 0);
-}
-
 void World::Tick(float realDelta) {
     _inTick = true;
     ++time.frameCount;
@@ -167,12 +163,12 @@ void World::RunFixedSteps() {
 // ---------------------------------------------------------------------------------------------
 // Routines and delayed calls
 
-void World::SettleWait(RoutineWait& wait) const {
+inline void World::SettleWait(RoutineWait& wait) const {
     wait.issuedFrame = IssuingFrame();
     switch (wait.kind) {
         case RoutineWait::Kind::NextFrame: wait.until = 0.0; break;
-        case RoutineWait::Kind::ScaledSeconds: wait.until = time.time + wait.seconds; break;
-        case RoutineWait::Kind::RealSeconds: wait.until = time.unscaledTime + wait.seconds; break;
+        case RoutineWait::Kind::ScaledSeconds: wait.until += time.time; break;
+        case RoutineWait::Kind::RealSeconds: wait.until += time.unscaledTime; break;
     }
 }
 

@@ -137,7 +137,7 @@ public:
         World& _world;
     };
     // The frame that a wait or delayed call issued now belongs to.
-    std::uint64_t IssuingFrame() const;
+    std::uint64_t IssuingFrame() const { return time.frameCount + (_inputDepth > 0 && !_inTick ? 1 : 0); }
     // The one rule for scaled waits and delayed calls: due once scaled time has reached `due` in
     // a frame where scaled time moved. So nothing scaled completes at time scale 0, not even a
     // wait or delay of zero seconds, and neither ever completes in the frame it was issued in.
