@@ -46,11 +46,19 @@ TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
 TEST(CommandLine, BalanceRefusesBadOptionsWithStatus2) {
     const Refusal refusals[] = {
         {kBalance + " --runs", "--runs expects a value"},
-        {kBalance + " --runs 0", "--runs expects a whole number from 1 to 100000, got '0'"},
-        {kBalance + " --runs ten", "--runs expects a whole number from 1 to 100000, got 'ten'"},
+        {kBalance + " --runs 0", "--runs expects a whole number from 1 to 1000000, got '0'"},
+        {kBalance + " --runs ten", "--runs expects a whole number from 1 to 1000000, got 'ten'"},
         {kBalance + " --minutes nan", "--minutes expects a positive number, got 'nan'"},
-        {kBalance + " --profile level7", "--profile expects fresh, level5 or level10, got 'level7'"},
-        {kBalance + " --trace yes", "--trace expects on or off, got 'yes'"},
+        {kBalance + " --profile level21", "no preset profile 'level21' (expected fresh or level0 to level20)"},
+        {kBalance + " --profile fresh,,level5", "--profile expects a comma-separated list with no empty entry"},
+        {kBalance + " --policy greedy", "no preset policy 'greedy' (expected default, no-ads or all-ads)"},
+        {kBalance + " --threads 0", "--threads expects a whole number from 1 to 1024, got '0'"},
+        {kBalance + " --shard 3/2", "--shard expects K/N with 1 <= K <= N, got '3/2'"},
+        {kBalance + " --shard 1", "--shard expects K/N with 1 <= K <= N, got '1'"},
+        {std::string(EMBERPATH_BALANCE_BINARY) + " sweep --runs 2", "sweep expects --stat NAME"},
+        {std::string(EMBERPATH_BALANCE_BINARY) + " sweep --stat Luck", "expected one of Health, Damage, Armor, Reward, Endurance"},
+        {kBalance + " --stat Damage", "unknown option '--stat'"},
+        {std::string(EMBERPATH_BALANCE_BINARY) + " merge", "merge expects one or more CSV files"},
         {kBalance + " --run 1", "unknown option '--run'"},
     };
     for (const Refusal& refusal : refusals) ExpectRefused(refusal);
@@ -64,9 +72,13 @@ TEST(CommandLine, BalanceHelpAndAShortRun) {
 
     const Ran run = RunShell(kBalance + " --runs 2 --minutes 0.1 --profile level5 < /dev/null");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("level5   seed   1: stage  1"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("level5   seed   2: stage  1"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("mean stage reached: 1.00"), std::string::npos) << run.output;
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_EQ(lines.size(), 5u) << run.output;
+    EXPECT_TRUE(lines[0].starts_with("level5     default  run     0 (seed ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("level5     default  run     1 (seed ")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("stage  1,      6 s,      0 coins,   0 stones, ended: time")) << lines[1];
+    EXPECT_TRUE(lines[3].starts_with("level5                     2 ")) << lines[3];
+    EXPECT_EQ(lines[4], "    ended by: time 2");
 }
 
 // A driver's client reads standard output: it learns why the game did not start there.

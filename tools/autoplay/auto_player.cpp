@@ -15,13 +15,11 @@ constexpr const char* kSlots = "Game/Canvas/ShopPanel/Slots";
 constexpr const char* kRessurectWindow = "Game/Canvas/RessurectWindow";
 constexpr const char* kNoAdWindow = "Game/Canvas/NoAdWindow";
 constexpr const char* kStageAdWindow = "Game/Canvas/StageAdWindow";
-// How often a fallen hero's player asks for an ad before giving up on the run.
-constexpr int kAdTries = 3;
 // Real seconds to let an asked-for ad load or show before looking again.
 constexpr double kAdPatience = 2.0;
 }  // namespace
 
-bool AutoPlayer::Tap(const char* path) {
+bool AutoPlayer::Tap(const std::string& path) {
     ember::GameObject* target = _world.FindByPath(path);
     if (!target || ember::TapControl(*target)) return false;
     _lastTapFrame = _world.time.frameCount;
@@ -34,18 +32,26 @@ bool AutoPlayer::ShopIsOpen() const {
     return animator && animator->currentState() == "Shown";
 }
 
+bool AutoPlayer::Wants(const ShopWant& want) const {
+    const PlayerBehavior* hero = PlayerBehavior::instance.Get();
+    if (!hero || !want.below) return hero != nullptr;
+    if (want.type == UpgradeType::Heatlh)
+        return static_cast<float>(hero->Health()) < *want.below * static_cast<float>(hero->MaxHealth);
+    if (want.type == UpgradeType::Stamina) return hero->Stamina() < *want.below * hero->MaxStamina;
+    return true;
+}
+
 // Taps a slot it wants and can pay for, or Buy when that slot is already chosen.
 bool AutoPlayer::TryBuy() {
     PlayerBehavior* hero = PlayerBehavior::instance.Get();
     ember::GameObject* slots = _world.FindByPath(kSlots);
     if (!hero || !slots) return false;
-    for (UpgradeType wanted : {UpgradeType::Heatlh, UpgradeType::Stamina, UpgradeType::Damage, UpgradeType::Armor}) {
-        if (wanted == UpgradeType::Heatlh && hero->Health() * 10 >= hero->MaxHealth * 8) continue;
-        if (wanted == UpgradeType::Stamina && hero->Stamina() * 10.0f >= hero->MaxStamina * 7.0f) continue;
+    for (const ShopWant& want : _choices.shop) {
+        if (!Wants(want)) continue;
         for (ember::GameObject* slotObject : slots->children()) {
             auto* slot = slotObject->GetComponent<LocalUpgradeItem>();
             auto* button = slotObject->GetComponent<ember::Button>();
-            if (!slot || !button || !button->interactable || slot->upgradeType != wanted) continue;
+            if (!slot || !button || !button->interactable || slot->upgradeType != want.type) continue;
             if (hero->CoinsCount < slot->itemPrice) continue;
             if (slot->manager && slot->manager->ChoosenUpgradeItem.Get() == slot)
                 return Tap("Game/Canvas/ShopPanel/BuyButton");
@@ -73,42 +79,43 @@ bool AutoPlayer::AdPending() const {
     return _world.time.unscaledTime < _adWaitUntil;
 }
 
-// The one resurrection of the run is taken: an ad is watched, and asked for again when none was
-// ready. After a few tries with no ad the player gives up, and the run ends as a player's would.
-void AutoPlayer::AnswerResurrection() {
+// An ad window is answered as the choices say: an ad is watched, and asked for again when none
+// was ready; after a few tries with no ad the player declines, as a player would.
+void AutoPlayer::AnswerAdWindow(const char* window, bool take, AdAsks& asks) {
+    asks.open = true;
     if (AdPending()) return;
     if (IsOpen(kNoAdWindow)) {
-        if (Tap("Game/Canvas/NoAdWindow/Card/ReloadButton")) _adWaitUntil = _world.time.unscaledTime + kAdPatience;
+        if (Tap(std::string(kNoAdWindow) + "/Card/ReloadButton")) _adWaitUntil = _world.time.unscaledTime + kAdPatience;
         return;
     }
-    if (_adTries >= kAdTries) {
-        Tap("Game/Canvas/RessurectWindow/Card/DeclineButton");
+    if (!take || asks.tries >= _choices.adTries) {
+        Tap(std::string(window) + "/Card/DeclineButton");
         return;
     }
-    if (Tap("Game/Canvas/RessurectWindow/Card/WatchButton")) {
-        ++_adTries;
+    if (Tap(std::string(window) + "/Card/WatchButton")) {
+        ++asks.tries;
         _adWaitUntil = _world.time.unscaledTime + kAdPatience;
     }
 }
 
 void AutoPlayer::Act() {
+    // A window that has closed starts its count again the next time it opens.
+    for (auto [window, asks] : {std::pair{kRessurectWindow, &_resurrection}, std::pair{kStageAdWindow, &_stageOffer}})
+        if (asks->open && !IsOpen(window)) *asks = {};
     if (_world.time.frameCount < _lastTapFrame + 6) return;  // a human-ish pace
     const std::string& scene = _world.scenes.activeSceneName();
     if (scene == "Menu") {
-        _adTries = 0;
         Tap("Menu/Canvas/PlayButton");
         return;
     }
     if (scene != "Game") return;
     if (IsOpen(kRessurectWindow)) {
-        AnswerResurrection();
+        AnswerAdWindow(kRessurectWindow, _choices.takeResurrection, _resurrection);
         return;
     }
     if (HeroHasFallen()) return;  // on its way to the menu
-    // The stones offer costs an ad's time each stage; this player moves on.
     if (IsOpen(kStageAdWindow)) {
-        if (IsOpen(kNoAdWindow)) Tap("Game/Canvas/NoAdWindow/Card/ReloadButton");
-        else Tap("Game/Canvas/StageAdWindow/Card/DeclineButton");
+        AnswerAdWindow(kStageAdWindow, _choices.takeStageAds, _stageOffer);
         return;
     }
     if (Tap("Game/Canvas/RelicWindow/Card/CloseButton")) return;

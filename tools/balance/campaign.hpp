@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/balance/simulator.hpp"
+
+// A player's whole career from a fresh install: run after run in one launch of the game, the
+// stones of each spent in the menu before the next, until the stages of interest are reached.
+namespace emberpath::balance {
+
+struct CampaignSpec {
+    Policy policy = PresetPolicy("no-ads");
+    std::vector<int> targets{5, 10};  // stages whose first reach is reported
+    std::uint64_t masterSeed = 1;
+    std::uint64_t firstCampaign = 0, campaigns = 4;
+    int maxRuns = 80;               // a career that has not reached every target by then stops
+    double maxRunSeconds = 3600.0;  // as BatchSpec::maxSeconds, for each run
+    std::filesystem::path dataDir;
+};
+
+struct CampaignResult {
+    std::string policy;
+    std::uint64_t campaign = 0;
+    std::uint32_t seed = 0;
+    int runs = 0;               // played
+    double seconds = 0.0;       // of play since the launch, menus and ads included
+    int bestStage = 0;
+    std::string levels;         // the stored levels at the end: "Health 7 Damage 9 ..."
+    // For each target: the run (1 = the first) that first reached it and the play time by its end.
+    std::vector<std::optional<std::pair<int, double>>> reached;
+    std::vector<RunResult> history;
+};
+
+CampaignResult PlayCampaign(const CampaignSpec& spec, std::uint64_t campaign);
+std::vector<CampaignResult> RunCampaigns(const CampaignSpec& spec, unsigned threads, const Progress& progress = {});
+
+void WriteCampaignCsv(std::ostream& out, const std::vector<int>& targets, const std::vector<CampaignResult>& results);
+// Per policy and target: how many careers reached it, and the runs and hours it took (p10/50/90).
+void PrintCampaignSummary(std::ostream& out, const std::vector<int>& targets, const std::vector<CampaignResult>& results);
+
+}  // namespace emberpath::balance
