@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/active_play.hpp"
+#include "bench/thread_scaling.hpp"
 
 namespace {
 
@@ -44,20 +45,9 @@ void BM_ThreadBatch(benchmark::State& state) {
         for (std::thread& worker : workers) worker.join();
         for (double s : seconds) played += s;
     }
-    state.counters["runs_per_s"] = benchmark::Counter(kRuns, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["runs_per_s_per_thread"] =
-        benchmark::Counter(static_cast<double>(kRuns) / threads, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["play_s_per_run"] = played / (static_cast<double>(kRuns) * static_cast<double>(state.iterations()));
+    ReportRuns(state, kRuns, threads, played);
 }
 
-// 1, 2, 4, ... threads, one per core and three quarters of that (what is free of a machine that
-// others use too).
-void ThreadCounts(benchmark::internal::Benchmark* bench) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (int threads = 1; threads < cores; threads *= 2) bench->Arg(threads);
-    if (cores >= 8) bench->Arg(cores * 3 / 4);
-    bench->Arg(cores);
-}
 BENCHMARK(BM_ThreadBatch)->ArgName("threads")->Apply(ThreadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
