@@ -2,36 +2,16 @@
 // few counters and commits; SqlitePrefs should cost little more than doing that by hand.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/temp_database.hpp"
 #include "engine/log.hpp"
 #include "engine/sqlite_prefs.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A database file of its own per benchmark, removed with its WAL afterwards.
-class TempDatabase {
-public:
-    explicit TempDatabase(const char* name)
-        : _path(fs::temp_directory_path() /
-                ("emberpath-bench-" + std::to_string(getpid()) + "-" + name + ".db")) {
-        Remove();
-    }
-    ~TempDatabase() { Remove(); }
-    const fs::path& Path() const { return _path; }
-
-private:
-    void Remove() {
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(_path.string() + suffix, ec);
-    }
-    fs::path _path;
-};
+using emberpath::bench::TempDatabase;
 
 void SqlitePrefsThreeIntsAndCommit(benchmark::State& state) {
     TempDatabase file("prefs");

@@ -4,24 +4,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "engine/ui.hpp"
+#include "bench/active_play.hpp"
 #include "frontend/sdl/sdl_window.hpp"
-#include "scenes/bootstrap.hpp"
+#include "game/enemies/EnemyBehavior.hpp"
 
 namespace {
 
+using namespace emberpath::bench;
 using Clock = std::chrono::steady_clock;
-
-std::unique_ptr<ember::World> MenuWorld() {
-    emberpath::scenes::LaunchOptions options;
-    options.memoryPrefs = true;
-    options.echoLog = false;
-    return emberpath::scenes::CreateGameWorld(options);
-}
 
 std::unique_ptr<emberpath::frontend::SdlWindow> OffscreenWindow(ember::World& world) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -31,20 +24,25 @@ std::unique_ptr<emberpath::frontend::SdlWindow> OffscreenWindow(ember::World& wo
     return std::make_unique<emberpath::frontend::SdlWindow>(options, world.log);
 }
 
-// Into the run, then on until an enemy stands at the hero.
-bool ReachFight(ember::World& world) {
-    for (int frame = 0; frame < 60 * 30 && world.scenes.activeSceneName() != "Game"; ++frame) {
-        world.Tick(1.0f / 60.0f);
-        if (ember::GameObject* play = world.FindByPath("Menu/Canvas/PlayButton")) ember::TapControl(*play);
-    }
-    const ember::GameObject* hero = world.FindWithTag("Player");
-    for (int frame = 0; hero && frame < 60 * 60; ++frame) {
-        world.Tick(1.0f / 60.0f);
-        if (const ember::GameObject* enemy = world.FindWithTag("Enemy"))
-            if (enemy->activeInHierarchy() &&
-                std::abs(enemy->transform.position().x - hero->transform.position().x) < 1.5f)
-                return true;
-    }
+// The hero stands in a fight with a boss.
+bool InBossFight(const ActivePlay& play) {
+    const emberpath::PlayerBehavior* hero = emberpath::PlayerBehavior::instance.Get();
+    const emberpath::EnemyBehavior* foe = hero ? hero->Enemy.Get() : nullptr;
+    return play.InRun() && foe && foe->GetEnemyType() == emberpath::EnemyType::Boss && foe->Health() > 0;
+}
+
+// Plays on without drawing until a boss fight begins, as fast as headless play goes.
+bool ReachBossFight(ActivePlay& play) {
+    for (int frame = 0; frame < 60 * 60 * 30 && !InBossFight(play); ++frame) play.Frame();
+    return InBossFight(play);
+}
+
+// A debuff's icon is showing over the ground.
+bool DebuffShown(const ember::World& world) {
+    const ember::GameObject* row = world.FindInTreeOrder([](const ember::GameObject& o) { return o.name == "DebuffRow"; });
+    if (!row || !row->activeInHierarchy()) return false;
+    for (const ember::GameObject* icon : row->children())
+        if (icon->activeInHierarchy()) return true;
     return false;
 }
 
@@ -54,61 +52,88 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1))];
 }
 
-void BM_FightFrameWithSoftwareRender(benchmark::State& state) {
-    auto world = MenuWorld();
-    auto window = OffscreenWindow(*world);
-    if (!ReachFight(*world)) {
-        state.SkipWithError("no fight came");
+// Frames of boss fights in real play (a strong hero, the auto player at the controls), each
+// timed from the update to the drawing flushed. Between two bosses the play goes on undrawn and
+// untimed; the first frame drawn after that is drawn once more untimed, so that it does not count
+// the labels that changed in between.
+void BM_BossFightFrameWithSoftwareRender(benchmark::State& state) {
+    ActivePlay play(QuietLaunch());
+    auto window = OffscreenWindow(*play.world);
+    auto& renderer = window->renderer();
+    if (!ReachBossFight(play)) {
+        state.SkipWithError("no boss came");
         return;
     }
-    auto& text = window->renderer().text();
-    window->renderer().Draw(*world);  // the first drawing loads the pictures and fonts
-    const std::uint64_t created = text.texturesCreated(), destroyed = text.texturesDestroyed();
+    renderer.Draw(*play.world);  // the first drawing loads the pictures and fonts
+    const auto& text = renderer.text();
+    const auto& prescaled = renderer.prescaled();
+    std::uint64_t labelTextures = 0, scaledTextures = 0;
+    int bosses = 1, debuffFrames = 0;
     std::vector<double> milliseconds;
     for (auto _ : state) {
+        if (!InBossFight(play)) {
+            state.PauseTiming();
+            if (!ReachBossFight(play)) {
+                state.SkipWithError("no boss came");
+                return;
+            }
+            ++bosses;
+            renderer.Draw(*play.world);
+            state.ResumeTiming();
+        }
+        const std::uint64_t labelsBefore = text.texturesCreated(), scaledBefore = prescaled.texturesCreated();
         const auto start = Clock::now();
-        world->Tick(1.0f / 60.0f);
-        window->renderer().Draw(*world);
+        play.world->Tick(kFrame);
+        renderer.Draw(*play.world);
         // SDL batches drawing until it is needed; the window would present here.
-        SDL_RenderFlush(window->renderer().sdl());
+        SDL_RenderFlush(renderer.sdl());
         milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        labelTextures += text.texturesCreated() - labelsBefore;
+        scaledTextures += prescaled.texturesCreated() - scaledBefore;
+        play.player->Act();
+        debuffFrames += DebuffShown(*play.world) ? 1 : 0;
     }
     state.counters["median_ms"] = Percentile(milliseconds, 0.5);
     state.counters["p99_ms"] = Percentile(milliseconds, 0.99);
-    // Label textures made and freed per frame: only labels whose text changed (the HUD's counts,
-    // a new damage number) should make any.
-    state.counters["text_textures_made"] =
-        benchmark::Counter(static_cast<double>(text.texturesCreated() - created), benchmark::Counter::kAvgIterations);
-    state.counters["text_textures_freed"] = benchmark::Counter(
-        static_cast<double>(text.texturesDestroyed() - destroyed), benchmark::Counter::kAvgIterations);
+    state.counters["bosses"] = bosses;
+    // The share of the timed frames with a debuff's icon showing.
+    state.counters["debuff_share"] = static_cast<double>(debuffFrames) / static_cast<double>(milliseconds.size());
+    // Textures made per frame: only labels whose text changed (a damage number, the hero's counts)
+    // should make any; pictures of a steady size are scaled once and kept.
+    state.counters["label_textures"] =
+        benchmark::Counter(static_cast<double>(labelTextures), benchmark::Counter::kAvgIterations);
+    state.counters["scaled_textures"] =
+        benchmark::Counter(static_cast<double>(scaledTextures), benchmark::Counter::kAvgIterations);
+    state.counters["scaled_kept"] = static_cast<double>(prescaled.live());
 }
-// Five seconds of play: one fight, start to end.
-BENCHMARK(BM_FightFrameWithSoftwareRender)->Iterations(300)->Unit(benchmark::kMillisecond);
+// Twenty seconds of boss fights.
+BENCHMARK(BM_BossFightFrameWithSoftwareRender)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
-// A frame that nothing changes in (the run paused): no texture may be made or freed, neither of
-// labels nor of scaled pictures.
+// A frame that nothing changes in (a boss fight paused): no texture may be made or freed, neither
+// of labels nor of scaled pictures.
 void BM_PausedFrameWithSoftwareRender(benchmark::State& state) {
-    auto world = MenuWorld();
-    auto window = OffscreenWindow(*world);
-    if (!ReachFight(*world)) {
-        state.SkipWithError("no fight came");
+    ActivePlay play(QuietLaunch());
+    auto window = OffscreenWindow(*play.world);
+    auto& renderer = window->renderer();
+    if (!ReachBossFight(play)) {
+        state.SkipWithError("no boss came");
         return;
     }
-    world->time.timeScale = 0.0f;
-    auto& text = window->renderer().text();
-    const auto& prescaled = window->renderer().prescaled();
+    play.world->time.timeScale = 0.0f;
+    const auto& text = renderer.text();
+    const auto& prescaled = renderer.prescaled();
     const auto made = [&] {
         return text.texturesCreated() + text.texturesDestroyed() + prescaled.texturesCreated() +
                prescaled.texturesDestroyed();
     };
     // Two frames: the second makes the scaled copies of what stands still.
-    window->renderer().Draw(*world);
-    window->renderer().Draw(*world);
+    renderer.Draw(*play.world);
+    renderer.Draw(*play.world);
     const std::uint64_t before = made();
     for (auto _ : state) {
-        world->Tick(1.0f / 60.0f);
-        window->renderer().Draw(*world);
-        SDL_RenderFlush(window->renderer().sdl());
+        play.world->Tick(kFrame);
+        renderer.Draw(*play.world);
+        SDL_RenderFlush(renderer.sdl());
     }
     state.counters["textures_made_or_freed"] = static_cast<double>(made() - before);
 }
@@ -117,9 +142,9 @@ BENCHMARK(BM_PausedFrameWithSoftwareRender)->Unit(benchmark::kMillisecond);
 // From nothing to the first drawn frame: the World with its scenes, the window, the drawing.
 void BM_StartToFirstDrawnFrame(benchmark::State& state) {
     for (auto _ : state) {
-        auto world = MenuWorld();
+        auto world = emberpath::scenes::CreateGameWorld(QuietLaunch());
         auto window = OffscreenWindow(*world);
-        world->Tick(1.0f / 60.0f);
+        world->Tick(kFrame);
         window->renderer().Draw(*world);
         SDL_RenderFlush(window->renderer().sdl());
         benchmark::DoNotOptimize(window.get());

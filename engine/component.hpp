@@ -1,5 +1,6 @@
 #pragma once
 #include <string_view>
+#include <type_traits>
 
 #include "engine/inspect.hpp"
 #include "engine/object.hpp"
@@ -7,12 +8,34 @@
 
 namespace ember {
 
-// Declares the type name the inspector and the driver use. Put it first in the class body.
-#define EMBER_COMPONENT(Type)                                                \
-public:                                                                      \
-    static constexpr std::string_view kTypeName = #Type;                     \
-    std::string_view TypeName() const override { return kTypeName; }        \
-                                                                             \
+class Component;
+
+// The per-frame hooks a component type overrides. The World calls a hook only on the components
+// that have it: most components of a scene (labels, pictures, buttons) have none, and walking
+// them all three times a frame was most of the cost of a frame.
+struct FrameHooks {
+    bool fixedStep = true, frame = true, animate = true;
+};
+
+namespace detail {
+template <class FixedStep, class Frame, class Animate>
+constexpr FrameHooks FrameHooksOf(void (FixedStep::*)(float), void (Frame::*)(float), void (Animate::*)(float, float)) {
+    return {!std::is_same_v<FixedStep, Component>, !std::is_same_v<Frame, Component>,
+            !std::is_same_v<Animate, Component>};
+}
+}  // namespace detail
+
+// Declares the type name the inspector and the driver use, and which per-frame hooks the type
+// has. Put it first in the class body of every component type that can be added, a subclass of
+// another component included.
+#define EMBER_COMPONENT(Type)                                                                      \
+public:                                                                                            \
+    static constexpr std::string_view kTypeName = #Type;                                           \
+    std::string_view TypeName() const override { return kTypeName; }                              \
+    ::ember::FrameHooks frameHooks() const override {                                              \
+        return ::ember::detail::FrameHooksOf(&Type::OnFixedStep, &Type::OnFrame, &Type::OnAnimate); \
+    }                                                                                              \
+                                                                                                   \
 private:
 
 class Component : public Object {
@@ -20,6 +43,8 @@ public:
     ~Component() override = default;
 
     virtual std::string_view TypeName() const = 0;
+    // Without EMBER_COMPONENT a type is taken to have every hook.
+    virtual FrameHooks frameHooks() const { return {}; }
     // Fields and operations for the inspector; the default shows nothing but "enabled".
     virtual void Describe(Inspector& inspector);
 

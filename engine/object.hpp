@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ref.hpp"
@@ -11,6 +12,12 @@ namespace ember {
 class Component;
 class GameObject;
 class World;
+
+namespace detail {
+// The class that declares a const member function (only named inside decltype).
+template <class C, class R>
+C DeclaringClass(R (C::*)() const);
+}  // namespace detail
 
 struct Vec2 {
     float x = 0.0f;
@@ -74,6 +81,9 @@ public:
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
+        static_assert(std::is_same_v<decltype(detail::DeclaringClass(&T::frameHooks)), T> ||
+                          std::is_same_v<decltype(detail::DeclaringClass(&T::frameHooks)), Component>,
+                      "a subclass of a component needs its own EMBER_COMPONENT, or its hooks may be skipped");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));

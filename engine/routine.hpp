@@ -6,11 +6,13 @@
 
 namespace ember {
 
-// What a suspended routine waits for. Filled in by the awaitables below.
+// What a suspended routine waits for. The routine names the wait as it suspends, with `until`
+// holding the seconds asked for; the scheduler that resumed or started it reads the clock and the
+// frame right after (World::SettleWait), which nothing between the two can move.
 struct RoutineWait {
     enum class Kind { NextFrame, ScaledSeconds, RealSeconds };
     Kind kind = Kind::NextFrame;
-    double until = 0.0;           // on the clock the kind names
+    double until = 0.0;             // on the clock the kind names, once settled
     std::uint64_t issuedFrame = 0;  // never resumes in the frame it suspended in
 };
 
@@ -59,27 +61,26 @@ struct RoutineHandle {
     bool operator==(const RoutineHandle&) const = default;
 };
 
-namespace detail {
-// Reads the clocks of the World running on this thread.
-RoutineWait MakeWait(RoutineWait::Kind kind, double seconds);
-}  // namespace detail
-
 struct WaitAwaitable {
-    RoutineWait wait;
+    RoutineWait::Kind kind;
+    double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle handle) const noexcept { handle.promise().wait = wait; }
+    void await_suspend(Routine::Handle handle) const noexcept {
+        handle.promise().wait.kind = kind;
+        handle.promise().wait.until = seconds;
+    }
     void await_resume() const noexcept {}
 };
 
 // Scaled seconds: frozen while the time scale is 0, even for 0 seconds; WaitSeconds(0) resumes in
 // the next frame that moves scaled time. Due by the same rule as Invoke (World::ScaledDue).
 inline WaitAwaitable WaitSeconds(double seconds) {
-    return {detail::MakeWait(RoutineWait::Kind::ScaledSeconds, seconds)};
+    return {RoutineWait::Kind::ScaledSeconds, seconds};
 }
 // Real (unscaled) seconds: completes under a pause too.
 inline WaitAwaitable WaitRealSeconds(double seconds) {
-    return {detail::MakeWait(RoutineWait::Kind::RealSeconds, seconds)};
+    return {RoutineWait::Kind::RealSeconds, seconds};
 }
-inline WaitAwaitable NextFrame() { return {detail::MakeWait(RoutineWait::Kind::NextFrame, 0.0)}; }
+inline WaitAwaitable NextFrame() { return {RoutineWait::Kind::NextFrame, 0.0}; }
 
 }  // namespace ember

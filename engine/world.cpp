@@ -24,19 +24,6 @@ Object* ResolveRef(std::uint32_t world, std::uint32_t slot, std::uint32_t genera
     return entry.generation == generation ? entry.object : nullptr;
 }
 
-namespace detail {
-RoutineWait MakeWait(RoutineWait::Kind kind, double seconds) {
-    World* world = World::Current();
-    RoutineWait wait;
-    wait.kind = kind;
-    if (!world) return wait;
-    wait.issuedFrame = world->IssuingFrame();
-    if (kind == RoutineWait::Kind::ScaledSeconds) wait.until = world->time.time + seconds;
-    if (kind == RoutineWait::Kind::RealSeconds) wait.until = world->time.unscaledTime + seconds;
-    return wait;
-}
-}  // namespace detail
-
 World::World() : _id(g_nextWorldId++), _prefs(std::make_unique<MemoryPrefs>()) {
     StartClockAt(SystemClock().Now());
     t_current = this;
@@ -75,10 +62,6 @@ void World::SetPrefs(std::unique_ptr<Prefs> prefs) {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-std::uint64_t World::IssuingFrame() const {
-    return time.frameCount + (_inputDepth > 0 && !_inTick ? 1 : 0);
-}
-
 void World::Tick(float realDelta) {
     _inTick = true;
     ++time.frameCount;
@@ -87,14 +70,14 @@ void World::Tick(float realDelta) {
     time.Advance(realDelta);
     RunStarts();
     RunFixedSteps();
-    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0, n = _framers.size(); i < n; ++i) {
+        Component* c = _framers[i];
         if (c->_enabledNow && c->_started) c->OnFrame(time.delta);
     }
     RunRoutines();
     RunDelayedCalls();
-    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
+    for (std::size_t i = 0, n = _animated.size(); i < n; ++i) {
+        Component* c = _animated[i];
         if (c->_enabledNow && c->_started) c->OnAnimate(time.delta, time.unscaledDelta);
     }
     // (The front-end draws between here and the end of the frame.)
@@ -169,8 +152,8 @@ void World::RunFixedSteps() {
             break;
         }
         _fixedAccumulator -= time.fixedDelta;
-        for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
-            Component* c = _components[i];
+        for (std::size_t i = 0, n = _fixedSteppers.size(); i < n; ++i) {
+            Component* c = _fixedSteppers[i];
             if (c->_enabledNow && c->_started) c->OnFixedStep(time.fixedDelta);
         }
         _physics.Step();
@@ -179,6 +162,15 @@ void World::RunFixedSteps() {
 
 // ---------------------------------------------------------------------------------------------
 // Routines and delayed calls
+
+inline void World::SettleWait(RoutineWait& wait) const {
+    wait.issuedFrame = IssuingFrame();
+    switch (wait.kind) {
+        case RoutineWait::Kind::NextFrame: wait.until = 0.0; break;
+        case RoutineWait::Kind::ScaledSeconds: wait.until += time.time; break;
+        case RoutineWait::Kind::RealSeconds: wait.until += time.unscaledTime; break;
+    }
+}
 
 bool World::WaitComplete(const RoutineWait& wait) const {
     if (time.frameCount <= wait.issuedFrame) return false;
@@ -208,6 +200,7 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     RoutineEntry& entry = _routines[index];
     entry.running = false;
     if (entry.finished || handle.done()) FinishRoutine(entry);
+    else SettleWait(handle.promise().wait);
     return {id};
 }
 
@@ -243,6 +236,7 @@ void World::RunRoutines() {
         RoutineEntry& entry = _routines[i];
         entry.running = false;
         if (entry.finished || handle.done()) FinishRoutine(entry);
+        else SettleWait(handle.promise().wait);
     }
     std::erase_if(_routines, [](const RoutineEntry& entry) { return entry.finished && !entry.running; });
 }
@@ -350,7 +344,10 @@ GameObject& World::Instantiate(const Template& tpl, Vec3 position, GameObject* p
 
 void World::Attached(Component& component) {
     Register(component);
-    _components.push_back(&component);
+    const FrameHooks hooks = component.frameHooks();
+    if (hooks.fixedStep) _fixedSteppers.push_back(&component);
+    if (hooks.frame) _framers.push_back(&component);
+    if (hooks.animate) _animated.push_back(&component);
     _pendingStart.push_back(&component);
     if (component._owner->_awake) RefreshComponent(component);
 }
@@ -453,7 +450,8 @@ void World::Sweep() {
         swept.insert(swept.end(), doomed.begin(), doomed.end());
     }
     if (swept.empty()) return;
-    std::erase_if(_components, [](Component* c) { return c->_dead; });
+    for (std::vector<Component*>* list : {&_fixedSteppers, &_framers, &_animated})
+        std::erase_if(*list, [](Component* c) { return c->_dead; });
     std::erase_if(_pendingStart, [](Component* c) { return c->_dead; });
     // A routine that is running right now keeps its frame until it suspends; none can be
     // running during the sweep, so the frames of the doomed go now.

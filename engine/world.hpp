@@ -137,7 +137,7 @@ public:
         World& _world;
     };
     // The frame that a wait or delayed call issued now belongs to.
-    std::uint64_t IssuingFrame() const;
+    std::uint64_t IssuingFrame() const { return time.frameCount + (_inputDepth > 0 && !_inTick ? 1 : 0); }
     // The one rule for scaled waits and delayed calls: due once scaled time has reached `due` in
     // a frame where scaled time moved. So nothing scaled completes at time scale 0, not even a
     // wait or delay of zero seconds, and neither ever completes in the frame it was issued in.
@@ -235,6 +235,8 @@ private:
     void RunDelayedCalls();
     void Sweep();
     void LoadPendingScene();
+    // Reads the clock and the frame for a wait the routine has just suspended on.
+    void SettleWait(RoutineWait& wait) const;
     bool WaitComplete(const RoutineWait& wait) const;
     static OwnerRef RefOf(const Component& owner) { return {owner.refSlot(), owner.refGeneration()}; }
     bool Lives(OwnerRef owner) const {
@@ -255,7 +257,8 @@ private:
     std::vector<std::uint32_t> _freeSlots;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
-    std::vector<Component*> _components;  // creation order
+    // The components that have each per-frame hook, in creation order.
+    std::vector<Component*> _fixedSteppers, _framers, _animated;
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startScratch;
 

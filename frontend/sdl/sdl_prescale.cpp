@@ -4,8 +4,6 @@ namespace emberpath::frontend {
 
 namespace {
 
-// A hero's strip goes round its frames in well under this; a picture gone this long is freed.
-constexpr std::uint64_t kKeepFrames = 120;
 // Bigger copies would cost more memory than their blits save.
 constexpr int kLargestSide = 4096;
 

@@ -10,7 +10,8 @@ namespace emberpath::frontend {
 // For the software renderer, whose scaled blits cost several times a plain one: a part of a
 // picture drawn at the same size on two frames running is scaled once into a texture of that
 // size, and drawn from there while it keeps being drawn so. A size seen on one frame only (a
-// pulse, a bar that fills) is drawn scaled as before, so animation makes no textures.
+// pulse) is drawn scaled as before, so animation makes no textures; so is a bar that is not full
+// (the caller's choice).
 class PrescaledPictures {
 public:
     struct Source {
@@ -23,6 +24,11 @@ public:
     ~PrescaledPictures();
     PrescaledPictures(const PrescaledPictures&) = delete;
     PrescaledPictures& operator=(const PrescaledPictures&) = delete;
+
+    // A copy not drawn for this many frames is freed. Long enough to keep the frames of a swing
+    // that comes round every few seconds (a hero's or a boss's attack), which a shorter time made
+    // again at every swing.
+    static constexpr std::uint64_t kKeepFrames = 600;
 
     // What to draw `rect` of `texture` from at width x height output pixels.
     Source Lookup(SDL_Texture* texture, const SDL_Rect& rect, int width, int height);

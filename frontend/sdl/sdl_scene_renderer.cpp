@@ -398,6 +398,13 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
         cutY = fill;
     }
     if (!frame) return FillRect(dest, color);
+    // A bar that is not full changes its size as it fills or drains, often holding one size a
+    // few dozen frames: a scaled copy of each size would be made and dropped again and again.
+    const bool filling = cutX < 1.0f || cutY < 1.0f;
+    const auto source = [&](const SDL_Rect& part, const SDL_FRect& snapped, float turn) {
+        return filling ? PrescaledPictures::Source{frame->texture, part}
+                       : Prescaled(frame->texture, part, snapped, turn);
+    };
 
     const SpriteInfo& info = *frame->info;
     if (!info.slice) {
@@ -408,9 +415,9 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
         part.h = height;
         const SDL_FPoint centre{dest.w * 0.5f, dest.h * 0.5f};
         const SDL_FRect snapped = Snapped(dest);
-        const PrescaledPictures::Source source = Prescaled(frame->texture, part, snapped, rotation);
-        SetModulation(source.texture, color, frame->opaque);
-        SDL_RenderCopyExF(_renderer, source.texture, &source.rect, &snapped, -rotation, &centre, SDL_FLIP_NONE);
+        const PrescaledPictures::Source from = source(part, snapped, rotation);
+        SetModulation(from.texture, color, frame->opaque);
+        SDL_RenderCopyExF(_renderer, from.texture, &from.rect, &snapped, -rotation, &centre, SDL_FLIP_NONE);
         return;
     }
 
@@ -432,9 +439,9 @@ void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole,
             const SDL_FRect piece{dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
             if (part.w <= 0 || part.h <= 0 || piece.w <= 0.0f || piece.h <= 0.0f) continue;
             const SDL_FRect snapped = Snapped(piece);
-            const PrescaledPictures::Source source = Prescaled(frame->texture, part, snapped, 0.0f);
-            SetModulation(source.texture, color, frame->opaque);
-            SDL_RenderCopyF(_renderer, source.texture, &source.rect, &snapped);
+            const PrescaledPictures::Source from = source(part, snapped, 0.0f);
+            SetModulation(from.texture, color, frame->opaque);
+            SDL_RenderCopyF(_renderer, from.texture, &from.rect, &snapped);
         }
 }
 

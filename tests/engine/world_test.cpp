@@ -82,6 +82,39 @@ private:
     Trace& _trace;
 };
 
+// Says each per-frame hook by name; a subclass has them through its base.
+class Ticker : public Component {
+    EMBER_COMPONENT(Ticker)
+public:
+    Ticker(Trace& trace, std::string label) : _trace(trace), _label(std::move(label)) {}
+
+protected:
+    void OnFixedStep(float) override { _trace.push_back(_label + ".fixed"); }
+    void OnFrame(float) override { _trace.push_back(_label + ".frame"); }
+    void OnAnimate(float, float) override { _trace.push_back(_label + ".animate"); }
+
+private:
+    Trace& _trace;
+    std::string _label;
+};
+class InheritedTicker : public Ticker {
+    EMBER_COMPONENT(InheritedTicker)
+public:
+    using Ticker::Ticker;
+};
+// Written without EMBER_COMPONENT: taken to have every hook.
+class HandNamedTicker : public Component {
+public:
+    explicit HandNamedTicker(Trace& trace) : _trace(trace) {}
+    std::string_view TypeName() const override { return "HandNamedTicker"; }
+
+protected:
+    void OnFrame(float) override { _trace.push_back("hand.frame"); }
+
+private:
+    Trace& _trace;
+};
+
 class WorldLifecycle : public testing::WorldTest {
 protected:
     Trace trace;
@@ -171,6 +204,19 @@ TEST_F(WorldLifecycle, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
     Seconds(1.0);
     EXPECT_EQ(probe.fixedSteps, 50);
     EXPECT_EQ(probe.frames, 120);
+}
+
+TEST_F(WorldLifecycle, PerFrameHooksReachOwnInheritedAndHandNamedOnesInCreationOrder) {
+    GameObject& object = world->CreateObject("Tickers");
+    object.AddComponent<Ticker>(trace, "own");
+    object.AddComponent<Probe>(trace, "quiet");  // no animate hook of its own
+    object.AddComponent<InheritedTicker>(trace, "inherited");
+    object.AddComponent<HandNamedTicker>(trace);
+    Frames(1);  // the components start
+    trace.clear();
+    Frames(1, 0.02f);  // one fixed step
+    EXPECT_EQ(trace, (Trace{"own.fixed", "inherited.fixed", "own.frame", "inherited.frame", "hand.frame",
+                            "own.animate", "inherited.animate"}));
 }
 
 TEST_F(WorldLifecycle, SceneLoadHappensAtTheEndOfTheFrameAndKeepsKeptObjects) {

@@ -112,7 +112,10 @@ TEST_F(Sprites, APictureScaledOnceForASteadySizeLooksAsOneScaledEachFrameAndIsFr
         for (int x = 0; x < 540; ++x) ASSERT_EQ(scaledOnce->At(x, y), scaledEachFrame->At(x, y)) << x << "," << y;
 
     world.Destroy(renderer.gameObject());
-    for (int frame = 0; frame < 130; ++frame) Shot();
+    for (std::uint64_t frame = 0; frame < frontend::PrescaledPictures::kKeepFrames + 10; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        window->renderer().Draw(world);
+    }
     EXPECT_EQ(window->renderer().prescaled().live(), 0u);
 }
 

@@ -86,6 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"Empty", ember::FillMethod::Horizontal, 0.0f, {}, {{360, 960}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A draining bar holds each width for a while: scaled copies of those widths would be made and
+// dropped all along. A full bar keeps its size, and its copies.
+TEST_F(Widgets, ABarThatIsNotFullMakesNoScaledCopiesAsItDrains) {
+    auto& bar = Widget("Bar", {770, 36}).AddComponent<ember::Image>();
+    bar.sprite = ember::Sprite{"bar_fill_health", std::nullopt};
+    bar.fillMethod = ember::FillMethod::Horizontal;
+    const auto& prescaled = window->renderer().prescaled();
+    Frames(3);
+    const std::uint64_t whenFull = prescaled.texturesCreated();
+    EXPECT_GT(whenFull, 0u) << "the full bar is drawn from scaled copies";
+    for (int step = 1; step <= 20; ++step) {
+        bar.SetFillAmount(1.0f - 0.02f * static_cast<float>(step));
+        Frames(5);
+    }
+    EXPECT_EQ(prescaled.texturesCreated(), whenFull);
+}
+
 TEST_F(Widgets, PicturesThatMeetAtAFractionOfAPixelLeaveNoSeamAndReachTheEdge) {
     const ember::Color red = ember::Color::FromBytes(200, 40, 40);
     // Edges at 166.65 and 50.3 output pixels from the left and the bottom.
