@@ -20,6 +20,7 @@
 #include "engine/services/outbox.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "tests/support/shell.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -38,9 +39,7 @@ std::string ReadFile(const fs::path& path) {
 class AnalyticsOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "emberpath-analytics-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
+        home = ember::testing::MakeTempFolder("analytics");
         store = home / "prefs.db";
         log.SetEcho(false);
         ember::SetCurrentLog(&log);

@@ -30,6 +30,7 @@
 #include "engine/services/outbox.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "tests/support/store_files.hpp"
+#include "tests/support/temp_folder.hpp"
 
 extern char** environ;
 
@@ -106,14 +107,18 @@ Replayed Replay(const StoreState& before, const fs::path& file) {
 }
 
 // The store as the game's next launch finds it. The connection is closed without a checkpoint,
-// so that the next process meets the WAL the kill left.
-StoreState OpenWithTheGamesStore(const fs::path& file, ember::Log& log) {
+// so that the next process meets the WAL the kill left. A kill that cut a commit off may have
+// torn that commit's frames in the WAL, which the store rightly warns of; no other warning is
+// allowed.
+StoreState OpenWithTheGamesStore(const fs::path& file, ember::Log& log, bool commitCutOff) {
     auto store = ember::SqlitePrefs::Open(file);
     sqlite3_db_config(store->Database(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     StoreState state{store->Entries(), {}};
     for (const ember::OutboxEvent& event : ember::ReadOutbox(store->Database())) state.outbox.push_back(event.id);
     for (const ember::LogLine& line : log.TakeNew())
-        if (line.level == ember::LogLevel::Warning) ADD_FAILURE() << "reopening the store warned: " << line.text;
+        if (line.level == ember::LogLevel::Warning &&
+            !(commitCutOff && line.text.find("write-ahead log was cut short") != std::string::npos))
+            ADD_FAILURE() << "reopening the store warned: " << line.text;
     return state;
 }
 
@@ -314,7 +319,7 @@ void Live(const StoreLife& life, const fs::path& home, Tally& tally) {
 
         const Replayed replayed = Replay(state, commitLog);
         ASSERT_EQ(replayed.error, "") << commitLog;
-        const StoreState reopened = OpenWithTheGamesStore(store, log);
+        const StoreState reopened = OpenWithTheGamesStore(store, log, replayed.ifHeld.has_value());
         EXPECT_EQ(OpenWithSqlite(store), reopened);
         if (replayed.ifHeld) {
             ++tally.cutInTheWindow;
@@ -334,9 +339,7 @@ void Live(const StoreLife& life, const fs::path& home, Tally& tally) {
 class CrashSafety : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "emberpath-crash-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _home = pattern;
+        _home = ember::testing::MakeTempFolder("crash");
     }
     void TearDown() override {
         // Kept after a failure: the stores, their commit logs and the games' standard error.

@@ -12,16 +12,13 @@
 #include "engine/log.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "tests/support/shell.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path MakeTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "emberpath-launch-XXXXXX").string();
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    return pattern;
-}
+fs::path MakeTempFolder() { return ember::testing::MakeTempFolder("launch"); }
 
 // One second of headless play with the store at `store`; standard error and output together.
 emberpath::testing::ShellRun PlayOneSecond(const fs::path& home, const fs::path& store) {

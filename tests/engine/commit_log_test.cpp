@@ -13,6 +13,7 @@
 #include "engine/services/outbox.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "tests/support/store_files.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace ember {
 namespace {
@@ -31,9 +32,7 @@ std::vector<json> Lines(const fs::path& file) {
 // reader of a rollback-journal store keeps one COMMIT from holding, and the keys of that frame
 // come again in the next.
 TEST(CommitLog, TellsEachCommitsWritesAndThenWhetherItHeld) {
-    std::string pattern = (fs::temp_directory_path() / "emberpath-commit-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const fs::path dir = testing::MakeTempFolder("commit-log");
     Log log;
     log.SetEcho(false);
     SetCurrentLog(&log);

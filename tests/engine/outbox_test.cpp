@@ -10,6 +10,7 @@
 
 #include "engine/log.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace ember {
 namespace {
@@ -32,9 +33,7 @@ void Exec(sqlite3* db, const char* sql) {
 class OutboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "emberpath-outbox-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
+        _dir = testing::MakeTempFolder("outbox");
         _path = _dir / "prefs.db";
         _log.SetEcho(false);
         SetCurrentLog(&_log);

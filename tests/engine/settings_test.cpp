@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/log.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace ember {
 namespace {
@@ -73,9 +74,7 @@ const Case kCases[] = {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "emberpath-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
+        _dir = testing::MakeTempFolder("settings");
         _log.SetEcho(false);
         SetCurrentLog(&_log);
     }

@@ -25,6 +25,7 @@
 #include "engine/log.hpp"
 #include "tests/support/full_disk_vfs.hpp"
 #include "tests/support/store_files.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace ember {
 namespace {
@@ -40,9 +41,7 @@ using testing::FirstText;
 class SqlitePrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "emberpath-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
+        _dir = testing::MakeTempFolder("prefs");
         _path = _dir / "saves" / "prefs.db";
         _log.SetEcho(false);
         SetCurrentLog(&_log);
