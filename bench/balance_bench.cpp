@@ -18,11 +18,11 @@ constexpr std::uint64_t kRuns = 360;
 
 void BM_BalanceBatch(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
-    emberpath::balance::BatchSpec spec;  // fresh profile, the default policy
-    spec.runs = kRuns;
+    emberpath::balance::BatchPlan plan;  // fresh profile, the default policy
+    plan.runs = kRuns;
     double seconds = 0.0;
     for (auto _ : state) {
-        const std::vector<emberpath::balance::RunResult> results = emberpath::balance::RunBatch(spec, threads);
+        const std::vector<emberpath::balance::RunResult> results = emberpath::balance::RunBatch(plan, threads);
         for (const auto& result : results) seconds += result.seconds;
         benchmark::DoNotOptimize(results.data());
     }

@@ -43,22 +43,22 @@ std::string Read(const fs::path& path) {
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
-BatchSpec ShortBatch() {
-    BatchSpec spec;
-    spec.dataDir = EMBERPATH_SOURCE_DIR "/data";
-    spec.masterSeed = 7;
-    spec.runs = 4;
-    return spec;
+BatchPlan ShortBatch() {
+    BatchPlan plan;
+    plan.dataDir = EMBERPATH_SOURCE_DIR "/data";
+    plan.masterSeed = 7;
+    plan.runs = 4;
+    return plan;
 }
 
 // Whole runs that end by a fall: a run played after another on the same thread starts as a fresh
 // launch (the bus's game-over flag is per thread and outlives a World), so the results do not
 // depend on which runs shared a thread.
 TEST(BalanceSimulator, RunsAreTheSameOnOneThreadAndOnThree) {
-    BatchSpec spec = ShortBatch();
-    spec.policy = PresetPolicy("no-ads");
-    const std::vector<RunResult> one = RunBatch(spec, 1);
-    const std::vector<RunResult> three = RunBatch(spec, 3);
+    BatchPlan plan = ShortBatch();
+    plan.policy = PresetPolicy("no-ads");
+    const std::vector<RunResult> one = RunBatch(plan, 1);
+    const std::vector<RunResult> three = RunBatch(plan, 3);
     ASSERT_EQ(one.size(), 4u);
     EXPECT_EQ(one, three);
     std::set<std::uint32_t> seeds;
@@ -76,9 +76,9 @@ TEST(BalanceSimulator, RunsAreTheSameOnOneThreadAndOnThree) {
     }
     EXPECT_EQ(seeds.size(), 4u) << "every run has a seed of its own";
     // A later batch of the same master seed plays its runs again, wherever the batch starts.
-    spec.firstRun = 2;
-    spec.runs = 1;
-    EXPECT_EQ(RunBatch(spec, 2).front(), one[2]);
+    plan.firstRun = 2;
+    plan.runs = 1;
+    EXPECT_EQ(RunBatch(plan, 2).front(), one[2]);
 }
 
 TEST(BalanceSimulator, ShardsCoverEveryRunOnce) {
@@ -243,11 +243,11 @@ TEST(BalanceSimulator, CsvAndSvgAreWellFormed) {
 // A career through the menu's own panels: the first run's quest (500 m run) pays stones, which buy
 // the cheapest levels on the upgrade screen, first in the screen's order.
 TEST(BalanceSimulator, ACampaignSpendsItsStonesInTheMenu) {
-    CampaignSpec spec;
-    spec.dataDir = EMBERPATH_SOURCE_DIR "/data";
-    spec.maxRuns = 2;
-    spec.targets = {2, 99};
-    const CampaignResult career = PlayCampaign(spec, 0);
+    CampaignPlan plan;
+    plan.dataDir = EMBERPATH_SOURCE_DIR "/data";
+    plan.maxRuns = 2;
+    plan.targets = {2, 99};
+    const CampaignResult career = PlayCampaign(plan, 0);
     ASSERT_EQ(career.runs, 2);
     ASSERT_EQ(career.history.size(), 2u);
     for (const char* stat : {"Health", "Damage"})

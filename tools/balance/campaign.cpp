@@ -34,21 +34,21 @@ bool Tap(ember::World& world, const char* path) {
 
 }  // namespace
 
-CampaignResult PlayCampaign(const CampaignSpec& spec, std::uint64_t campaign) {
-    BatchSpec launch;
+CampaignResult PlayCampaign(const CampaignPlan& plan, std::uint64_t campaign) {
+    BatchPlan launch;
     launch.profile = PresetProfile("fresh");
-    launch.policy = spec.policy;
-    launch.dataDir = spec.dataDir;
+    launch.policy = plan.policy;
+    launch.dataDir = plan.dataDir;
     CampaignResult result;
-    result.policy = spec.policy.name;
+    result.policy = plan.policy.name;
     result.campaign = campaign;
-    result.seed = RunSeed(spec.masterSeed, campaign);
-    result.reached.resize(spec.targets.size());
+    result.seed = RunSeed(plan.masterSeed, campaign);
+    result.reached.resize(plan.targets.size());
     auto world = LaunchWorld(launch, result.seed);
-    tools::AutoPlayer player(*world, spec.policy.play);
-    MenuPlayer menu(*world, spec.policy);
+    tools::AutoPlayer player(*world, plan.policy.play);
+    MenuPlayer menu(*world, plan.policy);
     std::optional<RunWatcher> watcher;
-    watcher.emplace(*world, spec.maxRunSeconds);
+    watcher.emplace(*world, plan.maxRunSeconds);
     double menuSince = -1.0;
 
     auto allReached = [&] {
@@ -56,7 +56,7 @@ CampaignResult PlayCampaign(const CampaignSpec& spec, std::uint64_t campaign) {
             if (!reached) return false;
         return true;
     };
-    while (result.runs < spec.maxRuns && !allReached()) {
+    while (result.runs < plan.maxRuns && !allReached()) {
         world->Tick(kFrame);
         const bool inMenu = world->scenes.activeSceneName() == "Menu";
         watcher->AfterFrame();
@@ -69,16 +69,16 @@ CampaignResult PlayCampaign(const CampaignSpec& spec, std::uint64_t campaign) {
             }
             RunResult run = watcher->Outcome();
             run.profile = "campaign";
-            run.policy = spec.policy.name;
+            run.policy = plan.policy.name;
             run.run = static_cast<std::uint64_t>(result.runs);
             run.seed = result.seed;
             ++result.runs;
             result.bestStage = std::max(result.bestStage, run.stage);
-            for (std::size_t t = 0; t < spec.targets.size(); ++t)
-                if (!result.reached[t] && run.stage >= spec.targets[t])
+            for (std::size_t t = 0; t < plan.targets.size(); ++t)
+                if (!result.reached[t] && run.stage >= plan.targets[t])
                     result.reached[t] = std::pair{result.runs, world->time.unscaledTime};
             result.history.push_back(std::move(run));
-            watcher.emplace(*world, spec.maxRunSeconds);
+            watcher.emplace(*world, plan.maxRunSeconds);
             menu.Reset();
             menuSince = -1.0;
         }
@@ -97,11 +97,11 @@ CampaignResult PlayCampaign(const CampaignSpec& spec, std::uint64_t campaign) {
     return result;
 }
 
-std::vector<CampaignResult> RunCampaigns(const CampaignSpec& spec, unsigned threads, const Progress& progress) {
-    std::vector<CampaignResult> results(spec.campaigns);
+std::vector<CampaignResult> RunCampaigns(const CampaignPlan& plan, unsigned threads, const Progress& progress) {
+    std::vector<CampaignResult> results(plan.campaigns);
     RunParallel(
-        spec.campaigns, threads,
-        [&](std::uint64_t i) { results[i] = PlayCampaign(spec, spec.firstCampaign + i); }, progress);
+        plan.campaigns, threads,
+        [&](std::uint64_t i) { results[i] = PlayCampaign(plan, plan.firstCampaign + i); }, progress);
     return results;
 }
 

@@ -12,13 +12,13 @@
 // stones of each spent in the menu before the next, until the stages of interest are reached.
 namespace emberpath::balance {
 
-struct CampaignSpec {
+struct CampaignPlan {
     Policy policy = PresetPolicy("no-ads");
     std::vector<int> targets{5, 10};  // stages whose first reach is reported
     std::uint64_t masterSeed = 1;
     std::uint64_t firstCampaign = 0, campaigns = 4;
     int maxRuns = 80;               // a career that has not reached every target by then stops
-    double maxRunSeconds = 3600.0;  // as BatchSpec::maxSeconds, for each run
+    double maxRunSeconds = 3600.0;  // as BatchPlan::maxSeconds, for each run
     std::filesystem::path dataDir;
 };
 
@@ -35,8 +35,8 @@ struct CampaignResult {
     std::vector<RunResult> history;
 };
 
-CampaignResult PlayCampaign(const CampaignSpec& spec, std::uint64_t campaign);
-std::vector<CampaignResult> RunCampaigns(const CampaignSpec& spec, unsigned threads, const Progress& progress = {});
+CampaignResult PlayCampaign(const CampaignPlan& plan, std::uint64_t campaign);
+std::vector<CampaignResult> RunCampaigns(const CampaignPlan& plan, unsigned threads, const Progress& progress = {});
 
 void WriteCampaignCsv(std::ostream& out, const std::vector<int>& targets, const std::vector<CampaignResult>& results);
 // Per policy and target: how many careers reached it, and the runs and hours it took (p10/50/90).

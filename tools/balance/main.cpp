@@ -200,13 +200,13 @@ std::string CsvText(const std::vector<RunResult>& results) {
     return out.str();
 }
 
-BatchSpec BaseSpec(const Options& options) {
-    BatchSpec spec;
-    spec.masterSeed = options.seed;
-    spec.dataDir = options.dataDir;
-    spec.maxSeconds = options.minutes * 60.0;
-    std::tie(spec.firstRun, spec.runs) = ShardRange(options.runs, options.shard, options.shards);
-    return spec;
+BatchPlan BasePlan(const Options& options) {
+    BatchPlan plan;
+    plan.masterSeed = options.seed;
+    plan.dataDir = options.dataDir;
+    plan.maxSeconds = options.minutes * 60.0;
+    std::tie(plan.firstRun, plan.runs) = ShardRange(options.runs, options.shard, options.shards);
+    return plan;
 }
 
 std::string ShardNote(const Options& options) {
@@ -228,19 +228,19 @@ int RunMode(const Options& options) {
     for (const std::string& name : options.profiles) profiles.push_back(ResolveProfile(name));
     std::vector<Policy> policies;
     for (const std::string& name : options.policies) policies.push_back(ResolvePolicy(name));
-    BatchSpec spec = BaseSpec(options);
-    ProgressBar bar(spec.runs * profiles.size() * policies.size(), "runs");
+    BatchPlan plan = BasePlan(options);
+    ProgressBar bar(plan.runs * profiles.size() * policies.size(), "runs");
     std::vector<RunResult> all;
     for (const Profile& profile : profiles)
         for (const Policy& policy : policies) {
-            spec.profile = profile;
-            spec.policy = policy;
-            const auto results = RunBatch(spec, options.threads, bar.Part(all.size()));
+            plan.profile = profile;
+            plan.policy = policy;
+            const auto results = RunBatch(plan, options.threads, bar.Part(all.size()));
             all.insert(all.end(), results.begin(), results.end());
         }
     bar.Finish();
     Report(options, all,
-           "Emberpath balance: " + std::to_string(spec.runs) + " runs per profile (seed " + std::to_string(options.seed) +
+           "Emberpath balance: " + std::to_string(plan.runs) + " runs per profile (seed " + std::to_string(options.seed) +
                ShardNote(options) + ")");
     return 0;
 }
@@ -252,17 +252,17 @@ int SweepMode(const Options& options) {
     if (from > to) throw std::invalid_argument("--from must not lie above --to");
     const Profile base = ResolveProfile(options.profiles.front());
     const Policy policy = ResolvePolicy(options.policies.front());
-    BatchSpec spec = BaseSpec(options);
-    spec.policy = policy;
-    ProgressBar bar(spec.runs * static_cast<std::uint64_t>(to - from + 1), "runs");
+    BatchPlan plan = BasePlan(options);
+    plan.policy = policy;
+    ProgressBar bar(plan.runs * static_cast<std::uint64_t>(to - from + 1), "runs");
     std::vector<RunResult> all;
     std::vector<SweepPoint> points;
     for (int level = from; level <= to; ++level) {
-        spec.profile = base;
-        LevelOf(spec.profile, item) = level;
-        if (item >= kStats.size()) spec.profile.found[item - kStats.size()] = true;
-        spec.profile.name = options.stat + "=" + std::to_string(level);
-        const auto results = RunBatch(spec, options.threads, bar.Part(all.size()));
+        plan.profile = base;
+        LevelOf(plan.profile, item) = level;
+        if (item >= kStats.size()) plan.profile.found[item - kStats.size()] = true;
+        plan.profile.name = options.stat + "=" + std::to_string(level);
+        const auto results = RunBatch(plan, options.threads, bar.Part(all.size()));
         points.push_back({level, Summarise(results).front()});
         all.insert(all.end(), results.begin(), results.end());
     }
@@ -275,25 +275,25 @@ int SweepMode(const Options& options) {
         WriteFile(options.svg, SweepChartSvg(options.stat, points,
                                              "Emberpath balance: " + options.stat + " from level " + std::to_string(from) +
                                                  " to " + std::to_string(to) + ", the rest as " + base.name + " (" +
-                                                 std::to_string(spec.runs) + " runs a level" + ShardNote(options) + ")"));
+                                                 std::to_string(plan.runs) + " runs a level" + ShardNote(options) + ")"));
     return 0;
 }
 
 int CampaignMode(const Options& options) {
-    CampaignSpec spec;
-    spec.targets = options.stages;
-    spec.masterSeed = options.seed;
-    spec.dataDir = options.dataDir;
-    spec.maxRuns = options.maxRuns;
-    spec.maxRunSeconds = options.minutes * 60.0;
-    std::tie(spec.firstCampaign, spec.campaigns) = ShardRange(options.campaigns, options.shard, options.shards);
+    CampaignPlan plan;
+    plan.targets = options.stages;
+    plan.masterSeed = options.seed;
+    plan.dataDir = options.dataDir;
+    plan.maxRuns = options.maxRuns;
+    plan.maxRunSeconds = options.minutes * 60.0;
+    std::tie(plan.firstCampaign, plan.campaigns) = ShardRange(options.campaigns, options.shard, options.shards);
     std::vector<Policy> policies;
     for (const std::string& name : options.policies) policies.push_back(ResolvePolicy(name));
-    ProgressBar bar(spec.campaigns * policies.size(), "careers");
+    ProgressBar bar(plan.campaigns * policies.size(), "careers");
     std::vector<CampaignResult> all;
     for (const Policy& policy : policies) {
-        spec.policy = policy;
-        const auto results = RunCampaigns(spec, options.threads, bar.Part(all.size()));
+        plan.policy = policy;
+        const auto results = RunCampaigns(plan, options.threads, bar.Part(all.size()));
         all.insert(all.end(), results.begin(), results.end());
     }
     bar.Finish();
@@ -304,10 +304,10 @@ int CampaignMode(const Options& options) {
                         r.levels.c_str());
         }
     std::fflush(stdout);
-    PrintCampaignSummary(std::cout, spec.targets, all);
+    PrintCampaignSummary(std::cout, plan.targets, all);
     if (!options.csv.empty()) {
         std::ostringstream out;
-        WriteCampaignCsv(out, spec.targets, all);
+        WriteCampaignCsv(out, plan.targets, all);
         WriteFile(options.csv, out.str());
     }
     return 0;

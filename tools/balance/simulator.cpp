@@ -51,20 +51,20 @@ std::pair<std::uint64_t, std::uint64_t> ShardRange(std::uint64_t count, std::uin
     return {first, count * k / n - first};
 }
 
-std::unique_ptr<ember::World> LaunchWorld(const BatchSpec& spec, std::uint32_t seed) {
+std::unique_ptr<ember::World> LaunchWorld(const BatchPlan& plan, std::uint32_t seed) {
     scenes::LaunchOptions options;
     options.memoryPrefs = true;
     options.echoLog = false;
     options.seed = seed;
-    options.dataDir = spec.dataDir;
+    options.dataDir = plan.dataDir;
     options.clockStart = kClockStart;
     // The bus's flag is per thread and outlives a World; a fresh launch starts with it down.
     EventManager::StartPlay();
     auto world = scenes::CreateGameWorld(options);
     if (auto* ads = dynamic_cast<ember::LocalAdProvider*>(world->services.rewardedAds.get()))
-        ads->Script(std::vector<ember::LocalAdOutcome>(kScriptedAds, spec.policy.adOutcome), kAdLatency);
+        ads->Script(std::vector<ember::LocalAdOutcome>(kScriptedAds, plan.policy.adOutcome), kAdLatency);
     // The preloader is up: the menu, which reads the store, is yet to load.
-    StoreProfile(spec.profile, world->prefs());
+    StoreProfile(plan.profile, world->prefs());
     return world;
 }
 
@@ -122,19 +122,19 @@ void RunWatcher::AfterFrame() {
     }
 }
 
-RunResult PlayRun(const BatchSpec& spec, std::uint64_t run) {
-    const std::uint32_t seed = RunSeed(spec.masterSeed, run);
-    auto world = LaunchWorld(spec, seed);
-    tools::AutoPlayer player(*world, spec.policy.play);
-    RunWatcher watcher(*world, spec.maxSeconds);
+RunResult PlayRun(const BatchPlan& plan, std::uint64_t run) {
+    const std::uint32_t seed = RunSeed(plan.masterSeed, run);
+    auto world = LaunchWorld(plan, seed);
+    tools::AutoPlayer player(*world, plan.policy.play);
+    RunWatcher watcher(*world, plan.maxSeconds);
     while (!watcher.Over()) {
         world->Tick(kFrame);
         player.Act();
         watcher.AfterFrame();
     }
     RunResult result = watcher.Outcome();
-    result.profile = spec.profile.name;
-    result.policy = spec.policy.name;
+    result.profile = plan.profile.name;
+    result.policy = plan.policy.name;
     result.run = run;
     result.seed = seed;
     return result;
@@ -181,12 +181,12 @@ void RunParallel(std::uint64_t count, unsigned threads, const std::function<void
     if (progress) progress(done, count);
 }
 
-std::vector<RunResult> RunBatch(const BatchSpec& spec, unsigned threads, const Progress& progress) {
+std::vector<RunResult> RunBatch(const BatchPlan& plan, unsigned threads, const Progress& progress) {
     // Broken data is told once, here, rather than by every thread.
-    LaunchWorld(spec, RunSeed(spec.masterSeed, spec.firstRun));
-    std::vector<RunResult> results(spec.runs);
+    LaunchWorld(plan, RunSeed(plan.masterSeed, plan.firstRun));
+    std::vector<RunResult> results(plan.runs);
     RunParallel(
-        spec.runs, threads, [&](std::uint64_t i) { results[i] = PlayRun(spec, spec.firstRun + i); }, progress);
+        plan.runs, threads, [&](std::uint64_t i) { results[i] = PlayRun(plan, plan.firstRun + i); }, progress);
     return results;
 }
 

@@ -28,7 +28,7 @@ struct RunResult {
     bool operator==(const RunResult&) const = default;
 };
 
-struct BatchSpec {
+struct BatchPlan {
     Profile profile = PresetProfile("fresh");
     Policy policy = PresetPolicy("default");
     std::uint64_t masterSeed = 1;
@@ -48,10 +48,10 @@ std::pair<std::uint64_t, std::uint64_t> ShardRange(std::uint64_t count, std::uin
 
 // A World as a fresh launch makes it, with the policy's ads and the profile stored, at the preloader.
 // Throws scenes::DataError for broken data.
-std::unique_ptr<ember::World> LaunchWorld(const BatchSpec& spec, std::uint32_t seed);
+std::unique_ptr<ember::World> LaunchWorld(const BatchPlan& plan, std::uint32_t seed);
 
 // Plays one run of a fresh launch to its end.
-RunResult PlayRun(const BatchSpec& spec, std::uint64_t run);
+RunResult PlayRun(const BatchPlan& plan, std::uint64_t run);
 
 // Called on the thread that called RunBatch, about ten times a second and once at the end.
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
@@ -59,7 +59,7 @@ using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 // Plays the batch's runs on `threads` threads (0: one per core), one World at a time per thread,
 // and answers the results in run order; the same whatever the thread count. Data that does not
 // load throws scenes::DataError before any run is played.
-std::vector<RunResult> RunBatch(const BatchSpec& spec, unsigned threads, const Progress& progress = {});
+std::vector<RunResult> RunBatch(const BatchPlan& plan, unsigned threads, const Progress& progress = {});
 
 // Runs `count` jobs, job(i) for i in [0, count), on `threads` threads (0: one per core), with the
 // same progress reports; the first exception a job throws is rethrown once all have stopped.
