@@ -461,4 +461,18 @@ std::optional<std::string> TypeInto(GameObject& target, std::string_view text) {
     return std::nullopt;
 }
 
+void SetText(const Ref<Text>& label, std::string text) {
+    if (Text* target = label.Get()) target->text = std::move(text);
+}
+
+void ShowPictureIn(const Image& picture, Image& shown) {
+    const auto* from = picture.gameObject().GetComponent<RectTransform>();
+    auto* to = shown.gameObject().GetComponent<RectTransform>();
+    if (from && to) {
+        const Rect size = from->rect();
+        to->sizeDelta = {size.width, size.height};
+    }
+    shown.sprite = picture.sprite;
+}
+
 }  // namespace ember

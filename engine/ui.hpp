@@ -148,6 +148,9 @@ public:
     void Describe(Inspector& inspector) override;
 };
 
+// Writes a label's text; a label that is gone, or was never wired, is left alone.
+void SetText(const Ref<Text>& label, std::string text);
+
 // How much of an image shows, from 0 (nothing) to fillAmount 1 (all). Horizontal fills from the
 // left, vertical from the bottom, radial clockwise from the top.
 enum class FillMethod { None, Horizontal, Vertical, Radial };
@@ -167,6 +170,9 @@ public:
 private:
     float _fillAmount = 1.0f;
 };
+
+// Shows `picture`'s sprite in `shown`, at the size the picture has on screen.
+void ShowPictureIn(const Image& picture, Image& shown);
 
 // A whole texture by asset name, with no sprite slicing.
 class RawImage : public Graphic {

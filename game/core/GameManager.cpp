@@ -69,7 +69,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::UpdateDistanceText() {
-    if (ember::Text* label = distanceText.Get()) label->text = std::to_string(_distanceCompleted) + "m";
+    SetText(distanceText, std::to_string(_distanceCompleted) + "m");
 }
 
 ember::Routine GameManager::IncrementDistance() {

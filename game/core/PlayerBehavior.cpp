@@ -18,12 +18,6 @@ using EM = EventManager;
 
 thread_local ember::Ref<PlayerBehavior> PlayerBehavior::instance;
 
-namespace {
-void SetText(const ember::Ref<ember::Text>& label, const std::string& text) {
-    if (ember::Text* target = label.Get()) target->text = text;
-}
-}  // namespace
-
 void PlayerBehavior::OnCreate() {
     SetText(ressurectionTimerText, "");
     instance = this;

@@ -59,7 +59,7 @@ void AdManager::LaunchGemsAdWindow() {
     // stuck, with nothing to tap that starts it again.
     if (!adWindow) return;
     if (!IsInGameplay())
-        if (ember::Text* text = adText.Get()) text->text = "good work!\nget 100 % more gems by watching ads?";
+        SetText(adText, "good work!\nget 100 % more gems by watching ads?");
     StopGameTime();
     EnableStageWindow();
     if (!IsInGameplay()) {

@@ -4,14 +4,6 @@
 
 namespace emberpath {
 
-namespace {
-
-void SetText(const ember::Ref<ember::Text>& label, const std::string& text) {
-    if (ember::Text* target = label.Get()) target->text = text;
-}
-
-}  // namespace
-
 void ShopManager::OnCreate() { Deselect(); }
 
 void ShopManager::OnStart() {

@@ -38,7 +38,7 @@ void ClaimRewardButton::ClaimReward() {
 void ClaimRewardButton::SetFace(const ember::Sprite& sprite, bool interactable, std::string_view caption) {
     if (ember::Image* face = gameObject().GetComponent<ember::Image>()) face->sprite = sprite;
     if (ember::Button* button = _thatButton.Get()) button->interactable = interactable;
-    if (ember::Text* label = statusText.Get()) label->text = caption;
+    SetText(statusText, std::string(caption));
 }
 
 void ClaimRewardButton::ShowButton() { SetFace(_defaultSprite, true, "Claim"); }

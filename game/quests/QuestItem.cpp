@@ -92,7 +92,7 @@ void QuestItem::UpdateQuestStatus() {
     ClaimRewardButton* button = claimButton ? claimButton.Get() : ClaimRewardButton::instance.Get();
     if (button) button->SetQuestItem(*this);
     _questDescription += PassiveUpgradesBase::FormatText("\nreward: {0}", {std::to_string(reward)});
-    if (ember::Text* label = questDescription.Get()) label->text = _questDescription;
+    SetText(questDescription, _questDescription);
 }
 
 void QuestItem::Describe(ember::Inspector& d) {

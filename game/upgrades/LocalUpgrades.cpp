@@ -16,10 +16,6 @@ namespace emberpath {
 using EM = EventManager;
 
 namespace {
-void SetText(const ember::Ref<ember::Text>& label, const std::string& text) {
-    if (ember::Text* target = label.Get()) target->text = text;
-}
-
 // The platform's approximate float equality: a relative tolerance, with a tiny floor near 0.
 bool Approximately(float a, float b) {
     const float tolerance = std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)),
@@ -84,13 +80,7 @@ void LocalUpgrades::UpdateItemDescription() {
 void LocalUpgrades::SetSelectedImage(const ember::Image* picture) {
     ember::Image* shown = selectionImage.Get();
     if (!picture || !shown) return;
-    const auto* from = picture->gameObject().GetComponent<ember::RectTransform>();
-    auto* to = shown->gameObject().GetComponent<ember::RectTransform>();
-    if (from && to) {
-        const ember::Rect size = from->rect();
-        to->sizeDelta = {size.width, size.height};
-    }
-    shown->sprite = picture->sprite;
+    ember::ShowPictureIn(*picture, *shown);
 }
 
 bool LocalUpgrades::IsHealthMaxed() const {

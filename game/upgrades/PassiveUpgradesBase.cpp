@@ -35,13 +35,7 @@ void PassiveUpgradesBase::SpendStones(std::string_view pricePref) {
 void PassiveUpgradesBase::SetSelectedImage(const ember::Image* picture) {
     ember::Image* shown = upgradeSelectionImage.Get();
     if (!picture || !shown) return;
-    const auto* from = picture->gameObject().GetComponent<ember::RectTransform>();
-    auto* to = shown->gameObject().GetComponent<ember::RectTransform>();
-    if (from && to) {
-        const ember::Rect size = from->rect();
-        to->sizeDelta = {size.width, size.height};
-    }
-    shown->sprite = picture->sprite;
+    ember::ShowPictureIn(*picture, *shown);
 }
 
 void PassiveUpgradesBase::ShowSelection(const ember::Ref<ember::RawImage>& outline, const ember::Image* picture) {

@@ -109,7 +109,7 @@ void RelicsUpgrade::UpdateDescriptionText() {
                FormatText("cost: {0};\nupgrade chance: {1}",
                           {std::to_string(price), std::to_string(_upgradeSuccessChances[next])});
     }
-    if (ember::Text* label = upgradeDescription.Get()) label->text = text;
+    SetText(upgradeDescription, text);
 }
 
 void RelicsUpgrade::ResetRelicSelection() { ShowNoSelection(); }
