@@ -28,12 +28,6 @@ std::function<void()> Call(AdManager& manager, void (AdManager::*method)()) {
 // Pops in on "Launch"; "Leave" shrinks and fades it, and its end fires "ContinueGame". Real time,
 // since the window stands over a paused game.
 std::shared_ptr<const AnimatorController> StageAdWindowController() {
-    auto pop = std::make_shared<AnimationClip>("Launch", 0.35f);
-    pop->Key(AnimatedProperty::Scale, 0.0f, 0.6f)
-        .Key(AnimatedProperty::Scale, 0.25f, 1.05f)
-        .Key(AnimatedProperty::Scale, 0.35f, 1.0f)
-        .Key(AnimatedProperty::Alpha, 0.0f, 0.0f)
-        .Key(AnimatedProperty::Alpha, 0.2f, 1.0f);
     auto leave = std::make_shared<AnimationClip>("Leave", 0.25f);
     leave->Key(AnimatedProperty::Scale, 0.0f, 1.0f)
         .Key(AnimatedProperty::Scale, 0.25f, 0.7f)
@@ -44,7 +38,7 @@ std::shared_ptr<const AnimatorController> StageAdWindowController() {
         .Trigger("Launch")
         .Trigger("Leave")
         .EmptyState("Shown")
-        .State("Launch", pop)
+        .State("Launch", PopInClip())
         .State("Leave", leave)
         .DefaultState("Shown")
         .FromAnyState("Launch").WhenTrigger("Launch")

@@ -233,17 +233,31 @@ std::span<const HeroEffect> HeroEffects() {
     return effects;
 }
 
-ControllerPtr PopupController() {
+std::shared_ptr<AnimationClip> PopInClip() {
     auto pop = std::make_shared<AnimationClip>("Launch", 0.35f);
     pop->Key(AnimatedProperty::Scale, 0.0f, 0.6f)
         .Key(AnimatedProperty::Scale, 0.25f, 1.05f)
         .Key(AnimatedProperty::Scale, 0.35f, 1.0f)
         .Key(AnimatedProperty::Alpha, 0.0f, 0.0f)
         .Key(AnimatedProperty::Alpha, 0.2f, 1.0f);
+    return pop;
+}
+
+std::shared_ptr<AnimationClip> SlideClip(const std::string& name, float seconds, AnimatedProperty axis,
+                                         float fromOffset, float toOffset, float fromAlpha, float toAlpha, bool loop) {
+    auto clip = std::make_shared<AnimationClip>(name, seconds, loop);
+    clip->Key(axis, 0.0f, fromOffset)
+        .Key(axis, seconds, toOffset)
+        .Key(AnimatedProperty::Alpha, 0.0f, fromAlpha)
+        .Key(AnimatedProperty::Alpha, seconds, toAlpha);
+    return clip;
+}
+
+ControllerPtr PopupController() {
     return AnimatorControllerBuilder()
         .Trigger("Launch")
         .EmptyState("Shown")
-        .State("Launch", pop)
+        .State("Launch", PopInClip())
         .DefaultState("Shown")
         .FromAnyState("Launch").WhenTrigger("Launch")
         .Transition("Launch", "Shown").ExitTime(1.0f)

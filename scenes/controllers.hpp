@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "engine/animator.hpp"
 #include "scenes/game_data.hpp"
@@ -51,6 +52,13 @@ std::span<const HeroEffect> HeroEffects();
 ControllerPtr HeroEffectsController();
 // A window that pops in on "Launch", in real time.
 ControllerPtr PopupController();
+// The clip of that pop: from small and clear to a little over full size, then full size.
+std::shared_ptr<ember::AnimationClip> PopInClip();
+// A slide of a panel along `axis` (OffsetX or OffsetY) from one offset to another, fading from
+// one alpha to another.
+std::shared_ptr<ember::AnimationClip> SlideClip(const std::string& name, float seconds, ember::AnimatedProperty axis,
+                                                float fromOffset, float toOffset, float fromAlpha, float toAlpha,
+                                                bool loop = false);
 // One-shot highlights: each trigger plays a short pulse and returns to rest.
 ControllerPtr PulseController(std::initializer_list<const char*> triggers);
 

@@ -64,14 +64,10 @@ constexpr std::array<PanelKind, 4> kPanels{{
      &MenuManager::PlayIAPInAnim, &MenuManager::PlayIAPOutAnim},
 }};
 
+// The panels slide in from the side.
 std::shared_ptr<AnimationClip> Slide(const std::string& name, float seconds, float fromOffset, float toOffset,
                                      float fromAlpha, float toAlpha, bool loop = false) {
-    auto clip = std::make_shared<AnimationClip>(name, seconds, loop);
-    clip->Key(AnimatedProperty::OffsetX, 0.0f, fromOffset)
-        .Key(AnimatedProperty::OffsetX, seconds, toOffset)
-        .Key(AnimatedProperty::Alpha, 0.0f, fromAlpha)
-        .Key(AnimatedProperty::Alpha, seconds, toAlpha);
-    return clip;
+    return SlideClip(name, seconds, AnimatedProperty::OffsetX, fromOffset, toOffset, fromAlpha, toAlpha, loop);
 }
 
 // The panels' container: off screen and see-through until a panel's in trigger slides it in

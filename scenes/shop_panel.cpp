@@ -4,6 +4,7 @@
 #include "game/ui/SendOnShopOutAnimEnd.hpp"
 #include "game/upgrades/LocalUpgradeItem.hpp"
 #include "game/upgrades/LocalUpgrades.hpp"
+#include "scenes/controllers.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/run_parts.hpp"
 #include "scenes/ui_builder.hpp"
@@ -17,14 +18,10 @@ namespace {
 constexpr float kSlideUnits = 100.0f;  // canvas units per unit of pose offset
 constexpr float kHiddenOffset = -14.0f;
 
+// The merchant's panel slides up from below.
 std::shared_ptr<AnimationClip> Slide(const char* name, float seconds, float fromOffset, float toOffset, float fromAlpha,
                                      float toAlpha, bool loop = false) {
-    auto clip = std::make_shared<AnimationClip>(name, seconds, loop);
-    clip->Key(AnimatedProperty::OffsetY, 0.0f, fromOffset)
-        .Key(AnimatedProperty::OffsetY, seconds, toOffset)
-        .Key(AnimatedProperty::Alpha, 0.0f, fromAlpha)
-        .Key(AnimatedProperty::Alpha, seconds, toAlpha);
-    return clip;
+    return SlideClip(name, seconds, AnimatedProperty::OffsetY, fromOffset, toOffset, fromAlpha, toAlpha, loop);
 }
 
 // Hidden below the screen until "ShopEnter"; "ShopLeave" slides it out, and the end of that
