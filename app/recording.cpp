@@ -21,16 +21,6 @@ constexpr Word kWords[] = {
     {Kind::AdClose, "ad", "close"},
 };
 
-struct NumberSetting {
-    const char* key;
-    double ember::Settings::*member;
-};
-constexpr NumberSetting kPlaySettings[] = {
-    {"adLatencySeconds", &ember::Settings::adLatencySeconds},
-    {"adFillRate", &ember::Settings::adFillRate},
-    {"adCountdownSeconds", &ember::Settings::adCountdownSeconds},
-};
-
 }  // namespace
 
 std::pair<std::string, json> EntryOf(const frontend::PlayerInput& input) {
@@ -50,20 +40,6 @@ std::optional<frontend::PlayerInput> InputOf(const tools::ReplayEntry& entry) {
     return std::nullopt;
 }
 
-json PlaySettings(const ember::Settings& settings) {
-    json out = json::object();
-    for (const NumberSetting& setting : kPlaySettings) out[setting.key] = settings.*setting.member;
-    return out;
-}
-
-ember::Settings SettingsFrom(const json& playSettings) {
-    ember::Settings settings;
-    for (const NumberSetting& setting : kPlaySettings)
-        if (const auto it = playSettings.find(setting.key); it != playSettings.end())
-            settings.*setting.member = it->get<double>();
-    return settings;
-}
-
 Recorder::Recorder(std::filesystem::path file, std::string mode, float frameSeconds, std::optional<double> seconds,
                    std::optional<std::string> dataDir, std::ostream& warnings)
     : _file(std::move(file)), _warnings(warnings) {
@@ -76,7 +52,7 @@ Recorder::Recorder(std::filesystem::path file, std::string mode, float frameSeco
 void Recorder::Start(ember::World& world, std::uint32_t seed) {
     _header.seed = seed;
     _header.clock = world.clock().Now().ToIso();
-    _header.settings = PlaySettings(world.settings);
+    _header.settings = tools::PlaySettings(world.settings);
     _header.prefs = json::object();
     for (const auto& [key, value] : world.prefs().Entries())
         _header.prefs[key] = std::visit([](const auto& v) { return json(v); }, value);

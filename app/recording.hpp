@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/settings.hpp"
 #include "engine/world.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "tools/replay/replay_file.hpp"
@@ -19,10 +18,6 @@ namespace emberpath::app {
 std::pair<std::string, nlohmann::json> EntryOf(const frontend::PlayerInput& input);
 std::optional<frontend::PlayerInput> InputOf(const tools::ReplayEntry& entry);
 
-// The settings that change play (the local ad provider's latency, fill rate and countdown) as a
-// replay's header holds them, and back onto the defaults. The texts stay out of the file.
-nlohmann::json PlaySettings(const ember::Settings& settings);
-ember::Settings SettingsFrom(const nlohmann::json& playSettings);
 
 // A recording as it is made: the header when the World starts, then each input with the number of
 // frames played before it, then the end. A line that cannot be written stops the recording with

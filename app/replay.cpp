@@ -14,7 +14,7 @@ scenes::LaunchOptions ReplayLaunch(const tools::ReplayHeader& header,
     launch.seed = header.seed;
     if (header.dataDir) launch.dataDir = *header.dataDir;
     if (header.clock) launch.clockStart = ember::LocalDateTime::Parse(*header.clock);
-    launch.settings = SettingsFrom(header.settings);
+    launch.settings = tools::SettingsFrom(header.settings);
     // The log as the recorded session had it; a driver's is read through its requests.
     launch.echoLog = header.mode != "driver";
     launch.openPrefs = [prefs = header.prefs, store = std::move(store)] {

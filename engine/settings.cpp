@@ -31,12 +31,7 @@ constexpr Field kFields[] = {
 constexpr std::size_t kFieldCount = std::size(kFields);
 
 // The numbers are not secret: they and their sources are logged.
-struct NumberField {
-    const char* key;
-    const char* env;
-    double Settings::*member;
-    double min, max;
-};
+using NumberField = Settings::Number;
 
 constexpr NumberField kNumbers[] = {
     {"adLatencySeconds", "EMBERPATH_AD_LATENCY_SECONDS", &Settings::adLatencySeconds, 0.0, 3600.0},
@@ -182,5 +177,7 @@ Settings Settings::Load() {
 std::filesystem::path Settings::DefaultPath() {
     return UserFolder("XDG_CONFIG_HOME", ".config") / "settings.json";
 }
+
+std::span<const Settings::Number> Settings::Numbers() { return kNumbers; }
 
 }  // namespace ember

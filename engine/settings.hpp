@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 
 namespace ember {
@@ -33,6 +34,16 @@ struct Settings {
                              const std::map<std::string, std::string>& env);
     // $XDG_CONFIG_HOME/emberpath/settings.json, else ~/.config/emberpath/settings.json.
     static std::filesystem::path DefaultPath();
+
+    // The numbers, which change how play goes: file key, environment name, member and the range
+    // they are taken in. Not secret, unlike the two texts.
+    struct Number {
+        const char* key;
+        const char* env;
+        double Settings::*member;
+        double min, max;
+    };
+    static std::span<const Number> Numbers();
 };
 
 }  // namespace ember

@@ -333,9 +333,7 @@ ReplayHeader HeaderFor(const MonkeyOptions& options, ember::World& world,
     header.frameSeconds = 1.0f / 60.0f;
     if (!options.dataDir.empty()) header.dataDir = options.dataDir.string();
     header.clock = clock.ToIso();
-    header.settings = {{"adLatencySeconds", world.settings.adLatencySeconds},
-                       {"adFillRate", world.settings.adFillRate},
-                       {"adCountdownSeconds", world.settings.adCountdownSeconds}};
+    header.settings = PlaySettings(world.settings);
     header.prefs = json::object();
     for (const auto& [key, value] : world.prefs().Entries())
         header.prefs[key] = std::visit([](const auto& v) { return json(v); }, value);

@@ -21,17 +21,6 @@ constexpr std::size_t kMaxDepth = 65;
 // How much of a wrong value an error message echoes.
 constexpr std::size_t kMaxEcho = 60;
 
-struct NumberRange {
-    const char* key;
-    double min, max;
-};
-// The settings that change play, with the ranges the game accepts them in.
-constexpr std::array kSettings{
-    NumberRange{"adLatencySeconds", 0.0, 3600.0},
-    NumberRange{"adFillRate", 0.0, 1.0},
-    NumberRange{"adCountdownSeconds", 0.0, 600.0},
-};
-
 class LineError {
 public:
     explicit LineError(std::size_t line) : _line(line) {}
@@ -70,8 +59,8 @@ std::optional<std::string> NullOrText(const json& header, const char* key, const
 void CheckSettings(const json& settings, const LineError& fail) {
     if (!settings.is_object()) fail("\"settings\" must be an object, got " + Echo(settings));
     for (const auto& [key, value] : settings.items()) {
-        const NumberRange* range = nullptr;
-        for (const NumberRange& known : kSettings)
+        const ember::Settings::Number* range = nullptr;
+        for (const ember::Settings::Number& known : ember::Settings::Numbers())
             if (key == known.key) range = &known;
         if (range == nullptr) fail("\"settings\" has an unknown key " + Echo(key));
         if (!value.is_number() || !(value.get<double>() >= range->min && value.get<double>() <= range->max))
@@ -281,6 +270,20 @@ void ReplayWriter::WriteLine(const std::string& line) {
     _out << line << '\n';
     _out.flush();
     if (!_out) throw ReplayError(_file.string() + ": cannot be written");
+}
+
+nlohmann::json PlaySettings(const ember::Settings& settings) {
+    json out = json::object();
+    for (const ember::Settings::Number& number : ember::Settings::Numbers()) out[number.key] = settings.*number.member;
+    return out;
+}
+
+ember::Settings SettingsFrom(const nlohmann::json& playSettings) {
+    ember::Settings settings;
+    for (const ember::Settings::Number& number : ember::Settings::Numbers())
+        if (const auto it = playSettings.find(number.key); it != playSettings.end())
+            settings.*number.member = it->get<double>();
+    return settings;
 }
 
 }  // namespace emberpath::tools

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/settings.hpp"
+
 // A recorded session as JSON lines: a header (what the game started from) and then every input
 // that changed play, each with the number of frames played before it was applied.
 
@@ -65,5 +67,10 @@ private:
     std::uint64_t _lastFrame = 0;
     bool _ended = false;
 };
+
+// The settings that change play (the local ad provider's latency, fill rate and countdown) as a
+// replay's header holds them, and back onto the defaults. The texts stay out of the file.
+nlohmann::json PlaySettings(const ember::Settings& settings);
+ember::Settings SettingsFrom(const nlohmann::json& playSettings);
 
 }  // namespace emberpath::tools
