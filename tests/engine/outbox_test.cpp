@@ -10,6 +10,7 @@
 
 #include "engine/log.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "tests/support/store_files.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ember {
@@ -17,17 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-
-Connection Connect(const fs::path& path) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    return {db, &sqlite3_close};
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
-}
+using testing::Connect;
+using testing::Connection;
+using testing::Exec;
 
 // A store on a real file with both services writing to its outbox, dated by a clock the test sets.
 class OutboxTest : public ::testing::Test {
