@@ -112,6 +112,8 @@ private:
     // in-memory database.
     OpenResult PrepareForWriting(const std::filesystem::path& file, bool fresh,
                                  std::string& reason);
+    // Empties a WAL found cut short, once its cut has been told.
+    void SetCutTailAside();
     // Plays on with an in-memory database, keeping the values read so far.
     void KeepInMemory();
     // Rolls back, warns once per failure streak and tells the writers that ran.

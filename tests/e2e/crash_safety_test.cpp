@@ -106,19 +106,31 @@ Replayed Replay(const StoreState& before, const fs::path& file) {
     return replayed;
 }
 
+// What a kill may have cut off that the store rightly warns of at the next launch.
+enum class Cut {
+    Nothing,
+    ACommit,    // the frames of a commit in the WAL
+    ACreation,  // a new store's first page or schema, written before any commit
+};
+
 // The store as the game's next launch finds it. The connection is closed without a checkpoint,
-// so that the next process meets the WAL the kill left. A kill that cut a commit off may have
-// torn that commit's frames in the WAL, which the store rightly warns of; no other warning is
+// so that the next process meets the WAL the kill left. Only the warning of what was cut off is
 // allowed.
-StoreState OpenWithTheGamesStore(const fs::path& file, ember::Log& log, bool commitCutOff) {
+StoreState OpenWithTheGamesStore(const fs::path& file, ember::Log& log, Cut cut) {
     auto store = ember::SqlitePrefs::Open(file);
     sqlite3_db_config(store->Database(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     StoreState state{store->Entries(), {}};
     for (const ember::OutboxEvent& event : ember::ReadOutbox(store->Database())) state.outbox.push_back(event.id);
-    for (const ember::LogLine& line : log.TakeNew())
-        if (line.level == ember::LogLevel::Warning &&
-            !(commitCutOff && line.text.find("write-ahead log was cut short") != std::string::npos))
+    const auto told = [](const ember::LogLine& line, const char* text) {
+        return line.text.find(text) != std::string::npos;
+    };
+    for (const ember::LogLine& line : log.TakeNew()) {
+        const bool torn = told(line, "write-ahead log was cut short");
+        const bool allowed = (cut == Cut::ACommit && torn) ||
+                             (cut == Cut::ACreation && (torn || told(line, "is empty (0 bytes)")));
+        if (line.level == ember::LogLevel::Warning && !allowed)
             ADD_FAILURE() << "reopening the store warned: " << line.text;
+    }
     return state;
 }
 
@@ -310,6 +322,7 @@ void Live(const StoreLife& life, const fs::path& home, Tally& tally) {
                      ", after " + std::to_string(moment.commits) + " commits and " + std::to_string(moment.micros) +
                      " us");
         const fs::path commitLog = home / ("commits" + std::to_string(k) + ".jsonl");
+        const bool startedWithoutAStore = !fs::exists(store);
         const pid_t child = StartGame(home, store, commitLog, moment.seed);
         ASSERT_GT(child, 0);
         ASSERT_TRUE(KillAt(child, commitLog, moment));
@@ -319,7 +332,10 @@ void Live(const StoreLife& life, const fs::path& home, Tally& tally) {
 
         const Replayed replayed = Replay(state, commitLog);
         ASSERT_EQ(replayed.error, "") << commitLog;
-        const StoreState reopened = OpenWithTheGamesStore(store, log, replayed.ifHeld.has_value());
+        const Cut cut = replayed.ifHeld                              ? Cut::ACommit
+                        : startedWithoutAStore && replayed.commits == 0 ? Cut::ACreation
+                                                                        : Cut::Nothing;
+        const StoreState reopened = OpenWithTheGamesStore(store, log, cut);
         EXPECT_EQ(OpenWithSqlite(store), reopened);
         if (replayed.ifHeld) {
             ++tally.cutInTheWindow;

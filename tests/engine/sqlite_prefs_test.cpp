@@ -453,6 +453,14 @@ TEST_F(SqlitePrefsTest, AWalCutShortLoadsWhatCameBeforeTheCutWithAWarning) {
             EXPECT_NE(lines[0].text.find(_path.string() + ": its write-ahead log was cut short"), std::string::npos)
                 << lines[0].text;
             EXPECT_EQ(store->File(), _path);
+            // Killed again before it saved anything: the closing checkpoint never runs.
+            sqlite3_db_config(store->Database(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+        {
+            // The cut was told once; a launch after it has nothing new to tell.
+            auto store = SqlitePrefs::Open(_path);
+            EXPECT_EQ(store->Entries(), expected.Entries());
+            EXPECT_TRUE(_log.TakeNew().empty());
             store->SetInt("after", 1);
         }
         auto reopened = SqlitePrefs::Open(_path);
