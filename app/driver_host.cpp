@@ -6,12 +6,14 @@
 
 namespace emberpath::app {
 
-tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions& host) {
+tools::DriverHost DriverHostFor(ember::World& world, const frontend::HostOptions& host,
+                                frontend::FrontEndSource frontEnd) {
     tools::DriverHost driverHost;
-    auto pictures = std::make_shared<std::unique_ptr<frontend::OffscreenPictures>>();
-    driverHost.screenshot = [&world, host, pictures](const std::string& file) -> std::optional<std::string> {
+    auto pictures = std::make_shared<std::unique_ptr<frontend::Pictures>>();
+    driverHost.screenshot = [&world, host, frontEnd = std::move(frontEnd),
+                             pictures](const std::string& file) -> std::optional<std::string> {
         try {
-            if (!*pictures) *pictures = std::make_unique<frontend::OffscreenPictures>(host, world.log);
+            if (!*pictures) *pictures = frontEnd().offscreenPictures(host, world.log);
         } catch (const frontend::FrontendError& error) {
             return std::string(error.what());
         }

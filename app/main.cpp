@@ -11,7 +11,7 @@
 #include "app/replay.hpp"
 #include "engine/commit_log.hpp"
 #include "engine/sqlite_prefs.hpp"
-#include "frontend/sdl/sdl_host.hpp"
+#include "frontend/window_module.hpp"
 #include "scenes/data.hpp"
 #include "tools/autoplay/auto_player.hpp"
 #include "tools/driver/driver.hpp"
@@ -98,7 +98,16 @@ int main(int argc, char** argv) {
     }
     const bool window = !options.headless && !options.screenshot;
     // Before anything starts, so that this line is all that is said.
-    if (auto reason = frontend::NoDisplayReason(); window && reason) {
+    const frontend::FrontEnd* frontEnd = nullptr;
+    if (window || options.screenshot) {
+        try {
+            frontEnd = &frontend::WindowModule();
+        } catch (const frontend::FrontendError& error) {
+            std::cerr << "emberpath: " << error.what() << "\n";
+            return 3;
+        }
+    }
+    if (auto reason = window ? frontEnd->noDisplayReason() : std::nullopt) {
         SayNoWindow(*reason);
         return 3;
     }
@@ -144,7 +153,7 @@ int main(int argc, char** argv) {
 
     frontend::HostOptions host = HostOptionsFor(options);
     if (options.driver) {
-        tools::Driver driver(*world, app::DriverHostFor(*world, host));
+        tools::Driver driver(*world, app::DriverHostFor(*world, host, &frontend::WindowModule));
         tools::Driver::RequestObserver observe;
         if (recorder) observe = [&](const nlohmann::json& request) { recorder->Add(*world, "driver", request); };
         driver.Run(std::cin, std::cout, observe);
@@ -167,7 +176,7 @@ int main(int argc, char** argv) {
         host.afterFrame = [&player] { player->Act(); };
     }
     if (options.screenshot) {
-        if (auto error = frontend::PlayAndWriteScreenshot(*world, host, *options.after, *options.screenshot)) {
+        if (auto error = frontEnd->playAndWriteScreenshot(*world, host, *options.after, *options.screenshot)) {
             std::cerr << "emberpath: screenshot: " << *error << "\n";
             return 1;
         }
@@ -179,7 +188,7 @@ int main(int argc, char** argv) {
         host.fixedFrameSeconds = app::HeadlessPlay::kFrameSeconds;
     }
     try {
-        frontend::PlayInWindow(*world, host);
+        frontEnd->playInWindow(*world, host);
     } catch (const frontend::FrontendError& error) {
         SayNoWindow(error.what());
         return 3;

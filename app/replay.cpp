@@ -36,7 +36,7 @@ void PlayReplay(const tools::Replay& replay, ember::World& world, std::ostream& 
     std::optional<HeadlessPlay> play;
     if (!driverMode)
         play.emplace(world, out, header.mode == "headless" ? header.seconds : std::nullopt, header.mode == "headless");
-    tools::DriverHost host = DriverHostFor(world, {});
+    tools::DriverHost host = DriverHostFor(world, {}, {});
     host.screenshot = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };  // writes no files
     tools::Driver driver(world, std::move(host));
 

@@ -1,9 +1,5 @@
 #include "frontend/sdl/player_input.hpp"
 
-#include "engine/ui.hpp"
-#include "frontend/sdl/sdl_ad_overlay.hpp"
-#include "frontend/sdl/sdl_window.hpp"
-
 namespace emberpath::frontend {
 
 namespace {
@@ -41,6 +37,18 @@ void Backspace(ember::World& world) {
 }  // namespace
 
 bool HasFocusedField(const ember::World& world) { return FocusedField(world) != nullptr; }
+
+ember::LocalAdProvider* ShowingAdProvider(const ember::World& world) {
+    auto* provider = dynamic_cast<ember::LocalAdProvider*>(world.services.rewardedAds.get());
+    return provider && provider->overlay() ? provider : nullptr;
+}
+
+bool PressRole(ember::World& world, ember::Selectable::BackRole role) {
+    ember::Selectable* control = ember::TopmostWithRole(world, role);
+    if (!control) return false;
+    world.QueueTap(ember::WorldRectOf(control->gameObject()).center());
+    return true;
+}
 
 void ApplyInput(ember::World& world, const PlayerInput& input) {
     using Kind = PlayerInput::Kind;

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/local_ads.hpp"
+#include "engine/ui.hpp"
 #include "engine/world.hpp"
 
 // What a player does in the window that changes play, at the level the window hands it to the
@@ -40,5 +42,12 @@ void ApplyInput(ember::World& world, const PlayerInput& input);
 
 // True while a text field has the focus: the window asks the system for typed text then.
 bool HasFocusedField(const ember::World& world);
+
+// The World's local provider while it shows an ad, else nullptr.
+ember::LocalAdProvider* ShowingAdProvider(const ember::World& world);
+
+// Presses the topmost control with that role that a tap would press now, through the same queue
+// as a tap at its centre. False when there is none.
+bool PressRole(ember::World& world, ember::Selectable::BackRole role);
 
 }  // namespace emberpath::frontend

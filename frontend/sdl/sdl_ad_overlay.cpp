@@ -45,11 +45,6 @@ void Line(SDL_Renderer* renderer, const Letterbox& box, TextCache& text, const s
 
 }  // namespace
 
-ember::LocalAdProvider* ShowingAdProvider(const ember::World& world) {
-    auto* provider = dynamic_cast<ember::LocalAdProvider*>(world.services.rewardedAds.get());
-    return provider && provider->overlay() ? provider : nullptr;
-}
-
 ember::Rect AdCloseControl() {
     constexpr float kSize = 160.0f, kMargin = 40.0f;
     return {ember::Camera::kReferenceWidth - kMargin - kSize, ember::Camera::kReferenceHeight - kMargin - kSize, kSize,

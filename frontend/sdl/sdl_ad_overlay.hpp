@@ -5,15 +5,13 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/sdl/letterbox.hpp"
+#include "frontend/sdl/player_input.hpp"
 #include "frontend/sdl/sdl_text.hpp"
 
 // The local ad provider's shown ad, full screen over the game: a dark screen, "Ad", the seconds
 // left and a close control. While it shows it takes all input.
 
 namespace emberpath::frontend {
-
-// The World's local provider while it shows an ad, else nullptr.
-ember::LocalAdProvider* ShowingAdProvider(const ember::World& world);
 
 // The close control, in canvas units: the top right corner, a thumb's width.
 ember::Rect AdCloseControl();

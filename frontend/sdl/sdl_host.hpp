@@ -38,14 +38,21 @@ std::optional<std::string> NoDisplayReason();
 // can be opened.
 void PlayInWindow(ember::World& world, const HostOptions& options);
 
-// Draws Worlds offscreen (SDL's offscreen video driver, the software renderer) into PNGs.
-class OffscreenPictures {
+// Writes pictures of Worlds into PNGs.
+class Pictures {
+public:
+    virtual ~Pictures() = default;
+    // nullopt when written, else the reason.
+    virtual std::optional<std::string> Write(const ember::World& world, const std::filesystem::path& file) = 0;
+};
+
+// Draws Worlds offscreen (SDL's offscreen video driver, the software renderer).
+class OffscreenPictures final : public Pictures {
 public:
     // Throws FrontendError when SDL or the font cannot be set up.
     explicit OffscreenPictures(const HostOptions& options, ember::Log& log);
-    ~OffscreenPictures();
-    // nullopt when written, else the reason.
-    std::optional<std::string> Write(const ember::World& world, const std::filesystem::path& file);
+    ~OffscreenPictures() override;
+    std::optional<std::string> Write(const ember::World& world, const std::filesystem::path& file) override;
 
 private:
     struct Impl;

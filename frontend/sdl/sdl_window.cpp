@@ -22,13 +22,6 @@ std::string Timestamp() {
 
 }  // namespace
 
-bool PressRole(ember::World& world, ember::Selectable::BackRole role) {
-    ember::Selectable* control = ember::TopmostWithRole(world, role);
-    if (!control) return false;
-    world.QueueTap(ember::WorldRectOf(control->gameObject()).center());
-    return true;
-}
-
 SdlWindow::SdlWindow(const WindowOptions& options, ember::Log& log) : _log(log), _options(options) {
     if (options.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Sharp on high-DPI screens where the system would otherwise scale a blurry window up.

@@ -77,8 +77,4 @@ private:
     bool _textInput = false;
 };
 
-// Presses the topmost control with that role that a tap would press now, through the same queue
-// as a tap at its centre. False when there is none.
-bool PressRole(ember::World& world, ember::Selectable::BackRole role);
-
 }  // namespace emberpath::frontend

@@ -19,6 +19,7 @@
 #include "engine/log.hpp"
 #include "engine/services/outbox.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "tests/support/driver_process.hpp"
 #include "tests/support/shell.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -120,72 +121,18 @@ TEST_F(AnalyticsOnDisk, ExportRefusesABadPathAndWritesNothing) {
     EXPECT_FALSE(fs::exists(home / "none.db"));
 }
 
-// The real game under the driver, over pipes, so that it can be killed between two answers.
-class DriverProcess {
-public:
-    DriverProcess(const fs::path& home, const fs::path& store) {
-        int toGame[2], fromGame[2];
-        EXPECT_EQ(pipe(toGame), 0);
-        EXPECT_EQ(pipe(fromGame), 0);
-        const std::string command = "exec env XDG_DATA_HOME=" + home.string() + " XDG_CONFIG_HOME=" +
-                                    home.string() + " EMBERPATH_KAVRIN_API_KEY=" + kApiKey + " " EMBERPATH_BINARY
-                                    " --driver --prefs " + store.string() + " --data " EMBERPATH_SOURCE_DIR "/data";
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(toGame[0], STDIN_FILENO);
-            dup2(fromGame[1], STDOUT_FILENO);
-            for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]}) close(fd);
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toGame[0]);
-        close(fromGame[1]);
-        _in = fdopen(toGame[1], "w");
-        _out = fdopen(fromGame[0], "r");
-    }
-    ~DriverProcess() {
-        if (_pid > 0) Kill();
-        if (_in) fclose(_in);
-        if (_out) fclose(_out);
-    }
-
-    void Send(const std::string& request) {
-        std::fputs((request + "\n").c_str(), _in);
-        std::fflush(_in);
-    }
-    json Ask(const std::string& request) {
-        Send(request);
-        char* line = nullptr;
-        std::size_t size = 0;
-        const ssize_t read = getline(&line, &size, _out);
-        std::string answer = read > 0 ? std::string(line, static_cast<std::size_t>(read)) : "";
-        free(line);
-        answers += answer;
-        EXPECT_FALSE(answer.empty()) << "no answer to " << request;
-        return answer.empty() ? json() : json::parse(answer);
-    }
-    // The exit status as waitpid gives it.
-    int Kill() {
-        kill(_pid, SIGKILL);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _pid = -1;
-        return status;
-    }
-
-    std::string answers;  // everything the game answered
-
-private:
-    pid_t _pid = -1;
-    FILE* _in = nullptr;
-    FILE* _out = nullptr;
-};
+// The real game under the driver on the store, with the attribution service's key set.
+emberpath::testing::DriverProcess GameOn(const fs::path& home, const fs::path& store) {
+    return emberpath::testing::DriverProcess("env XDG_DATA_HOME=" + home.string() + " XDG_CONFIG_HOME=" +
+                                             home.string() + " EMBERPATH_KAVRIN_API_KEY=" + kApiKey + " " EMBERPATH_BINARY
+                                             " --driver --prefs " + store.string() + " --data " EMBERPATH_SOURCE_DIR "/data");
+}
 
 // A new stage record at stage 5, with the gate open, is in the store's outbox once its frame
 // ended: killing the game in a later frame loses neither event.
 TEST_F(AnalyticsOnDisk, AStageRecordSurvivesAKillInTheNextFrame) {
     {
-        DriverProcess game(home, store);
+        emberpath::testing::DriverProcess game = GameOn(home, store);
         for (const char* request :
              {R"({"cmd":"clock","local":"2024-03-01T10:00:00"})", R"({"cmd":"prefs.set","key":"WatchedAds","int":30})",
               R"({"cmd":"prefs.set","key":"StageRecord","int":4})", R"({"cmd":"advance","seconds":2.5})",

@@ -132,7 +132,7 @@ not a request
 {"cmd":"scene"}
 )");
     const Played recorded = PlayTraced(recording.Launch(4), [&](ember::World& world, std::ostream& out) {
-        tools::Driver driver(world, app::DriverHostFor(world, {}));
+        tools::Driver driver(world, app::DriverHostFor(world, {}, &frontend::LinkedFrontEnd));
         driver.Run(requests, out, [&](const json& request) { recording.recorder.Add(world, "driver", request); });
         recording.recorder.End(world);
     });

@@ -1,0 +1,71 @@
+// The game program maps SDL only through its window module: headless play stays small, and a
+// program without its module still plays headless and says what is missing when asked for more.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/driver_process.hpp"
+#include "tests/support/shell.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using emberpath::testing::DriverProcess;
+using emberpath::testing::RunShell;
+
+bool Maps(pid_t pid, const std::string& library) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+// Where the game keeps its settings, log and screenshots, away from the developer's own.
+std::string HomeIn(const fs::path& folder) {
+    return "env XDG_DATA_HOME=" + folder.string() + " XDG_CONFIG_HOME=" + folder.string() + " ";
+}
+
+TEST(WindowModule, HeadlessPlayMapsNoSdlUntilAPictureIsAskedFor) {
+    const fs::path folder = ember::testing::MakeTempFolder("window-module");
+    DriverProcess game(HomeIn(folder) + EMBERPATH_BINARY " --driver --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data");
+    ASSERT_EQ(game.Ask(R"({"cmd":"advance","seconds":5})")["ok"], true);
+    EXPECT_FALSE(Maps(game.pid(), "libSDL2"));
+
+    const fs::path shot = folder / "shot.png";
+    ASSERT_EQ(game.Ask(R"({"cmd":"screenshot","file":")" + shot.string() + R"("})")["ok"], true) << game.answers;
+    EXPECT_GT(fs::file_size(shot), 0u);
+    EXPECT_TRUE(Maps(game.pid(), "libSDL2"));
+    EXPECT_TRUE(Maps(game.pid(), "emberpath-window.so"));
+}
+
+TEST(WindowModule, WithoutItsModuleTheProgramPlaysHeadlessAndRefusesTheRest) {
+    const fs::path folder = ember::testing::MakeTempFolder("window-module-missing");
+    const fs::path program = folder / "emberpath";
+    fs::copy_file(EMBERPATH_BINARY, program);
+    const std::string game = HomeIn(folder) + program.string() + " --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data ";
+    const std::string missing = "the window module cannot be loaded (" + (folder / "emberpath-window.so").string();
+
+    const emberpath::testing::ShellRun headless = RunShell(game + "--headless --fast --seconds 3 < /dev/null 2>&1");
+    EXPECT_EQ(headless.status, 0) << headless.output;
+    EXPECT_EQ(headless.output.find("window module"), std::string::npos) << headless.output;
+
+    for (const std::string& options : std::vector<std::string>{"", "--screenshot " + (folder / "shot.png").string() + " --after 1"}) {
+        SCOPED_TRACE(options);
+        const emberpath::testing::ShellRun run = RunShell(game + options + " < /dev/null 2>&1");
+        EXPECT_EQ(run.status, 3);
+        EXPECT_NE(run.output.find("emberpath: " + missing), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(folder / "shot.png"));
+
+    DriverProcess driver(game + "--driver");
+    const nlohmann::json refused = driver.Ask(R"({"cmd":"screenshot","file":")" + (folder / "shot.png").string() + R"("})");
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_NE(refused.dump().find(missing), std::string::npos) << refused;
+    EXPECT_EQ(driver.Ask(R"({"cmd":"advance","seconds":1})")["ok"], true);
+}
+
+}  // namespace
