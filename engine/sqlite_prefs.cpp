@@ -560,7 +560,7 @@ void SqlitePrefs::AddCommitWriter(std::function<void(sqlite3*)> write,
 }
 
 void SqlitePrefs::NoteRow(std::string_view table, std::string_view id) {
-    if (_observer) _record.rows.emplace_back(table, id);
+    if (Observer()) _record.rows.emplace_back(table, id);
 }
 
 void SqlitePrefs::Commit() {
@@ -594,7 +594,7 @@ void SqlitePrefs::Commit() {
         rc = sqlite3_step(_upsert);
         sqlite3_reset(_upsert);
         if (rc != SQLITE_DONE) return FailCommit(0);
-        if (_observer) _record.values.emplace_back(key, &value);
+        if (Observer()) _record.values.emplace_back(key, &value);
     }
     // Writers must not set prefs: their keys would be cleared below without being written.
     std::size_t ran = 0;
@@ -605,10 +605,11 @@ void SqlitePrefs::Commit() {
         if (sqlite3_get_autocommit(_db)) return FailCommit(ran);
     }
 
-    if (_observer) _observer->Pending(_record);
+    CommitObserver* observer = Observer();
+    if (observer) observer->Pending(_record);
     rc = sqlite3_step(_commit);
     sqlite3_reset(_commit);
-    if (_observer) _observer->Finished(rc == SQLITE_DONE);
+    if (observer) observer->Finished(rc == SQLITE_DONE);
     if (rc != SQLITE_DONE) return FailCommit(ran);
 
     _dirty.clear();

@@ -83,6 +83,7 @@ public:
 
     // Told of every commit from now on; null stops it. Kept by the store, so that it is still
     // there for the commit at exit.
+    // Told only of commits to the file: a store playing on in memory makes nothing durable.
     void SetCommitObserver(std::shared_ptr<CommitObserver> observer) { _observer = std::move(observer); }
 
     // The open connection (never null unless even an in-memory database could not be made).
@@ -116,6 +117,7 @@ private:
     void SetCutTailAside();
     // Plays on with an in-memory database, keeping the values read so far.
     void KeepInMemory();
+    CommitObserver* Observer() const { return _file.empty() ? nullptr : _observer.get(); }
     // Rolls back, warns once per failure streak and tells the writers that ran.
     void FailCommit(std::size_t writersRan);
     void Close();

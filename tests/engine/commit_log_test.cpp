@@ -73,6 +73,31 @@ TEST(CommitLog, TellsEachCommitsWritesAndThenWhetherItHeld) {
     fs::remove_all(dir);
 }
 
+// A store that cannot be made where it was asked for plays on in memory: its commits hold there
+// only, and the log, which tells what survives the process, tells none of them.
+TEST(CommitLog, AStorePlayingOnInMemoryTellsNoCommit) {
+    const fs::path dir = testing::MakeTempFolder("commit-log-memory");
+    std::ofstream(dir / "not-a-folder") << "a file where the store's folder should be";
+    Log log;
+    log.SetEcho(false);
+    SetCurrentLog(&log);
+    {
+        auto store = SqlitePrefs::Open(dir / "not-a-folder" / "prefs.db");
+        ASSERT_TRUE(store->File().empty());
+        store->SetCommitObserver(std::make_shared<CommitLog>(dir / "commits.jsonl"));
+        auto outbox = MakeOutbox(*store);
+        OutboxAttribution kavrin("kavrin", outbox, [] { return LocalDateTime{2024, 3, 1, 8, 0, 0}; });
+        store->SetInt("coins", 5);
+        kavrin.SendEvent("stage_level_3", {});
+        store->Commit();
+        EXPECT_EQ(store->GetInt("coins"), 5);
+        EXPECT_EQ(outbox->Events().size(), 1u);
+    }
+    EXPECT_EQ(Lines(dir / "commits.jsonl"), std::vector<json>{});
+    SetCurrentLog(nullptr);
+    fs::remove_all(dir);
+}
+
 TEST(CommitLog, AFileThatCannotBeOpenedIsRefusedWithItsReason) {
     try {
         CommitLog("/nonexistent-folder/commits.jsonl");
