@@ -119,7 +119,8 @@ void World::DispatchInput() {
 }
 
 void World::RunStarts() {
-    if (_pendingStart.empty()) return;
+    if (_pendingStart.empty() || !_startDue) return;
+    _startDue = false;
     // Two vectors swapped back and forth, so that waiting components cost no allocation. The
     // components made by these OnStarts land in the emptied _pendingStart; the ones still waiting
     // to be enabled are older than all of them and go back in front, keeping creation order.
@@ -349,6 +350,7 @@ void World::Attached(Component& component) {
     if (hooks.frame) _framers.push_back(&component);
     if (hooks.animate) _animated.push_back(&component);
     _pendingStart.push_back(&component);
+    _startDue = true;
     if (component._owner->_awake) RefreshComponent(component);
 }
 
@@ -375,6 +377,7 @@ void World::RefreshComponent(Component& c) {
     const bool wanted = live && !c._dead && object.activeInHierarchy() && c._enabled;
     if (wanted && !c._enabledNow) {
         c._enabledNow = true;
+        _startDue = true;
         c.OnEnable();
     } else if (!wanted && c._enabledNow) {
         c._enabledNow = false;

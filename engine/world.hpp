@@ -261,6 +261,9 @@ private:
     std::vector<Component*> _fixedSteppers, _framers, _animated;
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startScratch;
+    // Whether a component was added or enabled since the last look at _pendingStart: the ones
+    // that wait there for their enabling (a hidden panel's) need no look every frame.
+    bool _startDue = false;
 
     int _buildDepth = 0;
     std::vector<GameObject*> _built;
