@@ -354,7 +354,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
                 warnOfCut();
                 // The torn tail stays in the WAL until a later write covers it, and each launch
                 // killed before that would tell of the same old cut again.
-                if (walCutShort) store->SetCutTailAside();
+                if (walCutShort) store->EmptyWal();
                 return store;
             case OpenResult::Kept:
                 warnOfCut();
@@ -516,7 +516,7 @@ SqlitePrefs::OpenResult SqlitePrefs::PrepareForWriting(const std::filesystem::pa
     return OpenResult::Ok;
 }
 
-void SqlitePrefs::SetCutTailAside() {
+void SqlitePrefs::EmptyWal() {
     // Moves the whole frames into the store and empties the WAL; busy or failing, the tail stays
     // and SQLite keeps ignoring it.
     sqlite3_exec(_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);

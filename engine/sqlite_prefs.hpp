@@ -81,9 +81,9 @@ public:
     // A writer names each row its `write` added, for the commit observer; a no-op without one.
     void NoteRow(std::string_view table, std::string_view id);
 
-    // Told of every commit from now on; null stops it. Kept by the store, so that it is still
-    // there for the commit at exit.
-    // Told only of commits to the file: a store playing on in memory makes nothing durable.
+    // Told of every commit to the file from now on (a store playing on in memory makes nothing
+    // durable, and tells nothing); null stops it. Kept by the store, so that it is still there for
+    // the commit at exit.
     void SetCommitObserver(std::shared_ptr<CommitObserver> observer) { _observer = std::move(observer); }
 
     // The open connection (never null unless even an in-memory database could not be made).
@@ -114,7 +114,7 @@ private:
     OpenResult PrepareForWriting(const std::filesystem::path& file, bool fresh,
                                  std::string& reason);
     // Empties a WAL found cut short, once its cut has been told.
-    void SetCutTailAside();
+    void EmptyWal();
     // Plays on with an in-memory database, keeping the values read so far.
     void KeepInMemory();
     CommitObserver* Observer() const { return _file.empty() ? nullptr : _observer.get(); }
