@@ -20,6 +20,7 @@
 #include "tests/support/play_trace.hpp"
 #include "tests/support/shell.hpp"
 #include "tools/driver/driver.hpp"
+#include "tests/support/sdl_events.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -168,21 +169,9 @@ TEST(Replay, AWindowRecordingOfTapsKeysTextAndFocusPlaysTheSameGame) {
             ember::GameObject* object = world.FindByPath(path);
             ASSERT_NE(object, nullptr) << path;
             const ember::Vec2 at = frontend::Letterbox::Fit(540, 960).ToOutput(ember::WorldRectOf(*object).center());
-            for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-                SDL_Event event{};
-                event.type = type;
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.x = static_cast<int>(at.x);
-                event.button.y = static_cast<int>(at.y);
-                push(event);
-            }
+            for (const bool down : {true, false}) ember::testing::PushMouseButton(at, down);
         };
-        const auto key = [&](SDL_Keycode code) {
-            SDL_Event event{};
-            event.type = SDL_KEYDOWN;
-            event.key.keysym.sym = code;
-            push(event);
-        };
+        const auto key = [](SDL_Keycode code) { ember::testing::PushKeyDown(code); };
         const auto type = [&](const char* text) {
             SDL_Event event{};
             event.type = SDL_TEXTINPUT;

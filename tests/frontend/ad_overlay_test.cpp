@@ -2,6 +2,7 @@
 // and nothing under it hears a tap.
 #include "frontend/sdl/sdl_ad_overlay.hpp"
 #include "tests/frontend/window_fixture.hpp"
+#include "tests/support/sdl_events.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -27,21 +28,13 @@ protected:
     }
     void Click(ember::Vec2 canvas) {
         const ember::Vec2 at = WindowPoint(canvas);
-        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<int>(at.x);
-            event.button.y = static_cast<int>(at.y);
-            SDL_PushEvent(&event);
+        for (const bool down : {true, false}) {
+            ember::testing::PushMouseButton(at, down);
             Frame();
         }
     }
     void PressEsc() {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = SDLK_ESCAPE;
-        SDL_PushEvent(&event);
+        ember::testing::PushKeyDown(SDLK_ESCAPE);
         Frame();
     }
 

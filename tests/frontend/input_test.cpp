@@ -5,6 +5,7 @@
 #include "frontend/sdl/sdl_host.hpp"
 #include "tests/frontend/window_fixture.hpp"
 #include "tests/support/launch.hpp"
+#include "tests/support/sdl_events.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -20,16 +21,8 @@ struct TapCase {
 class Taps : public WindowTest, public ::testing::WithParamInterface<TapCase> {
 protected:
     void PushPress(Pointer pointer, ember::Vec2 at, bool down) {
+        if (pointer == Pointer::Mouse) return ember::testing::PushMouseButton(at, down);
         SDL_Event event{};
-        if (pointer == Pointer::Mouse) {
-            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = static_cast<int>(at.x);
-            event.button.y = static_cast<int>(at.y);
-            SDL_PushEvent(&event);
-            return;
-        }
         int width = 0, height = 0;
         SDL_GetWindowSize(window->sdlWindow(), &width, &height);
         event.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
@@ -38,12 +31,8 @@ protected:
         event.tfinger.y = at.y / static_cast<float>(height);
         SDL_PushEvent(&event);
         // What SDL makes of a touch for programs that only read the mouse.
-        SDL_Event mouse{};
-        mouse.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        SDL_Event mouse = ember::testing::MouseButtonEvent(at, down);
         mouse.button.which = SDL_TOUCH_MOUSEID;
-        mouse.button.button = SDL_BUTTON_LEFT;
-        mouse.button.x = static_cast<int>(at.x);
-        mouse.button.y = static_cast<int>(at.y);
         SDL_PushEvent(&mouse);
     }
     void Tap(Pointer pointer, ember::Vec2 at) {
@@ -82,14 +71,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, Taps,
                                            TapCase{"LandscapeTouch", 1280, 720, Pointer::Touch}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-void PushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
 void PushWindowEvent(SDL_WindowEventID id) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -100,11 +81,11 @@ void PushWindowEvent(SDL_WindowEventID id) {
 TEST_F(Taps, EscPausesTheRunAndThenClosesThePausePanel) {
     Open();
     EnterGame();
-    PushKey(SDLK_ESCAPE);
+    ember::testing::PushKeyDown(SDLK_ESCAPE);
     Frame();
     EXPECT_EQ(static_cast<float>(world->time.timeScale), 0.0f);
     EXPECT_TRUE(Object("Game/Canvas/PausePanel").activeSelf());
-    PushKey(SDLK_ESCAPE);
+    ember::testing::PushKeyDown(SDLK_ESCAPE);
     Frame();
     EXPECT_EQ(static_cast<float>(world->time.timeScale), 1.0f);
     EXPECT_FALSE(Object("Game/Canvas/PausePanel").activeSelf());
@@ -117,10 +98,10 @@ TEST_F(Taps, EscClosesTheOpenMenuPanelAndThenDoesNothingInTheMenu) {
     Play(0.6);
     const ember::CanvasGroup& relics = *Object("Menu/Canvas/Panels/RelicsPanel").GetComponent<ember::CanvasGroup>();
     ASSERT_EQ(relics.alpha(), 1.0f);
-    PushKey(SDLK_ESCAPE);
+    ember::testing::PushKeyDown(SDLK_ESCAPE);
     Play(0.6);
     EXPECT_EQ(relics.alpha(), 0.0f);
-    PushKey(SDLK_ESCAPE);
+    ember::testing::PushKeyDown(SDLK_ESCAPE);
     Play(0.6);
     EXPECT_EQ(relics.alpha(), 0.0f);
     EXPECT_EQ(world->scenes.activeSceneName(), "Menu");
@@ -132,7 +113,7 @@ TEST_F(Taps, F12SavesThePictureOfTheWindowAndLogsWhere) {
     EnterMenu();
     const std::filesystem::path folder = TempFile("screenshots");
     std::filesystem::remove_all(folder);
-    PushKey(SDLK_F12);
+    ember::testing::PushKeyDown(SDLK_F12);
     Frame();
     std::vector<std::filesystem::path> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path());
@@ -146,10 +127,10 @@ TEST_F(Taps, F11TogglesFullscreen) {
     Open();
     const auto fullscreen = [&] { return (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
     ASSERT_FALSE(fullscreen());
-    PushKey(SDLK_F11);
+    ember::testing::PushKeyDown(SDLK_F11);
     Frame();
     EXPECT_TRUE(fullscreen());
-    PushKey(SDLK_F11);
+    ember::testing::PushKeyDown(SDLK_F11);
     Frame();
     EXPECT_FALSE(fullscreen());
 }

@@ -1,6 +1,7 @@
 // What the renderer makes of the engine's widgets, read back pixel by pixel.
 #include "engine/animator.hpp"
 #include "tests/frontend/window_fixture.hpp"
+#include "tests/support/sdl_events.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -8,12 +9,7 @@ namespace {
 using Widgets = WidgetTest;
 
 void PushMouse(ember::Vec2 canvas, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = static_cast<int>(canvas.x * 0.5f);
-    event.button.y = static_cast<int>((1920.0f - canvas.y) * 0.5f);
-    SDL_PushEvent(&event);
+    ember::testing::PushMouseButton({canvas.x * 0.5f, (1920.0f - canvas.y) * 0.5f}, down);
 }
 
 TEST_F(Widgets, AButtonLooksPressedWhileHeldAndDisabledWhenItCannotBePressed) {
@@ -163,10 +159,7 @@ TEST_F(Widgets, AFocusedInputFieldTakesTypedTextAndBackspace) {
     }
     Frames(1);
     EXPECT_EQ(field.text(), "lvé");
-    SDL_Event backspace{};
-    backspace.type = SDL_KEYDOWN;
-    backspace.key.keysym.sym = SDLK_BACKSPACE;
-    SDL_PushEvent(&backspace);
+    ember::testing::PushKeyDown(SDLK_BACKSPACE);
     Frames(1);
     EXPECT_EQ(field.text(), "lv");
     EXPECT_EQ(label.text, "lv");
