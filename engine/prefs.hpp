@@ -32,6 +32,11 @@ public:
     // every frame, before a scene load, when the game is paused by the platform and at exit.
     virtual void Commit() {}
 
+    // This store takes the place of `previous` as the game's store (the World's store was
+    // swapped, the old one committed): it takes on what watches the store. A store in memory
+    // has nothing that could.
+    virtual void TakeOver(Prefs& previous) { (void)previous; }
+
 protected:
     // Called after the in-memory value changed; a durable store records the key as dirty.
     virtual void OnWrite(const std::string& key) { (void)key; }

@@ -85,6 +85,12 @@ public:
     // durable, and tells nothing); null stops it. Kept by the store, so that it is still there for
     // the commit at exit.
     void SetCommitObserver(std::shared_ptr<CommitObserver> observer) { _observer = std::move(observer); }
+    // The commit observer of the SqlitePrefs it replaces goes on watching this one, unless this
+    // one was given its own.
+    void TakeOver(Prefs& previous) override {
+        auto* old = dynamic_cast<SqlitePrefs*>(&previous);
+        if (old && !_observer) _observer = old->_observer;
+    }
 
     // The open connection (never null unless even an in-memory database could not be made).
     sqlite3* Database() const { return _db; }

@@ -55,7 +55,11 @@ World::~World() {
 World* World::Current() { return t_current; }
 
 void World::SetPrefs(std::unique_ptr<Prefs> prefs) {
-    if (_prefs) _prefs->Commit();
+    // What watches the old store or rides in it moves to the new one before the old is freed, so
+    // nothing is left pointing into a store that is gone.
+    _prefs->Commit();
+    prefs->TakeOver(*_prefs);
+    if (services.outbox) services.outbox->MoveTo(*prefs);
     _prefs = std::move(prefs);
 }
 

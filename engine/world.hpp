@@ -71,6 +71,8 @@ public:
 
     Physics2D& physics() { return _physics; }
     Prefs& prefs() { return *_prefs; }
+    // Commits the store in use, then plays on with `prefs`: the analytics outbox and the commit
+    // observer go on with the new store.
     void SetPrefs(std::unique_ptr<Prefs> prefs);
     // Every date the game reads. It starts at the system's date and time when the World is made
     // and moves on with unscaled time, not the wall clock: a run with a given start, seed and

@@ -45,39 +45,51 @@ std::string NewId() {
     return id;
 }
 
-class MemoryOutbox final : public AttributionOutbox {
-public:
-    void Add(OutboxEvent event) override { _events.push_back(std::move(event)); }
-    std::vector<OutboxEvent> Events() const override { return _events; }
-
-private:
-    std::vector<OutboxEvent> _events;
-};
-
 void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-// Queues each event and writes the queue in the store's next commit; the rows leave the queue
-// only once that commit held.
-class SqliteOutbox final : public AttributionOutbox {
+// Queues each event. Over a SqlitePrefs the queue is written in the store's next commit and the
+// rows leave it only once that commit held; over any other store the queue is the outbox.
+class StoreOutbox final : public AttributionOutbox,
+                          public std::enable_shared_from_this<StoreOutbox> {
 public:
-    // The store outlives every call but the last ones of the World's shutdown, which only write.
-    explicit SqliteOutbox(SqlitePrefs& store) : _store(store) {}
-
     void Add(OutboxEvent event) override {
         _queue.push_back(std::move(event));
-        _store.MarkDirty();
+        if (_store) _store->MarkDirty();
     }
 
     std::vector<OutboxEvent> Events() const override {
-        std::vector<OutboxEvent> events = _store.Database() ? ReadOutbox(_store.Database())
-                                                            : std::vector<OutboxEvent>{};
+        if (!_store) return _queue;
+        std::vector<OutboxEvent> events = _store->Database() ? ReadOutbox(_store->Database())
+                                                             : std::vector<OutboxEvent>{};
         for (const OutboxEvent& queued : _queue)
             if (std::none_of(events.begin(), events.end(),
                              [&](const OutboxEvent& row) { return row.id == queued.id; }))
                 events.push_back(queued);
         return events;
+    }
+
+    void MoveTo(Prefs& prefs) override {
+        auto* store = dynamic_cast<SqlitePrefs*>(&prefs);
+        // One writer per store, or the rows it wrote would leave the queue twice.
+        if (store && store == _store) return;
+        _store = store;
+        _written = 0;
+        _failure.clear();
+        _warned = false;
+        if (!store) return;
+        // The writers live in the store they are added to and die with it; one whose store the
+        // outbox has left (an old store's last commit, as it is freed) has nothing to write.
+        auto self = shared_from_this();
+        store->AddCommitWriter(
+            [self, store](sqlite3* db) {
+                if (self->_store == store) self->Write(db);
+            },
+            [self, store](bool committed) {
+                if (self->_store == store) self->Finished(committed);
+            });
+        if (!_queue.empty()) store->MarkDirty();
     }
 
     void Write(sqlite3* db) {
@@ -105,7 +117,7 @@ public:
                 _failure = sqlite3_errmsg(db);
                 break;
             }
-            _store.NoteRow("outbox", event.id);
+            _store->NoteRow("outbox", event.id);
             ++_written;
         }
         sqlite3_finalize(insert);
@@ -123,11 +135,13 @@ public:
             log::Warning("analytics outbox could not be written (" + _failure + "); keeping " +
                          std::to_string(_queue.size()) + " events queued and retrying every frame");
         _warned = true;
-        _store.MarkDirty();
+        _store->MarkDirty();
     }
 
 private:
-    SqlitePrefs& _store;
+    // The store it rides in, moved on at every swap of the World's store; none: a store that keeps
+    // no outbox table.
+    SqlitePrefs* _store = nullptr;
     std::vector<OutboxEvent> _queue;
     std::size_t _written = 0;  // the front of the queue written in the transaction under way
     std::string _failure;
@@ -151,11 +165,8 @@ nlohmann::json ToJson(const OutboxEvent& event) {
 }
 
 std::shared_ptr<AttributionOutbox> MakeOutbox(Prefs& prefs) {
-    auto* store = dynamic_cast<SqlitePrefs*>(&prefs);
-    if (!store) return std::make_shared<MemoryOutbox>();
-    auto outbox = std::make_shared<SqliteOutbox>(*store);
-    store->AddCommitWriter([outbox](sqlite3* db) { outbox->Write(db); },
-                           [outbox](bool committed) { outbox->Finished(committed); });
+    auto outbox = std::make_shared<StoreOutbox>();
+    outbox->MoveTo(prefs);
     return outbox;
 }
 

@@ -37,6 +37,10 @@ public:
     virtual void Add(OutboxEvent event) = 0;
     // Every event, oldest first: those written, then those still waiting for a commit.
     virtual std::vector<OutboxEvent> Events() const = 0;
+    // The game's store is now `store` (the World's store was swapped): from here on the outbox
+    // rides in it. What the old store made durable stays in the old store; what was still waiting
+    // goes on waiting, for the new store's commits. The old store may be freed right after.
+    virtual void MoveTo(Prefs& store) = 0;
 };
 
 // The outbox that rides in the store: a SqlitePrefs gets the table in its database, written in

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/commit_log.hpp"
 #include "engine/event.hpp"
+#include "engine/sqlite_prefs.hpp"
+#include "tests/support/store_files.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace ember {
@@ -380,6 +388,104 @@ TEST_F(WorldLifecycle, PostedCallsRunAtTheStartOfTheNextFrame) {
     EXPECT_EQ(runs, 0);
     Frames(1);
     EXPECT_EQ(runs, 1);
+}
+
+// A World whose store is swapped during play, with the analytics wired to the store as the game
+// wires them and the developer's commit log watching it.
+class StoreSwap : public testing::WorldTest {
+protected:
+    void SetUp() override {
+        dir = testing::MakeTempFolder("store-swap");
+        commits = dir / "commits.jsonl";
+    }
+    void TearDown() override {
+        kavrin.reset();
+        world.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    std::unique_ptr<SqlitePrefs> Open(const std::string& name, bool observed = false) {
+        auto store = SqlitePrefs::Open(dir / name);
+        if (observed) store->SetCommitObserver(std::make_shared<CommitLog>(commits));
+        return store;
+    }
+    void ConnectAnalytics() {
+        world->services.outbox = MakeOutbox(world->prefs());
+        const auto now = [] { return LocalDateTime{2024, 3, 1, 8, 0, 0}; };
+        kavrin = std::make_shared<OutboxAttribution>("kavrin", world->services.outbox, now);
+    }
+    // The events in a store's file, by name, as another process reads them.
+    std::vector<std::string> OnDisk(const std::string& name) {
+        testing::Connection other = testing::Connect(dir / name);
+        std::vector<std::string> names;
+        for (const OutboxEvent& event : ReadOutbox(other.get())) names.push_back(event.name);
+        return names;
+    }
+    std::vector<nlohmann::json> CommitLines() {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(commits);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+
+    std::filesystem::path dir;
+    std::filesystem::path commits;
+    std::shared_ptr<OutboxAttribution> kavrin;
+};
+
+// The old store is freed by the swap: the outbox writes its events into the new one, in the new
+// one's frame commits, and the commit log goes on telling them.
+TEST_F(StoreSwap, TheOutboxAndTheCommitLogGoOnWithTheNewStore) {
+    world->SetPrefs(Open("first.db", true));
+    ConnectAnalytics();
+    kavrin->SendEvent("before", {});
+    world->SetPrefs(Open("second.db"));
+    EXPECT_EQ(OnDisk("first.db"), std::vector<std::string>{"before"})
+        << "the swap commits the old store";
+
+    kavrin->SendEvent("after", {});
+    world->prefs().SetInt("coins", 5);
+    Frames(1);
+    EXPECT_EQ(OnDisk("second.db"), std::vector<std::string>{"after"});
+    EXPECT_EQ(OnDisk("first.db"), std::vector<std::string>{"before"});
+    const std::vector<OutboxEvent> events = world->services.outbox->Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "after");
+    testing::Connection second = testing::Connect(dir / "second.db");
+    EXPECT_EQ(testing::FirstText(second.get(), "SELECT value FROM prefs WHERE key = 'coins'"), "5");
+
+    const std::vector<nlohmann::json> lines = CommitLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], nlohmann::json::parse(R"({"pending":2,"prefs":[["coins",5]],)"
+                                              R"("rows":[["outbox",")" + events[0].id + R"("]]})"))
+        << "the commit log watches the new store";
+    EXPECT_EQ(lines[3], nlohmann::json::parse(R"({"committed":2})"));
+}
+
+// What the old store never made durable is not lost with it: the new store's first commit writes
+// it, with what comes after.
+TEST_F(StoreSwap, EventsTheOldStoreDidNotSaveAreSavedByTheNewOne) {
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "the old store locked by another writer" : "the old store in memory");
+        const std::string next = locked ? "after-locked.db" : "after-memory.db";
+        if (locked) world->SetPrefs(Open("locked.db"));
+        else world->SetPrefs(std::make_unique<MemoryPrefs>());
+        ConnectAnalytics();
+        std::optional<testing::Connection> writer;
+        if (locked) {
+            writer.emplace(testing::Connect(dir / "locked.db"));
+            testing::Exec(writer->get(), "BEGIN IMMEDIATE");
+        }
+        kavrin->SendEvent("waiting", {});
+        world->SetPrefs(Open(next));
+        kavrin->SendEvent("after", {});
+        Frames(1);
+        EXPECT_EQ(OnDisk(next), (std::vector<std::string>{"waiting", "after"}));
+        if (locked) {
+            EXPECT_EQ(OnDisk("locked.db"), std::vector<std::string>{});
+        }
+    }
 }
 
 }  // namespace
