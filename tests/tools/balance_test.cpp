@@ -1,12 +1,11 @@
-// The balance simulator as a designer and a benchmark meet it: the same runs whatever the threads,
-// shards that cover a batch once and merge back into it, setup files refused by field, and files a
-// spreadsheet and a browser can read.
+// The balance simulator as a designer and a benchmark meet it: shards that cover a batch once and
+// merge back into it, setup files refused by field, and files a spreadsheet and a browser can read.
+// The same runs whatever the threads: balance_threads_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,44 +41,6 @@ std::string Read(const fs::path& path) {
 }
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
-
-BatchPlan ShortBatch() {
-    BatchPlan plan;
-    plan.dataDir = EMBERPATH_SOURCE_DIR "/data";
-    plan.masterSeed = 7;
-    plan.runs = 4;
-    return plan;
-}
-
-// Whole runs that end by a fall: a run played after another on the same thread starts as a fresh
-// launch (the bus's game-over flag is per thread and outlives a World), so the results do not
-// depend on which runs shared a thread.
-TEST(BalanceSimulator, RunsAreTheSameOnOneThreadAndOnThree) {
-    BatchPlan plan = ShortBatch();
-    plan.policy = PresetPolicy("no-ads");
-    const std::vector<RunResult> one = RunBatch(plan, 1);
-    const std::vector<RunResult> three = RunBatch(plan, 3);
-    ASSERT_EQ(one.size(), 4u);
-    EXPECT_EQ(one, three);
-    std::set<std::uint32_t> seeds;
-    for (std::size_t i = 0; i < one.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(one[i].run, i);
-        EXPECT_EQ(one[i].seed, RunSeed(7, i));
-        seeds.insert(one[i].seed);
-        EXPECT_NE(one[i].end, "time");
-        EXPECT_NE(one[i].end, "stalled");
-        EXPECT_GE(one[i].stage, 1);
-        EXPECT_GT(one[i].distance, 100);
-        EXPECT_GT(one[i].coins, 0);
-        EXPECT_GT(one[i].seconds, 30.0);
-    }
-    EXPECT_EQ(seeds.size(), 4u) << "every run has a seed of its own";
-    // A later batch of the same master seed plays its runs again, wherever the batch starts.
-    plan.firstRun = 2;
-    plan.runs = 1;
-    EXPECT_EQ(RunBatch(plan, 2).front(), one[2]);
-}
 
 TEST(BalanceSimulator, ShardsCoverEveryRunOnce) {
     for (std::uint64_t count : {0u, 1u, 7u, 10u, 1000u})
