@@ -14,6 +14,7 @@ public:
     JsonTextError(std::size_t line, std::size_t column, const std::string& reason);
 
     std::size_t line, column;
+    std::string duplicateKey;  // the key an object holds twice, when that is what is wrong
 };
 
 // Parses JSON text that comes from outside the program (a file, a request). Arrays and objects

@@ -153,6 +153,9 @@ std::vector<Case> FieldCases(const fs::path& root) {
         // Nested too deep for the message that shows it to be written out.
         {"game.json", Replace(R"("distanceUpdateDelay": 0.2)", R"("distanceUpdateDelay": )" + deep),
          "not valid JSON: line 3, column 58: nested deeper than 32 levels"},
+        // A value given twice, of which the reader would silently keep the last.
+        {"hero.json", Replace(R"("attackDelay": 0.9)", R"("attackDelay": 0.9, "attackDelay": 0.5)"),
+         "not valid JSON: line 2, column 23: the key 'attackDelay' is given twice in one object"},
         // A misspelt field that the game needs...
         {"hero.json", Replace(R"("attackDelay": 0.9)", R"("atackDelay": 0.9)"),
          "unknown field 'atackDelay'; did you mean 'attackDelay'?"},
