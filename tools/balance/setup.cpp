@@ -146,9 +146,10 @@ Policy PolicyFromText(const std::string& fileName, std::string_view text) {
             for (std::size_t i = 0; i < wants; ++i) {
                 const std::string at = "shop[" + std::to_string(i) + "].";
                 tools::ShopWant want;
-                const UpgradeType kinds[] = {UpgradeType::Heatlh, UpgradeType::Stamina, UpgradeType::Damage,
-                                             UpgradeType::Armor};
-                want.type = kinds[file.Choice(at + "buy", {"Heatlh", "Stamina", "Damage", "Armor"})];
+                // The game's own item name is misspelt; the plain spelling is taken beside it.
+                const UpgradeType kinds[] = {UpgradeType::Heatlh, UpgradeType::Heatlh, UpgradeType::Stamina,
+                                             UpgradeType::Damage, UpgradeType::Armor};
+                want.type = kinds[file.Choice(at + "buy", {"Health", "Heatlh", "Stamina", "Damage", "Armor"})];
                 if (file.Has(at + "below")) want.below = file.Number(at + "below", 0.0f, 1.0f);
                 policy.play.shop.push_back(want);
             }

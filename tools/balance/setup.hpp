@@ -73,10 +73,10 @@ struct Policy {
 // or all-ads (every ad offered is watched).
 Policy PresetPolicy(std::string_view name);
 // A JSON object, every field optional (the default policy's value when left out):
-//   {"name": "greedy", "shop": [{"buy": "Heatlh", "below": 0.5}, {"buy": "Damage"}],
+//   {"name": "greedy", "shop": [{"buy": "Health", "below": 0.5}, {"buy": "Damage"}],
 //    "resurrection": true, "stageAds": true, "menuAds": false, "adOutcome": "earn",
 //    "adTries": 3, "menuOrder": ["Damage", "Health"]}
-// "buy" names a merchant slot as data/shop.json does (Heatlh, Stamina, Damage, Armor); "below" is a
+// "buy" names a merchant slot (Health, Stamina, Damage, Armor; also Heatlh, data/shop.json's name); "below" is a
 // share of the stat from 0 to 1; "adOutcome" is earn, close or fail; "menuOrder" lists the menu's items
 // by name (Health, Damage, Armor, Reward, Endurance, Vampire, Power, Protection, Necklace), the
 // cheapest first when left out.
