@@ -113,7 +113,7 @@ std::string Where(std::size_t line, std::size_t column) {
 JsonTextError::JsonTextError(std::size_t line, std::size_t column, const std::string& reason)
     : std::runtime_error(Where(line, column) + reason), line(line), column(column) {}
 
-nlohmann::json ParseJsonText(std::string_view text, std::size_t maxDepth) {
+nlohmann::json ParseJsonText(std::string_view text, std::size_t maxDepth, DuplicateKeys duplicates) {
     if (const auto at = TooDeepAt(text, maxDepth)) {
         const Position position = PositionOf(text, *at);
         throw JsonTextError(position.line, position.column,
@@ -121,7 +121,7 @@ nlohmann::json ParseJsonText(std::string_view text, std::size_t maxDepth) {
     }
     try {
         nlohmann::json value = nlohmann::json::parse(text);
-        if (const auto duplicate = DuplicateKeyIn(text)) {
+        if (const auto duplicate = duplicates == DuplicateKeys::Refuse ? DuplicateKeyIn(text) : std::nullopt) {
             const Position position = PositionOf(text, duplicate->offset);
             JsonTextError error(position.line, position.column,
                                 "the key '" + Prefix(duplicate->key, kMaxQuote) + "' is given twice in one object");

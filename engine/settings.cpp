@@ -119,7 +119,7 @@ void ReadFile(const fs::path& file, Settings& settings, Sources& sources) {
 
     nlohmann::json document;
     try {
-        document = ParseJsonText(text, kMaxDepth);
+        document = ParseJsonText(text, kMaxDepth, DuplicateKeys::Refuse);
     } catch (const JsonTextError& error) {
         // The reason may quote the text, and the text may hold a key: only the place is told, and
         // which key was given twice (names are not secret).

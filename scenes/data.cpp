@@ -49,7 +49,7 @@ DataFile DataFile::Load(const std::filesystem::path& dataDir, const std::string&
 DataFile DataFile::FromText(std::string fileName, std::string_view text) {
     nlohmann::json root;
     try {
-        root = ember::ParseJsonText(text, kMaxDepth);
+        root = ember::ParseJsonText(text, kMaxDepth, ember::DuplicateKeys::Refuse);
     } catch (const ember::JsonTextError& error) {
         throw DataError(fileName + ": not valid JSON: " + error.what());
     }
@@ -231,10 +231,6 @@ std::filesystem::path DefaultDataDir() {
     return EMBERPATH_SOURCE_DATA_DIR;
 }
 
-std::filesystem::path AssetsDir(const std::filesystem::path& dataDir) {
-    return (dataDir / "..").lexically_normal() / "assets";
-}
-
-std::filesystem::path SpritesDir(const std::filesystem::path& dataDir) { return AssetsDir(dataDir) / "sprites"; }
+std::filesystem::path DefaultAssetsDir() { return (DefaultDataDir() / "..").lexically_normal() / "assets"; }
 
 }  // namespace emberpath::scenes

@@ -196,11 +196,11 @@ void RefuseUnwritable(const std::string& path, const std::string& option) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (fs::is_directory(status)) throw SetupError(option + " '" + path + "' is a folder, not a file");
+    if (fs::is_directory(status)) throw SetupFileError(option + " '" + path + "' is a folder, not a file");
     const fs::path parent = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
     const std::string checked = fs::exists(status) ? path : parent.string();
     if (access(checked.c_str(), W_OK) != 0)
-        throw SetupError(option + " '" + path + "' cannot be written (" + checked + ": " + std::strerror(errno) + ")");
+        throw SetupFileError(option + " '" + path + "' cannot be written (" + checked + ": " + std::strerror(errno) + ")");
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -373,12 +373,14 @@ int main(int argc, char** argv) {
         for (const std::string& name : options.policies) ResolvePolicy(name);
         RefuseUnwritable(options.csv, "--csv");
         RefuseUnwritable(options.svg, "--svg");
+    } catch (const SetupFileError& error) {
+        std::fprintf(stderr, "emberpath-balance: %s\n", error.what());
+        return 2;
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "emberpath-balance: %s\n%s", error.what(), Usage());
         return 2;
     } catch (const SetupError& error) {
-        // A broken file or output is told alone: the options were right.
-        std::fprintf(stderr, "emberpath-balance: %s\n", error.what());
+        std::fprintf(stderr, "emberpath-balance: %s\n%s", error.what(), Usage());
         return 2;
     }
     try {

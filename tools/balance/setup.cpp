@@ -22,11 +22,11 @@ std::string ReadSetupFile(const std::string& path, const std::string& option, co
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    if (!in) throw SetupError(path + ": cannot be read");
+    if (!in) throw SetupFileError(path + ": cannot be read");
     return text.str();
 }
 
-// The file's own checks, with SetupError for the caller.
+// The file's own checks, with SetupFileError for the caller.
 template <class Read>
 auto ReadChecked(const std::string& fileName, std::string_view text, Read read) {
     try {
@@ -35,7 +35,7 @@ auto ReadChecked(const std::string& fileName, std::string_view text, Read read) 
         file.RefuseUnknownFields();
         return value;
     } catch (const scenes::DataError& error) {
-        throw SetupError(error.what());
+        throw SetupFileError(error.what());
     }
 }
 

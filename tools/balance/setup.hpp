@@ -19,6 +19,12 @@ class SetupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// What a file that was found says wrong, or an output file that cannot be written: the options
+// were right, so the message comes without the usage.
+class SetupFileError : public SetupError {
+public:
+    using SetupError::SetupError;
+};
 
 // The nine items the menu sells for stones, in the order the screens show them.
 inline constexpr std::array<std::string_view, 4> kStats{"Health", "Damage", "Armor", "Reward"};
