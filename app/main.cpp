@@ -22,9 +22,8 @@ namespace {
 using namespace emberpath;
 
 frontend::HostOptions HostOptionsFor(const app::Options& options) {
-    const std::filesystem::path data =
-        options.launch.dataDir.empty() ? scenes::DefaultDataDir() : options.launch.dataDir;
-    const std::filesystem::path assets = scenes::AssetsDir(data);
+    const std::filesystem::path assets =
+        options.launch.assetsDir.empty() ? scenes::DefaultAssetsDir() : options.launch.assetsDir;
     frontend::HostOptions host;
     host.width = options.width;
     host.height = options.height;
@@ -45,7 +44,8 @@ const char* RecordedMode(const app::Options& options) {
 }
 
 // A recording made with the default data folder plays with `dataDir` when one is given.
-int Replay(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
+int Replay(const std::filesystem::path& file, const std::filesystem::path& dataDir,
+           const std::filesystem::path& assetsDir) {
     tools::Replay replay;
     try {
         replay = tools::ReadReplayFile(file);
@@ -57,6 +57,7 @@ int Replay(const std::filesystem::path& file, const std::filesystem::path& dataD
     try {
         scenes::LaunchOptions launch = app::ReplayLaunch(replay.header);
         if (!replay.header.dataDir) launch.dataDir = dataDir;
+        launch.assetsDir = assetsDir;
         world = scenes::CreateGameWorld(launch);
     } catch (const scenes::DataError& error) {
         std::cerr << "emberpath: --replay: broken data: " << error.what() << "\n";
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
-    if (options.replay) return Replay(*options.replay, options.launch.dataDir);
+    if (options.replay) return Replay(*options.replay, options.launch.dataDir, options.launch.assetsDir);
     if (options.exportAnalytics) {
         const auto store = options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath());
         if (auto error = app::ExportAnalytics(store, options.exportFile, std::cout)) {

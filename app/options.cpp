@@ -12,7 +12,7 @@ namespace emberpath::app {
 
 const char* Usage() {
     return "usage: emberpath [--headless] [--driver] [--prefs FILE | --memory-prefs] [--seed N]\n"
-           "                 [--data DIR] [--seconds N] [--fast] [--software] [--autoplay] [--size WxH]\n"
+           "                 [--data DIR] [--assets DIR] [--seconds N] [--fast] [--software] [--autoplay] [--size WxH]\n"
            "                 [--screenshot FILE --after SECONDS] [--export-analytics [FILE]]\n"
            "                 [--record FILE] [--replay FILE]\n"
            "  (no option)     play in a window (Esc pause/back, F11 fullscreen, F12 screenshot)\n"
@@ -22,6 +22,7 @@ const char* Usage() {
            "  --memory-prefs  keep progress in memory only (nothing is saved)\n"
            "  --seed N        seed of the game's random numbers (default 1)\n"
            "  --data DIR      the folder of the tuning files (default: data/)\n"
+           "  --assets DIR    the folder of the pictures and sounds (default: the game's own assets/)\n"
            "  --seconds N     headless: stop after N seconds of play\n"
            "  --fast          headless: play as fast as possible instead of in real time\n"
            "  --software      window: draw with the software renderer\n"
@@ -76,13 +77,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
     int others = 0;  // options that --replay takes none of
     while (line.Next()) {
         const std::string& arg = line.option();
-        if (arg != "--replay" && arg != "--data" && arg != "--help" && arg != "-h") ++others;
+        if (arg != "--replay" && arg != "--data" && arg != "--assets" && arg != "--help" && arg != "-h") ++others;
         if (arg == "--headless") options.headless = true;
         else if (arg == "--driver") options.driver = true;
         else if (arg == "--fast") options.fast = true;
         else if (arg == "--memory-prefs") options.launch.memoryPrefs = true;
         else if (arg == "--prefs") options.launch.prefsFile = line.Value();
         else if (arg == "--data") options.launch.dataDir = line.Value();
+        else if (arg == "--assets") options.launch.assetsDir = line.Value();
         else if (arg == "--seed")
             options.launch.seed = line.WholeValue<std::uint32_t>(0, std::numeric_limits<std::uint32_t>::max());
         else if (arg == "--seconds") options.seconds = line.PositiveValue();
@@ -122,7 +124,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (options.commitLog->empty()) throw std::invalid_argument("--commit-log FILE must not be empty");
     }
     if (options.replay && others > 0)
-        throw std::invalid_argument("--replay plays what the file says: leave out every other option but --data");
+        throw std::invalid_argument("--replay plays what the file says: leave out every other option but --data and --assets");
     if (options.record) {
         if (options.screenshot || options.exportAnalytics)
             throw std::invalid_argument("--record goes with the window, --headless or --driver");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace ember {
 
@@ -51,6 +53,38 @@ std::optional<std::size_t> TooDeepAt(std::string_view text, std::size_t maxDepth
     return std::nullopt;
 }
 
+struct DuplicateKey {
+    std::size_t offset;
+    std::string key;
+};
+
+// The first key that an object of valid JSON text holds twice, if any: the library would keep the
+// last one silently, and the earlier value, which its writer meant just as much, would be lost.
+std::optional<DuplicateKey> DuplicateKeyIn(std::string_view text) {
+    std::vector<std::optional<std::set<std::string>>> open;  // a set of keys per open object
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{') open.emplace_back(std::set<std::string>{});
+        else if (c == '[') open.emplace_back(std::nullopt);
+        else if ((c == '}' || c == ']') && !open.empty()) open.pop_back();
+        else if (c == '"') {
+            const std::size_t begin = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            const std::string_view token = text.substr(begin, i + 1 - begin);
+            std::size_t next = i + 1;
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r'))
+                ++next;
+            if (open.empty() || !open.back() || next >= text.size() || text[next] != ':') continue;
+            std::string key = token.find('\\') == std::string_view::npos
+                                  ? std::string(token.substr(1, token.size() - 2))
+                                  : nlohmann::json::parse(token).get<std::string>();
+            if (!open.back()->insert(key).second) return DuplicateKey{begin, std::move(key)};
+        }
+    }
+    return std::nullopt;
+}
+
 // The library's message without its tag and position: "[json.exception.parse_error.101] parse
 // error at line 1, column 2: syntax error ..." gives "syntax error ...".
 std::string ReasonOf(const nlohmann::json::exception& error) {
@@ -79,14 +113,22 @@ std::string Where(std::size_t line, std::size_t column) {
 JsonTextError::JsonTextError(std::size_t line, std::size_t column, const std::string& reason)
     : std::runtime_error(Where(line, column) + reason), line(line), column(column) {}
 
-nlohmann::json ParseJsonText(std::string_view text, std::size_t maxDepth) {
+nlohmann::json ParseJsonText(std::string_view text, std::size_t maxDepth, DuplicateKeys duplicates) {
     if (const auto at = TooDeepAt(text, maxDepth)) {
         const Position position = PositionOf(text, *at);
         throw JsonTextError(position.line, position.column,
                             "nested deeper than " + std::to_string(maxDepth) + " levels of lists and objects");
     }
     try {
-        return nlohmann::json::parse(text);
+        nlohmann::json value = nlohmann::json::parse(text);
+        if (const auto duplicate = duplicates == DuplicateKeys::Refuse ? DuplicateKeyIn(text) : std::nullopt) {
+            const Position position = PositionOf(text, duplicate->offset);
+            JsonTextError error(position.line, position.column,
+                                "the key '" + Prefix(duplicate->key, kMaxQuote) + "' is given twice in one object");
+            error.duplicateKey = std::move(duplicate->key);
+            throw error;
+        }
+        return value;
     } catch (const nlohmann::json::parse_error& error) {
         // byte counts from 1 and points at the last character read.
         const Position position = PositionOf(text, error.byte == 0 ? 0 : error.byte - 1);

@@ -1,14 +1,18 @@
 #include "engine/settings.hpp"
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <vector>
 
+#include "engine/json_text.hpp"
 #include "engine/log.hpp"
+#include "engine/name_slip.hpp"
 #include "engine/number_text.hpp"
 #include "engine/user_folders.hpp"
 
@@ -55,13 +59,45 @@ double ParseNumber(const std::string& text) {
     return end != text.c_str() && *end == '\0' ? value : std::nan("");
 }
 
+// Far deeper than a settings file goes.
+constexpr std::size_t kMaxDepth = 8;
+// A name or value shown in a message is cut to this.
+constexpr std::size_t kMaxShown = 40;
+
+std::vector<std::string> KnownKeys() {
+    std::vector<std::string> keys;
+    for (const Field& field : kFields) keys.emplace_back(field.key);
+    for (const NumberField& field : kNumbers) keys.emplace_back(field.key);
+    return keys;
+}
+
+bool IsKnown(const std::string& key) {
+    const std::vector<std::string> keys = KnownKeys();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::string KnownKeysText() {
+    std::string text;
+    for (const std::string& key : KnownKeys()) text += (text.empty() ? "" : ", ") + key;
+    return text;
+}
+
+// What a number setting was given, for its warning. The numbers are not secret, but a text might
+// be a key put in the wrong place: a text is shown only when it reads as a number.
+std::string ShownNumberValue(const nlohmann::json& value) {
+    if (value.is_number() || value.is_boolean() || value.is_null()) return JsonPrefix(value, kMaxShown);
+    if (value.is_string() && !std::isnan(ParseNumber(value.get<std::string>())))
+        return JsonPrefix(value, kMaxShown) + ", a text";
+    return std::string(value.is_string() ? "a text" : value.type_name() == std::string("array") ? "a list" : "an object");
+}
+
 struct Sources {
     std::string texts[kFieldCount];
     std::string numbers[kNumberCount];
 };
 
-// Fills what the file holds and says where each value came from. Nothing read from the file may
-// reach the log: the parser's own messages quote the text, so only positions and types are used.
+// Fills what the file holds and says where each value came from. No text value read from the file
+// may reach the log (one may be a key): only names, positions, types and numbers are told.
 void ReadFile(const fs::path& file, Settings& settings, Sources& sources) {
     const std::string name = file.string();
     std::error_code ec;
@@ -83,14 +119,17 @@ void ReadFile(const fs::path& file, Settings& settings, Sources& sources) {
 
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        log::Warning("settings file " + name + " is not valid JSON (error near byte " +
-                     std::to_string(error.byte) + "); using defaults");
-        return;
-    } catch (const nlohmann::json::exception& error) {
-        log::Warning("settings file " + name + " is not valid JSON (error " +
-                     std::to_string(error.id) + "); using defaults");
+        document = ParseJsonText(text, kMaxDepth, DuplicateKeys::Refuse);
+    } catch (const JsonTextError& error) {
+        // The reason may quote the text, and the text may hold a key: only the place is told, and
+        // which key was given twice (names are not secret).
+        const std::string at = error.line ? "line " + std::to_string(error.line) + ", column " + std::to_string(error.column)
+                                          : std::string("an unreadable number");
+        if (!error.duplicateKey.empty())
+            log::Warning("settings file " + name + ": " + at + ": \"" + Prefix(error.duplicateKey, kMaxShown) +
+                         "\" is given twice; using defaults");
+        else
+            log::Warning("settings file " + name + " is not valid JSON at " + at + "; using defaults");
         return;
     }
     if (!document.is_object()) {
@@ -99,6 +138,12 @@ void ReadFile(const fs::path& file, Settings& settings, Sources& sources) {
         return;
     }
 
+    for (const auto& [key, value] : document.items()) {
+        if (IsKnown(key)) continue;
+        const auto nearest = NearestSlip(key, KnownKeys());
+        log::Warning("settings file " + name + ": unknown setting \"" + Prefix(key, kMaxShown) + "\", ignored" +
+                     (nearest ? "; did you mean \"" + *nearest + "\"?" : " (known: " + KnownKeysText() + ")"));
+    }
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         const auto found = document.find(kFields[i].key);
         if (found == document.end()) continue;
@@ -116,7 +161,7 @@ void ReadFile(const fs::path& file, Settings& settings, Sources& sources) {
         if (found == document.end()) continue;
         if (!found->is_number() || !InRange(field, found->get<double>())) {
             log::Warning("settings file " + name + ": \"" + field.key + "\" must be " + RangeText(field) +
-                         "; ignoring it");
+                         ", found " + ShownNumberValue(*found) + "; ignoring it");
             continue;
         }
         settings.*field.member = found->get<double>();

@@ -2,6 +2,7 @@
 
 #include "engine/local_ads.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "scenes/assets.hpp"
 #include "scenes/data.hpp"
 #include "scenes/game_scenes.hpp"
 
@@ -22,7 +23,9 @@ void ConnectAttribution(ember::World& world) {
 
 std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    auto data = std::make_shared<const GameData>(LoadGameData(dataDir));
+    const std::filesystem::path assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    CheckAssets(assetsDir);
+    auto data = std::make_shared<const GameData>(LoadGameData(dataDir, assetsDir));
 
     auto world = std::make_unique<ember::World>();
     world->log.SetEcho(options.echoLog);

@@ -15,6 +15,7 @@ struct LaunchOptions {
     bool memoryPrefs = false;
     std::uint32_t seed = 1;
     std::filesystem::path dataDir;  // default: DefaultDataDir()
+    std::filesystem::path assetsDir;  // default: DefaultAssetsDir(), the game's own
     bool echoLog = true;            // log lines also go to standard error
     std::optional<std::filesystem::path> logFile;  // and are appended to this file
     // Where the game's clock starts (default: the system's date and time at launch); it moves
@@ -34,7 +35,7 @@ struct LaunchOptions {
 };
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws
-// DataError when data/ is broken, and ember::PrefsPathError when the store's path is a folder.
+// DataError when data/ is broken or the assets folder lacks a file, and ember::PrefsPathError when the store's path is a folder.
 std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options);
 
 }  // namespace emberpath::scenes

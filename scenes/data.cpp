@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/json_text.hpp"
+#include "engine/name_slip.hpp"
 #include "engine/number_text.hpp"
 
 namespace emberpath::scenes {
@@ -17,43 +18,6 @@ namespace {
 constexpr std::size_t kMaxDepth = 32;
 // A found value shown in a message is cut to this; the file itself shows the rest.
 constexpr std::size_t kMaxShown = 60;
-
-// Edits (insert, delete, replace, swap of neighbours) that turn one name into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t replace = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, replace});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    return d[a.size()][b.size()];
-}
-
-// The edits from a written name to a known one when they look like a slip of the keyboard rather
-// than another name: at most two, and at most one in every three letters, so that "x" is not
-// taken for "y".
-std::optional<std::size_t> SlipEdits(std::string_view written, std::string_view known) {
-    // Lengths far apart need more edits anyway; a huge name then costs nothing to rule out.
-    if (std::max(written.size(), known.size()) - std::min(written.size(), known.size()) > 2) return std::nullopt;
-    const std::size_t edits = EditDistance(written, known);
-    if (edits <= 2 && 3 * edits <= std::max(written.size(), known.size())) return edits;
-    return std::nullopt;
-}
-
-// The one of `names` that `written` is the closest slip of, if any.
-std::optional<std::string> NearestSlip(std::string_view written, const std::vector<std::string>& names) {
-    std::optional<std::string> nearest;
-    std::size_t best = 0;
-    for (const std::string& name : names) {
-        const auto edits = SlipEdits(written, name);
-        if (edits && (!nearest || *edits < best)) nearest = name, best = *edits;
-    }
-    return nearest;
-}
 
 bool Contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -85,7 +49,7 @@ DataFile DataFile::Load(const std::filesystem::path& dataDir, const std::string&
 DataFile DataFile::FromText(std::string fileName, std::string_view text) {
     nlohmann::json root;
     try {
-        root = ember::ParseJsonText(text, kMaxDepth);
+        root = ember::ParseJsonText(text, kMaxDepth, ember::DuplicateKeys::Refuse);
     } catch (const ember::JsonTextError& error) {
         throw DataError(fileName + ": not valid JSON: " + error.what());
     }
@@ -152,7 +116,7 @@ const nlohmann::json& DataFile::Field(std::string_view fieldPath) const {
     if (lookup.lacking) {
         const std::vector<std::string>& asked = _asked[lookup.objectShape];
         for (const auto& [key, value] : lookup.lacking->items())
-            if (!Contains(asked, key) && SlipEdits(key, lookup.key))
+            if (!Contains(asked, key) && ember::SlipEdits(key, lookup.key))
                 FailUnknown(lookup.objectPath, key, {lookup.key});
     }
     // "size": 2 where "size.width" is read is a value of the wrong kind, not a missing field.
@@ -184,7 +148,7 @@ void DataFile::FailUnknown(const std::string& objectPath, const std::string& key
                            const std::vector<std::string>& known) const {
     std::string message = _name + ": " + (objectPath.empty() ? "" : "field '" + objectPath + "': ") +
                           "unknown field '" + ember::Prefix(key, kMaxShown) + "'";
-    if (const auto nearest = NearestSlip(key, known)) {
+    if (const auto nearest = ember::NearestSlip(key, known)) {
         message += "; did you mean '" + *nearest + "'?";
     } else {
         std::string names;
@@ -267,10 +231,6 @@ std::filesystem::path DefaultDataDir() {
     return EMBERPATH_SOURCE_DATA_DIR;
 }
 
-std::filesystem::path AssetsDir(const std::filesystem::path& dataDir) {
-    return (dataDir / "..").lexically_normal() / "assets";
-}
-
-std::filesystem::path SpritesDir(const std::filesystem::path& dataDir) { return AssetsDir(dataDir) / "sprites"; }
+std::filesystem::path DefaultAssetsDir() { return (DefaultDataDir() / "..").lexically_normal() / "assets"; }
 
 }  // namespace emberpath::scenes

@@ -78,8 +78,8 @@ private:
 
 // Where data/ is: the given folder, else the source tree's.
 std::filesystem::path DefaultDataDir();
-// The pictures and sounds stand beside the data folder: <dataDir>/../assets.
-std::filesystem::path AssetsDir(const std::filesystem::path& dataDir);
-std::filesystem::path SpritesDir(const std::filesystem::path& dataDir);
+// The game's own pictures and sounds: the assets folder beside DefaultDataDir(), whatever data
+// folder is played (a copied data folder plays with them).
+std::filesystem::path DefaultAssetsDir();
 
 }  // namespace emberpath::scenes

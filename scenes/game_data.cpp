@@ -24,28 +24,23 @@ std::string Quoted(const std::string& name) { return "\"" + ember::Prefix(name, 
 // By RelicType.
 constexpr std::array<std::string_view, 5> kRelicNames = {"Endurance", "Vampire", "Power", "Protection", "Necklace"};
 
-// The pictures the data may name: a file NAME.png in the sprites folder beside data/, when that
-// folder is there (a copy of data/ elsewhere plays headless, where nothing is drawn).
+// The pictures the data may name: a file NAME.png in the assets' sprites folder.
 class Pictures {
 public:
-    explicit Pictures(const std::filesystem::path& dataDir) : _folder(SpritesDir(dataDir)) {
-        std::error_code ec;
-        _known = std::filesystem::is_directory(_folder, ec);
-    }
+    explicit Pictures(const std::filesystem::path& assetsDir) : _folder(assetsDir / "sprites") {}
 
     // The picture's name at `at`; one with no file is refused, since it would be drawn magenta.
     std::string Name(const DataFile& file, const std::string& at) const {
         std::string name = file.Text(at);
         std::error_code ec;
-        if (_known && (name.empty() || name.find('/') != std::string::npos ||
-                       !std::filesystem::is_regular_file(_folder / (name + ".png"), ec)))
+        if (name.empty() || name.find('/') != std::string::npos ||
+            !std::filesystem::is_regular_file(_folder / (name + ".png"), ec))
             file.Fail(at, "the name of a picture in " + _folder.string() + " (a file NAME.png), found " + Quoted(name));
         return name;
     }
 
 private:
     std::filesystem::path _folder;
-    bool _known = false;
 };
 
 StrikeTiming LoadStrike(const DataFile& file, const std::string& at) {
@@ -421,15 +416,17 @@ const EnemyData* GameData::FindEnemy(std::string_view name) const {
     return nullptr;
 }
 
-GameData LoadGameData(const std::filesystem::path& dataDir) {
-    return LoadGameData(dataDir, [&dataDir](const std::string& fileName) { return DataFile::Load(dataDir, fileName); });
+GameData LoadGameData(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir) {
+    return LoadGameData(
+        dataDir, [&dataDir](const std::string& fileName) { return DataFile::Load(dataDir, fileName); }, assetsDir);
 }
 
-GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open) {
+GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open,
+                      const std::filesystem::path& assetsDir) {
     GameData data;
     ReadFile(open, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
     ReadFile(open, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
-    const Pictures pictures(dataDir);
+    const Pictures pictures(assetsDir);
     ReadFile(open, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data, pictures); });
     ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file, pictures); });
     ReadFile(open, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data, pictures); });

@@ -8,6 +8,7 @@
 
 #include "engine/color.hpp"
 #include "game/core/GameTypes.hpp"
+#include "scenes/data.hpp"
 
 namespace emberpath::scenes {
 
@@ -169,10 +170,12 @@ class DataFile;
 // Gives the data file of a name ("game.json"), or throws DataError.
 using DataSource = std::function<DataFile(const std::string& fileName)>;
 
-// Throws DataError naming the file, the field and what was expected.
-GameData LoadGameData(const std::filesystem::path& dataDir);
+// Throws DataError naming the file, the field and what was expected. The pictures the data names
+// must be in assetsDir.
+GameData LoadGameData(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir = DefaultAssetsDir());
 // The same with each file from `open` (texts held in memory, say), as if it were in dataDir:
-// messages name that folder, and the pictures are looked for beside it.
-GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open);
+// messages name that folder.
+GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& open,
+                      const std::filesystem::path& assetsDir = DefaultAssetsDir());
 
 }  // namespace emberpath::scenes

@@ -19,23 +19,49 @@ emberpath_install_packages() {
   local missing
   missing=$(emberpath_missing_packages)
   [ -z "$missing" ] && return 0
-  echo "Installing: $missing"
+  echo "Installing: $missing" >&2
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "error: need root (or sudo) to install: $missing" >&2; return 1; }
     sudo=sudo
   fi
-  $sudo apt-get update -q
+  $sudo apt-get update -q >&2
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing >&2
 }
 
-# emberpath_build BUILD_DIR [cmake options...]
-emberpath_build() {
+# emberpath_configure BUILD_DIR [cmake options...]: CMake's own output goes to BUILD_DIR.configure.log
+# and is shown only when configuring fails.
+emberpath_configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
-  ninja -C "$dir"
+  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; return 1; }
+}
+
+# emberpath_compile BUILD_DIR [targets...]: builds, with ninja's output on standard error (standard
+# output belongs to the game) and nothing at all when there was nothing to rebuild.
+emberpath_compile() {
+  local dir=$1
+  shift
+  ninja -C "$dir" "$@" 2>&1 |
+    { grep --line-buffered -v -E '^(ninja: Entering directory|ninja: no work to do|\[0/[0-9]+\] Re-checking globbed directories)' || true; } >&2
+  return "${PIPESTATUS[0]}"
+}
+
+# emberpath_build BUILD_DIR [cmake options...]: configures and builds everything.
+emberpath_build() {
+  emberpath_configure "$@" && emberpath_compile "$1"
+}
+
+# emberpath_ctest BUILD_DIR: runs every test of BUILD_DIR. Prints a line per test program, the
+# failed tests with their output, and a closing line; the whole log is kept in BUILD_DIR/test.log.
+emberpath_ctest() {
+  local dir=$1 log=$1/test.log status=0
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" >"$log" 2>&1 || status=$?
+  ctest --test-dir "$dir" -N -V >"$dir/test-list.log" 2>&1 || true
+  awk -f tools/test_summary.awk "$dir/test-list.log" "$log"
+  echo "full log: $log"
+  return "$status"
 }
 
 # emberpath_fuzz BUILD_DIR SECONDS: runs every fuzz target of BUILD_DIR for SECONDS on its committed

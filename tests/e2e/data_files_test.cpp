@@ -25,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-// A copy of the shipped data/ in a folder of its own, to break one file of, with the pictures
-// beside it as the game looks for them.
+// A copy of the shipped data/ in a folder of its own, to break one file of; it plays with the
+// game's own pictures and sounds.
 class DataFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,14 +38,14 @@ protected:
         fs::create_directories(dir);
         for (const fs::directory_entry& entry : fs::directory_iterator(EMBERPATH_SOURCE_DIR "/data"))
             if (entry.path().extension() == ".json") fs::copy_file(entry.path(), dir / entry.path().filename());
-        fs::create_directory_symlink(EMBERPATH_SOURCE_DIR "/assets", root / "assets");
     }
     void TearDown() override { fs::remove_all(root); }
 
     // What starting the game with this folder says; empty when it starts.
-    std::string StartError(const fs::path& folder) {
+    std::string StartError(const fs::path& folder, const fs::path& assets = {}) {
         scenes::LaunchOptions options = testing::TestLaunch();
         options.dataDir = folder;
+        options.assetsDir = assets;
         try {
             scenes::CreateGameWorld(options);
         } catch (const scenes::DataError& error) {
@@ -139,12 +139,12 @@ std::vector<Case> EveryFileCases() {
     return cases;
 }
 
-std::string Picture(const fs::path& root, const std::string& found) {
-    return "expected the name of a picture in " + (root / "assets" / "sprites").string() +
+std::string Picture(const std::string& found) {
+    return "expected the name of a picture in " + (scenes::DefaultAssetsDir() / "sprites").string() +
            " (a file NAME.png), found \"" + found + "\"";
 }
 
-std::vector<Case> FieldCases(const fs::path& root) {
+std::vector<Case> FieldCases() {
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
     return {
         // Syntax, as the mistake was written.
@@ -153,6 +153,9 @@ std::vector<Case> FieldCases(const fs::path& root) {
         // Nested too deep for the message that shows it to be written out.
         {"game.json", Replace(R"("distanceUpdateDelay": 0.2)", R"("distanceUpdateDelay": )" + deep),
          "not valid JSON: line 3, column 58: nested deeper than 32 levels"},
+        // A value given twice, of which the reader would silently keep the last.
+        {"hero.json", Replace(R"("attackDelay": 0.9)", R"("attackDelay": 0.9, "attackDelay": 0.5)"),
+         "not valid JSON: line 2, column 23: the key 'attackDelay' is given twice in one object"},
         // A misspelt field that the game needs...
         {"hero.json", Replace(R"("attackDelay": 0.9)", R"("atackDelay": 0.9)"),
          "unknown field 'atackDelay'; did you mean 'attackDelay'?"},
@@ -259,12 +262,12 @@ std::vector<Case> FieldCases(const fs::path& root) {
          "field 'patterns[0].pool[4]': expected the name of a boss of enemies.json, found \"Ashling\""},
         {"enemies.json", Set("/mobs/1/name", "Ashling"),
          "field 'mobs[1].name': expected a name of this enemy's own, found \"Ashling\", which mobs[0].name has"},
-        {"enemies.json", Set("/mobs/0/sprite", "ashlin"), "field 'mobs[0].sprite': " + Picture(root, "ashlin")},
-        {"enemies.json", Set("/bosses/0/relic/icon", "relic_crown"), "field 'bosses[0].relic.icon': " + Picture(root, "relic_crown")},
-        {"world.json", Set("/sky/sprite", ""), "field 'sky.sprite': " + Picture(root, "")},
-        {"world.json", Set("/layers/0/sprite", "../sprites/sky"), "field 'layers[0].sprite': " + Picture(root, "../sprites/sky")},
-        {"stages.json", Set("/merchant/sprite", "trader"), "field 'merchant.sprite': " + Picture(root, "trader")},
-        {"shop.json", Set("/slots/1/icon", "shop_potion"), "field 'slots[1].icon': " + Picture(root, "shop_potion")},
+        {"enemies.json", Set("/mobs/0/sprite", "ashlin"), "field 'mobs[0].sprite': " + Picture("ashlin")},
+        {"enemies.json", Set("/bosses/0/relic/icon", "relic_crown"), "field 'bosses[0].relic.icon': " + Picture("relic_crown")},
+        {"world.json", Set("/sky/sprite", ""), "field 'sky.sprite': " + Picture("")},
+        {"world.json", Set("/layers/0/sprite", "../sprites/sky"), "field 'layers[0].sprite': " + Picture("../sprites/sky")},
+        {"stages.json", Set("/merchant/sprite", "trader"), "field 'merchant.sprite': " + Picture("trader")},
+        {"shop.json", Set("/slots/1/icon", "shop_potion"), "field 'slots[1].icon': " + Picture("shop_potion")},
         // Choices outside their words, and a relic no boss carries.
         {"enemies.json", Set("/bosses/0/effect/kind", "Sleep"),
          "field 'bosses[0].effect.kind': expected one of \"Stun\" \"Bleeding\" \"Burning\" \"Poison\" \"Freeze\", found \"Sleep\""},
@@ -297,7 +300,7 @@ TEST_F(DataFiles, ShippedDataStarts) { EXPECT_EQ(StartError(dir), ""); }
 // and the same message on standard error.
 TEST_F(DataFiles, BrokenFileIsRefusedWithItsNameAndWhereAndWhat) {
     std::vector<Case> cases = EveryFileCases();
-    for (Case& field : FieldCases(root)) cases.push_back(std::move(field));
+    for (Case& field : FieldCases()) cases.push_back(std::move(field));
     for (const Case& broken : cases) {
         SCOPED_TRACE(broken.file + ": " + broken.expected.substr(0, 100));
         SetUp();
@@ -315,13 +318,38 @@ TEST_F(DataFiles, BrokenFileIsRefusedWithItsNameAndWhereAndWhat) {
     }
 }
 
-// The pictures are checked where the game looks for them; a copy of data/ with none beside it
-// plays headless, where nothing is drawn.
-TEST_F(DataFiles, PicturesAreCheckedOnlyWhereThereAreAny) {
-    Set("/mobs/0/sprite", "ashlin")(dir / "enemies.json");
-    EXPECT_NE(StartError(dir).find("mobs[0].sprite"), std::string::npos);
-    fs::remove(root / "assets");
+// A copy of data/ plays with the game's own pictures and sounds, or with those of --assets, which
+// must hold every file the game ships.
+TEST_F(DataFiles, PicturesAndSoundsAreCheckedInTheAssetsFolder) {
     EXPECT_EQ(StartError(dir), "");
+    const fs::path assets = root / "assets";
+    fs::copy(scenes::DefaultAssetsDir(), assets, fs::copy_options::recursive);
+    EXPECT_EQ(StartError(dir, assets), "");
+    Set("/mobs/0/sprite", "ashlin")(dir / "enemies.json");
+    EXPECT_NE(StartError(dir, assets).find("mobs[0].sprite': expected the name of a picture in " + (assets / "sprites").string()),
+              std::string::npos);
+
+    SetUp();
+    const fs::path absent = root / "absent";
+    EXPECT_EQ(StartError(dir, absent), "assets folder '" + absent.string() +
+                                           "' does not exist (expected the folder of the game's pictures, sprites/, and sounds, sounds/)");
+    fs::copy(scenes::DefaultAssetsDir(), assets, fs::copy_options::recursive);
+    const struct {
+        const char* file;
+        const char* what;
+    } missing[] = {{"sprites/banner.png", "picture banner"}, {"sounds/click.wav", "sound click"}};
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m.file);
+        fs::rename(assets / m.file, root / "aside");
+        const std::string expected = (assets / m.file).string() + ": missing (expected the game's " + m.what + ")";
+        EXPECT_EQ(StartError(dir, assets), expected);
+        const testing::ShellRun run = testing::RunShell(
+            "XDG_DATA_HOME='" + (root / "home").string() + "' " EMBERPATH_BINARY " --headless --fast --seconds 1 --memory-prefs --assets '" +
+            assets.string() + "' 2>&1 >/dev/null </dev/null");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "emberpath: broken data: " + expected + "\n");
+        fs::rename(root / "aside", assets / m.file);
+    }
 }
 
 TEST_F(DataFiles, MissingFolderIsNamedAsAFolder) {

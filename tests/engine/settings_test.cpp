@@ -31,7 +31,7 @@ struct Case {
 };
 
 const std::string kGoodFile = std::string(R"({"rewardedAdPlacementId": ")") + kFilePlacement +
-                              R"(", "kavrinApiKey": ")" + kFileKey + R"(", "other": 1})";
+                              R"(", "kavrinApiKey": ")" + kFileKey + R"("})";
 const std::map<std::string, std::string> kBothEnv = {{"EMBERPATH_AD_PLACEMENT_ID", kEnvPlacement},
                                                      {"EMBERPATH_KAVRIN_API_KEY", kEnvKey}};
 
@@ -69,6 +69,31 @@ const Case kCases[] = {
      "",
      "\"kavrinApiKey\" is a number"},
     {"a folder in place of the file", std::string("/"), {}, "", "", "not a readable file"},
+    // Read as strictly as the game's data, but a key's text is never quoted back.
+    {"a syntax error is placed by line and column",
+     std::string("{\n  \"kavrinApiKey\": \"") + kFileKey + "\"\n  \"rewardedAdPlacementId\": \"x\"\n}",
+     {},
+     "",
+     "",
+     "not valid JSON at line 3, column 25"},  // where the reader stumbled: the end of the second name
+    {"a key given twice is named",
+     std::string("{\"kavrinApiKey\": \"") + kFileKey + "\",\n \"kavrinApiKey\": \"" + kEnvKey + "\"}",
+     {},
+     "",
+     "",
+     "line 2, column 2: \"kavrinApiKey\" is given twice"},
+    {"an unknown key gets the known one it is a slip of",
+     std::string(R"({"kavrinApiKy": ")") + kFileKey + R"(", "rewardedAdPlacementId": ")" + kFilePlacement + R"("})",
+     {},
+     kFilePlacement,
+     "",
+     "unknown setting \"kavrinApiKy\", ignored; did you mean \"kavrinApiKey\"?"},
+    {"an unknown key far from any known one lists them",
+     kGoodFile.substr(0, kGoodFile.size() - 1) + R"(, "volume": 3})",
+     {},
+     kFilePlacement,
+     kFileKey,
+     "unknown setting \"volume\", ignored (known: rewardedAdPlacementId, kavrinApiKey, adLatencySeconds"},
 };
 
 class SettingsTest : public ::testing::Test {
@@ -140,9 +165,9 @@ TEST_F(SettingsTest, ReadsTheAdNumbersAndRefusesOnesOutOfRange) {
          {{"EMBERPATH_AD_FILL_RATE", "0.75"}, {"EMBERPATH_AD_LATENCY_SECONDS", "3"}},
          3.0, 0.75, 5.0, nullptr},
         {"a rate above one", std::string(R"({"adFillRate": 1.5})"), {}, 1.0, 0.9, 5.0,
-         "\"adFillRate\" must be a number from 0 to 1"},
+         "\"adFillRate\" must be a number from 0 to 1, found 1.5"},
         {"a number as text in the file", std::string(R"({"adCountdownSeconds": "3"})"), {}, 1.0, 0.9, 5.0,
-         "\"adCountdownSeconds\" must be a number from 0 to 600"},
+         "\"adCountdownSeconds\" must be a number from 0 to 600, found \"3\", a text"},
         {"a bad variable keeps the file's value",
          std::string(R"({"adLatencySeconds": 2})"),
          {{"EMBERPATH_AD_LATENCY_SECONDS", "2s"}},

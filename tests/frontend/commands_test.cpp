@@ -34,6 +34,31 @@ TEST(Commands, ScreenshotPlaysThatLongAndWritesAPngWithNoDisplay) {
     EXPECT_TRUE(IsPng(file, 360, 640));
 }
 
+// A data folder copied anywhere ("cp -r data my-data") is drawn with the game's own pictures: no
+// pixel is the magenta of a picture that was not found.
+TEST(Commands, ACopiedDataFolderIsDrawnWithTheGamesOwnPictures) {
+    const std::filesystem::path copy = TempFile("copied_data");
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(EMBERPATH_SOURCE_DIR "/data", copy, std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = TempFile("copied_data_shot.png");
+    const ShellRun run = RunShell(kNoDisplay + EMBERPATH_BINARY " --memory-prefs --data " + copy.string() +
+                                  " --screenshot " + file.string() + " --after 4 --autoplay --size 270x480 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    SDL_Surface* picture = IMG_Load(file.string().c_str());
+    ASSERT_NE(picture, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    int magenta = 0;
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 0; x < rgba->w; ++x) {
+            const auto* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            magenta += p[0] == 255 && p[1] == 0 && p[2] == 255;
+        }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(magenta, 0);
+    std::filesystem::remove_all(copy);
+}
+
 TEST(Commands, TheDriversScreenshotWritesTheCurrentFrame) {
     const std::filesystem::path file = TempFile("driver_shot.png");
     std::filesystem::remove(file);

@@ -16,6 +16,7 @@ struct TapCase {
     const char* name;
     int width, height;
     Pointer pointer;
+    friend void PrintTo(const TapCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Taps : public WindowTest, public ::testing::WithParamInterface<TapCase> {
@@ -156,6 +157,7 @@ struct LifeCase {
     std::function<void()> push;
     bool staysOpen;
     bool pauses;
+    friend void PrintTo(const LifeCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WindowLife : public WindowTest, public ::testing::WithParamInterface<LifeCase> {};

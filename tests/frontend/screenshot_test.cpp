@@ -93,6 +93,7 @@ TEST_F(Screenshots, AFightShowsTheEnemysBarAndTheDamageNumbersInThePlay) {
 struct PanelCase {
     Moment moment;
     const char* panel;
+    friend void PrintTo(const PanelCase& c, std::ostream* out) { *out << c.panel; }
 };
 
 class PanelShots : public Screenshots, public ::testing::WithParamInterface<PanelCase> {};

@@ -53,6 +53,7 @@ struct FillCase {
     ember::FillMethod method;
     float amount;
     std::vector<ember::Vec2> filled, empty;  // canvas points in a 400 x 400 image at the centre
+    friend void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Fills : public WidgetTest, public ::testing::WithParamInterface<FillCase> {};

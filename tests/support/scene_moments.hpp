@@ -46,6 +46,9 @@ inline std::string Name(Moment moment) {
     return "?";
 }
 
+// GoogleTest shows a moment by its name in test listings and failures.
+inline void PrintTo(Moment moment, std::ostream* out) { *out << Name(moment); }
+
 // Plays a just launched world (at the preloader) to the moment. `play(seconds)` plays that long,
 // one frame at a time, as the caller's loop does.
 inline void ReachMoment(ember::World& world, const scenes::GameData& data, Moment moment,

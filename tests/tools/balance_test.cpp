@@ -94,7 +94,7 @@ TEST(BalanceSimulator, SetupFilesAreRefusedByField) {
         {true, R"({"HelthLvl": 3})", "unknown field 'HelthLvl'; did you mean 'HealthLvl'?"},
         {true, R"({"HealthLvl": 3,)", "not valid JSON"},
         {false, R"({"adOutcome": "maybe"})", "field 'adOutcome': expected one of \"earn\" \"close\" \"fail\""},
-        {false, R"({"shop": [{"buy": "Damage"}, {"buy": "Health"}]})", "field 'shop[1].buy'"},
+        {false, R"({"shop": [{"buy": "Damage"}, {"buy": "Luck"}]})", "field 'shop[1].buy'"},
         {false, R"({"shop": [{"buy": "Heatlh", "below": 2}]})", "field 'shop[0].below'"},
         {false, R"({"menuOrder": ["Damage", "Luck"]})", "field 'menuOrder[1]'"},
         {false, R"({"stageAds": "yes"})", "field 'stageAds'"},
@@ -117,6 +117,12 @@ TEST(BalanceSimulator, SetupFilesAreRefusedByField) {
     EXPECT_EQ(good.relics[2], 3);
     EXPECT_TRUE(good.found[2]);
     EXPECT_FALSE(good.found[0]);
+    // The merchant's heal by its plain name or by the game's own item name.
+    for (const char* heal : {"Health", "Heatlh"}) {
+        const Policy policy = PolicyFromText("heal.json", std::string(R"({"shop": [{"buy": ")") + heal + R"("}]})");
+        ASSERT_EQ(policy.play.shop.size(), 1u);
+        EXPECT_EQ(policy.play.shop[0].type, UpgradeType::Heatlh) << heal;
+    }
 }
 
 // Through the program: a broken file stops it before any run, naming the file and the field.
@@ -129,9 +135,29 @@ TEST(BalanceSimulator, TheProgramRefusesABrokenProfileFile) {
               std::string::npos)
         << ran.output;
     EXPECT_EQ(ran.output.find("(seed "), std::string::npos) << "no run is played";
+    EXPECT_EQ(ran.output.find("usage:"), std::string::npos) << "the error alone, not the whole usage";
     const testing::ShellRun missing = RunShell(Balance() + " --policy nowhere.json 2>&1");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("got 'nowhere.json' (no such file)"), std::string::npos) << missing.output;
+}
+
+// Hours of runs are not played into an output that cannot take them.
+TEST(BalanceSimulator, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyRun) {
+    const fs::path dir = TempFolder("outputs");
+    const struct {
+        std::string options, message;
+    } cases[] = {
+        {" --csv " + (dir / "missing" / "runs.csv").string(), "--csv '" + (dir / "missing" / "runs.csv").string() + "' cannot be written"},
+        {" --svg " + dir.string(), "--svg '" + dir.string() + "' is a folder"},
+    };
+    for (const auto& c : cases)
+        for (const char* mode : {"run --runs 1", "campaign --campaigns 1"}) {
+            SCOPED_TRACE(std::string(mode) + c.options);
+            const testing::ShellRun ran = RunShell(Balance(mode) + c.options + " 2>&1");
+            EXPECT_EQ(ran.status, 2);
+            EXPECT_NE(ran.output.find(c.message), std::string::npos) << ran.output;
+            EXPECT_EQ(ran.output.find("(seed"), std::string::npos) << "no run is played";
+        }
 }
 
 // The opening tags of an SVG text, each closed in order; answers the tags seen, or fails.
@@ -199,6 +225,53 @@ TEST(BalanceSimulator, CsvAndSvgAreWellFormed) {
                              std::string(R"(g class="series" data-series=")") + series + "\""),
                   1)
             << series;
+}
+
+// A text's extent, estimated a little narrower than the charts' own reckoning, must lie in the picture.
+void ExpectTextsInside(const std::string& svg) {
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(svg, size, std::regex(R"re(<svg [^>]*width="(\d+)")re")));
+    const double width = std::stod(size[1]);
+    const std::regex text(R"re(<text x="([-\d.]+)" y="[-\d.]+" text-anchor="(\w+)" font-size="(\d+)"[^>]*>([^<]*)</text>)re");
+    int texts = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it, ++texts) {
+        const std::smatch& m = *it;
+        const double x = std::stod(m[1]), w = 0.55 * std::stod(m[3]) * static_cast<double>(m[4].length());
+        const double from = m[2] == "start" ? x : m[2] == "end" ? x - w : x - w / 2;
+        EXPECT_GE(from, 0.0) << m.str();
+        EXPECT_LE(from + w, width) << m.str();
+    }
+    EXPECT_GT(texts, 5);
+}
+
+// Long names and values at the axis' end are drawn whole: widening the margin, shrinking a title,
+// putting a value's label where there is room.
+TEST(BalanceSimulator, ChartLabelsAreNeverCutAtAnEdge) {
+    const std::string longName = "a profile of the designer's with a really quite long name";
+    std::vector<RunResult> runs;
+    for (int i = 0; i < 5; ++i)
+        for (const std::string& profile : {std::string("fresh"), longName}) {
+            RunResult r;
+            r.profile = profile;
+            r.policy = "default";
+            r.run = static_cast<std::uint64_t>(i);
+            r.distance = profile == longName ? 9000 : 100 * i;
+            r.stage = 1 + i;
+            r.end = "fell";
+            runs.push_back(r);
+        }
+    ExpectTextsInside(RunsChartSvg(Summarise(runs), "Emberpath balance: " + longName + ", and more words in a title that runs on"));
+
+    const fs::path dir = TempFolder("campaign-chart");
+    Write(dir / "p.json", R"({"name": "a policy with a rather long name for a chart label", "shop": [{"buy": "Health"}]})");
+    const testing::ShellRun campaign = RunShell(Balance("campaign") + " --campaigns 2 --max-runs 2 --stages 1,2 --quiet --policy no-ads," +
+                                                (dir / "p.json").string() + " --svg " + (dir / "c.svg").string());
+    ASSERT_EQ(campaign.status, 0) << campaign.output;
+    const std::string chart = Read(dir / "c.svg");
+    const std::vector<std::string> tags = CheckedTags(chart);
+    for (const char* series : {R"(g class="series stage1" data-series="no-ads")", R"(g class="series stage2" data-series="no-ads")"})
+        EXPECT_EQ(std::count(tags.begin(), tags.end(), series), 1) << series;
+    ExpectTextsInside(chart);
 }
 
 // A career through the menu's own panels: the first run's quest (500 m run) pays stones, which buy

@@ -1,5 +1,6 @@
 #include "tools/balance/campaign.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -125,34 +126,41 @@ void WriteCampaignCsv(std::ostream& out, const std::vector<int>& targets, const 
     }
 }
 
-void PrintCampaignSummary(std::ostream& out, const std::vector<int>& targets, const std::vector<CampaignResult>& results) {
-    std::vector<std::string> order;
-    std::map<std::string, std::vector<const CampaignResult*>> byPolicy;
+std::vector<std::pair<std::string, std::vector<const CampaignResult*>>> ByPolicy(const std::vector<CampaignResult>& results) {
+    std::vector<std::pair<std::string, std::vector<const CampaignResult*>>> groups;
     for (const CampaignResult& r : results) {
-        auto& group = byPolicy[r.policy];
-        if (group.empty()) order.push_back(r.policy);
-        group.push_back(&r);
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == r.policy; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {r.policy, {}});
+        group->second.push_back(&r);
     }
+    return groups;
+}
+
+TargetSpread SpreadToReach(const std::vector<const CampaignResult*>& careers, std::size_t target) {
+    std::vector<double> runs, hours;
+    for (const CampaignResult* r : careers)
+        if (r->reached[target]) {
+            runs.push_back(r->reached[target]->first);
+            hours.push_back(r->reached[target]->second / 3600.0);
+        }
+    return {runs.size(), careers.size(), SpreadOf(runs), SpreadOf(hours)};
+}
+
+void PrintCampaignSummary(std::ostream& out, const std::vector<int>& targets, const std::vector<CampaignResult>& results) {
     char line[256];
-    for (const std::string& policy : order) {
-        const auto& group = byPolicy[policy];
+    for (const auto& [policy, group] : ByPolicy(results)) {
         out << policy << ": " << group.size() << " careers\n";
         for (std::size_t t = 0; t < targets.size(); ++t) {
-            std::vector<double> runs, hours;
-            for (const CampaignResult* r : group)
-                if (r->reached[t]) {
-                    runs.push_back(r->reached[t]->first);
-                    hours.push_back(r->reached[t]->second / 3600.0);
-                }
-            if (runs.empty()) {
+            const TargetSpread s = SpreadToReach(group, t);
+            if (!s.reached) {
                 out << "  stage " << targets[t] << ": reached by none of " << group.size() << '\n';
                 continue;
             }
-            const Spread n = SpreadOf(runs), h = SpreadOf(hours);
+            const Spread &n = s.runs, &h = s.hours;
             std::snprintf(line, sizeof line,
                           "  stage %2d: reached by %zu of %zu; runs p10/50/90 %3.0f/%3.0f/%3.0f (mean %5.1f); "
                           "hours of play p10/50/90 %5.2f/%5.2f/%5.2f\n",
-                          targets[t], runs.size(), group.size(), n.p10, n.p50, n.p90, n.mean, h.p10, h.p50, h.p90);
+                          targets[t], s.reached, s.careers, n.p10, n.p50, n.p90, n.mean, h.p10, h.p50, h.p90);
             out << line;
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/balance/report.hpp"
 #include "tools/balance/simulator.hpp"
 
 // A player's whole career from a fresh install: run after run in one launch of the game, the
@@ -37,6 +38,16 @@ struct CampaignResult {
 
 CampaignResult PlayCampaign(const CampaignPlan& plan, std::uint64_t campaign);
 std::vector<CampaignResult> RunCampaigns(const CampaignPlan& plan, unsigned threads, const Progress& progress = {});
+
+// The careers of each policy, the policies in the order they first appear.
+std::vector<std::pair<std::string, std::vector<const CampaignResult*>>> ByPolicy(const std::vector<CampaignResult>& results);
+
+// What a target took the careers of one policy that reached it.
+struct TargetSpread {
+    std::size_t reached = 0, careers = 0;
+    Spread runs, hours;
+};
+TargetSpread SpreadToReach(const std::vector<const CampaignResult*>& careers, std::size_t target);
 
 void WriteCampaignCsv(std::ostream& out, const std::vector<int>& targets, const std::vector<CampaignResult>& results);
 // Per policy and target: how many careers reached it, and the runs and hours it took (p10/50/90).

@@ -2,7 +2,10 @@
 // and tells how far players of given upgrades and habits get, as text, CSV and SVG charts.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -187,6 +190,19 @@ private:
     bool _shown, _drawn = false;
 };
 
+// An output file that could not be written at the end is refused before hours of runs are played.
+void RefuseUnwritable(const std::string& path, const std::string& option) {
+    if (path.empty()) return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) throw SetupFileError(option + " '" + path + "' is a folder, not a file");
+    const fs::path parent = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+    const std::string checked = fs::exists(status) ? path : parent.string();
+    if (access(checked.c_str(), W_OK) != 0)
+        throw SetupFileError(option + " '" + path + "' cannot be written (" + checked + ": " + std::strerror(errno) + ")");
+}
+
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -310,6 +326,11 @@ int CampaignMode(const Options& options) {
         WriteCampaignCsv(out, plan.targets, all);
         WriteFile(options.csv, out.str());
     }
+    if (!options.svg.empty())
+        WriteFile(options.svg, CampaignChartSvg(plan.targets, all,
+                                                "Emberpath balance: " + std::to_string(plan.campaigns) +
+                                                    " careers per policy (seed " + std::to_string(options.seed) +
+                                                    ShardNote(options) + ")"));
     return 0;
 }
 
@@ -347,9 +368,14 @@ int main(int argc, char** argv) {
             std::fputs(Usage(), stdout);
             return 0;
         }
-        // Presets and files are checked before a single run is played.
+        // Presets, files and outputs are checked before a single run is played.
         for (const std::string& name : options.profiles) ResolveProfile(name);
         for (const std::string& name : options.policies) ResolvePolicy(name);
+        RefuseUnwritable(options.csv, "--csv");
+        RefuseUnwritable(options.svg, "--svg");
+    } catch (const SetupFileError& error) {
+        std::fprintf(stderr, "emberpath-balance: %s\n", error.what());
+        return 2;
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "emberpath-balance: %s\n%s", error.what(), Usage());
         return 2;

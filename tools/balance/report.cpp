@@ -8,6 +8,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "tools/balance/campaign.hpp"
+
 namespace emberpath::balance {
 
 namespace {
@@ -71,6 +73,20 @@ std::string XmlEscaped(const std::string& text) {
     return out;
 }
 
+// The width a line of text takes in the charts' sans-serif face, erring wide (most glyphs are
+// narrower), so that nothing placed by it is cut at an edge of the picture.
+double TextWidth(const std::string& text, int size) {
+    std::size_t chars = 0;
+    for (const unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    return 0.62 * size * static_cast<double>(chars);
+}
+
+// The size, at most `size`, at which the text fits in `room`.
+int FittingSize(const std::string& text, int size, double room) {
+    while (size > 6 && TextWidth(text, size) > room) --size;
+    return size;
+}
+
 // A step of 1, 2 or 5 times a power of ten that cuts [0, top] into about `ticks` parts.
 double NiceStep(double top, int ticks) {
     if (top <= 0.0) return 1.0;
@@ -98,6 +114,10 @@ public:
         _out << "<text x=\"" << Fixed(x, 1) << "\" y=\"" << Fixed(y, 1) << "\" text-anchor=\"" << anchor
              << "\" font-size=\"" << size << "\" font-weight=\"" << weight << "\" fill=\"#333\">" << XmlEscaped(text)
              << "</text>\n";
+    }
+    // A section's bold heading from x, made smaller where it would pass `right`.
+    void Heading(double x, double y, const std::string& text, double right) {
+        Text(x, y, text, "start", FittingSize(text, 14, right - x), "bold");
     }
     void Line(double x1, double y1, double x2, double y2, const char* stroke, double width = 1.0,
               const char* dash = nullptr) {
@@ -288,8 +308,44 @@ std::vector<RunResult> MergeRuns(std::vector<std::vector<RunResult>> parts) {
     return all;
 }
 
+// A value's label beside its bar: after the bar's end where it fits, else before its start, else
+// over the bar at the plot's right end.
+void BarLabel(Svg& svg, double start, double end, double y, double left, double right, const std::string& text) {
+    const double w = TextWidth(text, 11);
+    if (end + 6 + w <= right) svg.Text(end + 6, y, text, "start", 11);
+    else if (start - 6 - w >= left) svg.Text(start - 6, y, text, "end", 11);
+    else svg.Text(right, y, text, "end", 11);
+}
+
+// Legend entries in columns as wide as the widest, as many to a row as fit.
+struct LegendLayout {
+    double column = 190.0;
+    int perRow = 1, rows = 0;
+
+    LegendLayout(const std::vector<std::string>& labels, int width) {
+        for (const std::string& label : labels) column = std::max(column, 20.0 + TextWidth(label, 12) + 16.0);
+        perRow = std::max(1, static_cast<int>((width - 40) / column));
+        rows = static_cast<int>((labels.size() + perRow - 1) / perRow);
+    }
+    void Draw(Svg& svg, const std::vector<std::string>& labels, double top) const {
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const double lx = 20.0 + column * static_cast<double>(i % perRow);
+            const double ly = top + 22.0 * static_cast<double>(i / perRow);
+            svg.Rect(lx, ly - 10, 14, 12, Colour(i), 0.85);
+            svg.Text(lx + 20, ly, labels[i], "start", 12);
+        }
+    }
+};
+
 std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::string& title) {
-    constexpr int kWidth = 960, kLeft = 190, kRight = 40, kRow = 34;
+    constexpr int kRight = 40, kRow = 34;
+    int left = 190;
+    std::vector<std::string> labels;
+    for (const Summary& s : summaries) {
+        labels.push_back(s.label);
+        left = std::max(left, static_cast<int>(std::ceil(20 + TextWidth(s.label + " (" + std::to_string(s.runs) + ")", 13))));
+    }
+    const int width = std::max(960, left + 500 + kRight);
     int topStage = 1;
     double topDistance = 1.0;
     for (const Summary& s : summaries) {
@@ -300,13 +356,14 @@ std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::strin
     topDistance = std::ceil(topDistance / step) * step;
     const int distanceTop = 70, distanceHeight = static_cast<int>(summaries.size()) * kRow + 20;
     const int stagesTop = distanceTop + distanceHeight + 90, stagesHeight = 260;
-    const int height = stagesTop + stagesHeight + 60 + 22 * static_cast<int>((summaries.size() + 3) / 4);
-    Svg svg(kWidth, height);
-    svg.Text(kWidth / 2.0, 30, title, "middle", 18, "bold");
+    const LegendLayout legend(labels, width);
+    const int height = stagesTop + stagesHeight + 60 + 22 * legend.rows;
+    Svg svg(width, height);
+    svg.Text(width / 2.0, 30, title, "middle", FittingSize(title, 18, width - 20), "bold");
 
     // Distance: a bar from p10 to p90, the median as a tick, the mean as a dot.
-    svg.Text(kLeft, distanceTop - 12, "Distance reached (m): bar p10 to p90, tick median, dot mean", "start", 14, "bold");
-    const Axis x{kLeft, kWidth - kRight, topDistance};
+    svg.Heading(left, distanceTop - 12, "Distance reached (m): bar p10 to p90, tick median, dot mean", width - 4);
+    const Axis x{static_cast<double>(left), static_cast<double>(width - kRight), topDistance};
     const double bottom = distanceTop + distanceHeight;
     for (double v = 0.0; v <= topDistance + 1e-9; v += step) {
         svg.Line(x.At(v), distanceTop, x.At(v), bottom, "#ddd");
@@ -316,16 +373,17 @@ std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::strin
         const Summary& s = summaries[i];
         const double y = distanceTop + 10 + static_cast<double>(i) * kRow;
         svg.Open("series distance", s.label);
-        svg.Text(kLeft - 10, y + 17, s.label + " (" + std::to_string(s.runs) + ")", "end");
+        svg.Text(left - 10, y + 17, s.label + " (" + std::to_string(s.runs) + ")", "end");
         svg.Rect(x.At(s.distance.p10), y + 4, x.At(s.distance.p90) - x.At(s.distance.p10), kRow - 12, Colour(i), 0.35);
         svg.Line(x.At(s.distance.p50), y + 1, x.At(s.distance.p50), y + kRow - 5, Colour(i), 3);
         svg.Circle(x.At(s.distance.mean), y + kRow / 2.0 - 2, 4.5, Colour(i));
-        svg.Text(x.At(s.distance.p90) + 6, y + 17, "median " + Fixed(s.distance.p50, 0) + " m", "start", 11);
+        BarLabel(svg, x.At(s.distance.p10), x.At(s.distance.p90), y + 17, left, width - 4,
+                 "median " + Fixed(s.distance.p50, 0) + " m");
         svg.Close();
     }
 
     // Stages: for each stage, a bar per profile with the share of its runs that ended there.
-    svg.Text(kLeft, stagesTop - 12, "Stage where runs end (% of each profile's runs)", "start", 14, "bold");
+    svg.Heading(left, stagesTop - 12, "Stage where runs end (% of each profile's runs)", width - 4);
     double topShare = 0.0;
     for (const Summary& s : summaries)
         for (const auto& [stage, count] : s.stages)
@@ -335,17 +393,17 @@ std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::strin
     const double plotBottom = stagesTop + stagesHeight;
     auto yOf = [&](double share) { return plotBottom - stagesHeight * share / topShare; };
     for (double v = 0.0; v <= topShare + 1e-9; v += shareStep) {
-        svg.Line(kLeft, yOf(v), kWidth - kRight, yOf(v), "#ddd");
-        svg.Text(kLeft - 8, yOf(v) + 4, Fixed(v, 0) + " %", "end", 11);
+        svg.Line(left, yOf(v), width - kRight, yOf(v), "#ddd");
+        svg.Text(left - 8, yOf(v) + 4, Fixed(v, 0) + " %", "end", 11);
     }
     // The profiles that ended runs in a stage share its slot, so that bars stay wide where few meet.
-    const double slot = static_cast<double>(kWidth - kRight - kLeft) / topStage;
+    const double slot = static_cast<double>(width - kRight - left) / topStage;
     std::map<int, std::vector<std::size_t>> sharing;
     for (std::size_t i = 0; i < summaries.size(); ++i)
         for (const auto& [stage, count] : summaries[i].stages) sharing[stage].push_back(i);
     for (int stage = 1; stage <= topStage; ++stage)
-        svg.Text(kLeft + slot * (stage - 0.5), plotBottom + 16, std::to_string(stage), "middle", 11);
-    svg.Text(kLeft + (kWidth - kRight - kLeft) / 2.0, plotBottom + 34, "stage", "middle", 12);
+        svg.Text(left + slot * (stage - 0.5), plotBottom + 16, std::to_string(stage), "middle", 11);
+    svg.Text(left + (width - kRight - left) / 2.0, plotBottom + 34, "stage", "middle", 12);
     for (std::size_t i = 0; i < summaries.size(); ++i) {
         const Summary& s = summaries[i];
         svg.Open("series stages", s.label);
@@ -354,25 +412,19 @@ std::string RunsChartSvg(const std::vector<Summary>& summaries, const std::strin
             const double bar = (slot - 6.0) / static_cast<double>(here.size());
             const auto place = static_cast<double>(std::find(here.begin(), here.end(), i) - here.begin());
             const double share = 100.0 * static_cast<double>(count) / static_cast<double>(s.runs);
-            svg.Rect(kLeft + slot * (stage - 1) + 3 + bar * place, yOf(share), bar - 1, plotBottom - yOf(share),
+            svg.Rect(left + slot * (stage - 1) + 3 + bar * place, yOf(share), bar - 1, plotBottom - yOf(share),
                      Colour(i), 0.85);
         }
         svg.Close();
     }
-    // The legend, four to a row.
-    for (std::size_t i = 0; i < summaries.size(); ++i) {
-        const double lx = kLeft + 190.0 * static_cast<double>(i % 4);
-        const double ly = plotBottom + 56 + 22.0 * static_cast<double>(i / 4);
-        svg.Rect(lx, ly - 10, 14, 12, Colour(i), 0.85);
-        svg.Text(lx + 20, ly, summaries[i].label, "start", 12);
-    }
+    legend.Draw(svg, labels, plotBottom + 56);
     return svg.Done();
 }
 
 std::string SweepChartSvg(const std::string& stat, const std::vector<SweepPoint>& points, const std::string& title) {
     constexpr int kWidth = 960, kLeft = 90, kRight = 40, kTop = 70, kPlot = 320, kGap = 80, kStagePlot = 180;
     Svg svg(kWidth, kTop + kPlot + kGap + kStagePlot + 80);
-    svg.Text(kWidth / 2.0, 30, title, "middle", 18, "bold");
+    svg.Text(kWidth / 2.0, 30, title, "middle", FittingSize(title, 18, kWidth - 20), "bold");
     if (points.empty()) return svg.Done();
     const int from = points.front().level, to = points.back().level;
     const double span = std::max(1, to - from);
@@ -389,13 +441,13 @@ std::string SweepChartSvg(const std::string& stat, const std::vector<SweepPoint>
     const double stageBottom = kTop + kPlot + kGap + kStagePlot;
     auto yStage = [&](double v) { return stageBottom - kStagePlot * v / topStage; };
 
-    svg.Text(kLeft, kTop - 12, "Distance reached (m) by " + stat + " level: band p10 to p90, line median, dashes mean",
-             "start", 14, "bold");
+    svg.Heading(kLeft, kTop - 12, "Distance reached (m) by " + stat + " level: band p10 to p90, line median, dashes mean",
+                kWidth - 4);
     for (double v = 0.0; v <= topDistance + 1e-9; v += step) {
         svg.Line(kLeft, yOf(v), kWidth - kRight, yOf(v), "#ddd");
         svg.Text(kLeft - 8, yOf(v) + 4, Fixed(v, 0), "end", 11);
     }
-    svg.Text(kLeft, kTop + kPlot + kGap - 12, "Stage reached (mean, p10 and p90 dotted)", "start", 14, "bold");
+    svg.Heading(kLeft, kTop + kPlot + kGap - 12, "Stage reached (mean, p10 and p90 dotted)", kWidth - 4);
     for (double v = 0.0; v <= topStage + 1e-9; v += stageStep) {
         svg.Line(kLeft, yStage(v), kWidth - kRight, yStage(v), "#ddd");
         svg.Text(kLeft - 8, yStage(v) + 4, Fixed(v, 0), "end", 11);
@@ -433,6 +485,61 @@ std::string SweepChartSvg(const std::string& stat, const std::vector<SweepPoint>
     svg.Polyline(stage, Colour(2), 2.5);
     for (const auto& [px, py] : stage) svg.Circle(px, py, 3.5, Colour(2));
     svg.Close();
+    return svg.Done();
+}
+
+std::string CampaignChartSvg(const std::vector<int>& targets, const std::vector<CampaignResult>& results,
+                             const std::string& title) {
+    constexpr int kRight = 40, kRow = 30, kGap = 70;
+    const auto groups = ByPolicy(results);
+    int left = 190;
+    double topHours = 0.0;
+    std::vector<std::vector<TargetSpread>> spreads;  // [policy][target]
+    for (const auto& [policy, careers] : groups) {
+        spreads.emplace_back();
+        for (std::size_t t = 0; t < targets.size(); ++t) {
+            spreads.back().push_back(SpreadToReach(careers, t));
+            topHours = std::max(topHours, spreads.back().back().hours.p90);
+        }
+        left = std::max(left, static_cast<int>(std::ceil(20 + TextWidth(policy + " (99 of 99)", 13))));
+    }
+    const int width = std::max(960, left + 500 + kRight);
+    const double step = NiceStep(std::max(topHours, 0.1), 6);
+    topHours = std::ceil(std::max(topHours, 0.1) / step) * step;
+    const int section = static_cast<int>(groups.size()) * kRow + 20;
+    Svg svg(width, 70 + static_cast<int>(targets.size()) * (section + kGap));
+    svg.Text(width / 2.0, 30, title, "middle", FittingSize(title, 18, width - 20), "bold");
+    const Axis x{static_cast<double>(left), static_cast<double>(width - kRight), topHours};
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const double top = 70 + static_cast<double>(t) * (section + kGap) + 20;
+        const double bottom = top + section;
+        svg.Heading(left, top - 12,
+                    "Stage " + std::to_string(targets[t]) + ": hours of play to first reach it, bar p10 to p90, tick median",
+                    width - 4);
+        for (double v = 0.0; v <= topHours + 1e-9; v += step) {
+            svg.Line(x.At(v), top, x.At(v), bottom, "#ddd");
+            svg.Text(x.At(v), bottom + 16, Fixed(v, std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)))),
+                     "middle", 11);
+        }
+        for (std::size_t p = 0; p < groups.size(); ++p) {
+            const TargetSpread& s = spreads[p][t];
+            const double y = top + 10 + static_cast<double>(p) * kRow;
+            svg.Open("series stage" + std::to_string(targets[t]), groups[p].first);
+            svg.Text(left - 10, y + 15,
+                     groups[p].first + " (" + std::to_string(s.reached) + " of " + std::to_string(s.careers) + ")",
+                     "end");
+            if (s.reached) {
+                svg.Rect(x.At(s.hours.p10), y + 3, x.At(s.hours.p90) - x.At(s.hours.p10), kRow - 10, Colour(p), 0.35);
+                svg.Line(x.At(s.hours.p50), y, x.At(s.hours.p50), y + kRow - 4, Colour(p), 3);
+                BarLabel(svg, x.At(s.hours.p10), x.At(s.hours.p90), y + 15, left, width - 4,
+                         "median " + Fixed(s.hours.p50, 2) + " h, " + Fixed(s.runs.p50, 0) +
+                             (s.runs.p50 == 1.0 ? " run" : " runs"));
+            } else {
+                svg.Text(left + 6, y + 15, "not reached", "start", 11);
+            }
+            svg.Close();
+        }
+    }
     return svg.Done();
 }
 

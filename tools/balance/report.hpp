@@ -52,4 +52,10 @@ struct SweepPoint {
 };
 std::string SweepChartSvg(const std::string& stat, const std::vector<SweepPoint>& points, const std::string& title);
 
+// For each target stage, per policy: the hours of play the careers took to first reach it (p10 to
+// p90 and the median) and how many of them reached it.
+struct CampaignResult;
+std::string CampaignChartSvg(const std::vector<int>& targets, const std::vector<CampaignResult>& results,
+                             const std::string& title);
+
 }  // namespace emberpath::balance

@@ -22,11 +22,11 @@ std::string ReadSetupFile(const std::string& path, const std::string& option, co
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    if (!in) throw SetupError(path + ": cannot be read");
+    if (!in) throw SetupFileError(path + ": cannot be read");
     return text.str();
 }
 
-// The file's own checks, with SetupError for the caller.
+// The file's own checks, with SetupFileError for the caller.
 template <class Read>
 auto ReadChecked(const std::string& fileName, std::string_view text, Read read) {
     try {
@@ -35,7 +35,7 @@ auto ReadChecked(const std::string& fileName, std::string_view text, Read read) 
         file.RefuseUnknownFields();
         return value;
     } catch (const scenes::DataError& error) {
-        throw SetupError(error.what());
+        throw SetupFileError(error.what());
     }
 }
 
@@ -146,9 +146,10 @@ Policy PolicyFromText(const std::string& fileName, std::string_view text) {
             for (std::size_t i = 0; i < wants; ++i) {
                 const std::string at = "shop[" + std::to_string(i) + "].";
                 tools::ShopWant want;
-                const UpgradeType kinds[] = {UpgradeType::Heatlh, UpgradeType::Stamina, UpgradeType::Damage,
-                                             UpgradeType::Armor};
-                want.type = kinds[file.Choice(at + "buy", {"Heatlh", "Stamina", "Damage", "Armor"})];
+                // The game's own item name is misspelt; the plain spelling is taken beside it.
+                const UpgradeType kinds[] = {UpgradeType::Heatlh, UpgradeType::Heatlh, UpgradeType::Stamina,
+                                             UpgradeType::Damage, UpgradeType::Armor};
+                want.type = kinds[file.Choice(at + "buy", {"Health", "Heatlh", "Stamina", "Damage", "Armor"})];
                 if (file.Has(at + "below")) want.below = file.Number(at + "below", 0.0f, 1.0f);
                 policy.play.shop.push_back(want);
             }

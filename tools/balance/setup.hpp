@@ -19,6 +19,12 @@ class SetupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// What a file that was found says wrong, or an output file that cannot be written: the options
+// were right, so the message comes without the usage.
+class SetupFileError : public SetupError {
+public:
+    using SetupError::SetupError;
+};
 
 // The nine items the menu sells for stones, in the order the screens show them.
 inline constexpr std::array<std::string_view, 4> kStats{"Health", "Damage", "Armor", "Reward"};
@@ -73,10 +79,10 @@ struct Policy {
 // or all-ads (every ad offered is watched).
 Policy PresetPolicy(std::string_view name);
 // A JSON object, every field optional (the default policy's value when left out):
-//   {"name": "greedy", "shop": [{"buy": "Heatlh", "below": 0.5}, {"buy": "Damage"}],
+//   {"name": "greedy", "shop": [{"buy": "Health", "below": 0.5}, {"buy": "Damage"}],
 //    "resurrection": true, "stageAds": true, "menuAds": false, "adOutcome": "earn",
 //    "adTries": 3, "menuOrder": ["Damage", "Health"]}
-// "buy" names a merchant slot as data/shop.json does (Heatlh, Stamina, Damage, Armor); "below" is a
+// "buy" names a merchant slot (Health, Stamina, Damage, Armor; also Heatlh, data/shop.json's name); "below" is a
 // share of the stat from 0 to 1; "adOutcome" is earn, close or fail; "menuOrder" lists the menu's items
 // by name (Health, Damage, Armor, Reward, Endurance, Vampire, Power, Protection, Necklace), the
 // cheapest first when left out.
