@@ -180,7 +180,8 @@ void PlayerBehavior::EndDamageWeakening() {
 // damage overflows it).
 void PlayerBehavior::ApplyDamageChanges(int ownDamage) {
     const int boosted = ownDamage + _damageBoostGain;
-    _damageWeakeningLoss = static_cast<int>(static_cast<std::int64_t>(boosted) * _damageWeakeningPercentage / 100);
+    const std::int64_t weakened = static_cast<std::int64_t>(boosted) * _damageWeakeningPercentage;
+    _damageWeakeningLoss = static_cast<int>(weakened / 100);
     _damage = boosted - _damageWeakeningLoss;
     UpdateDamageText();
 }

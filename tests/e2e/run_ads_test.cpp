@@ -143,7 +143,8 @@ TEST_F(Fall, AnAdWatchedStandsTheHeroUpBoostedTheRunGoesOnAndTheSecondFallEndsIt
 TEST_F(Fall, TheBoostMessageShowsForTheBoostAndGoesWithIt) {
     constexpr const char* kMessage = "Game/Canvas/HUD/BoostText";
     auto alpha = [&] {
-        return Ask({{"cmd", "get"}, {"component", "CanvasGroup"}, {"path", kMessage}, {"field", "alpha"}})["value"].get<double>();
+        const json answer = Ask({{"cmd", "get"}, {"component", "CanvasGroup"}, {"path", kMessage}, {"field", "alpha"}});
+        return answer["value"].get<double>();
     };
     StartRun({"earn"});
     EXPECT_EQ(alpha(), 0.0) << "shown before any resurrection";
