@@ -279,6 +279,28 @@ ControllerPtr PulseController(std::initializer_list<const char*> triggers) {
     return builder.Build();
 }
 
+ControllerPtr BoostMessageController(float seconds) {
+    auto hidden = std::make_shared<AnimationClip>("Hidden", 1.0f, true);
+    hidden->Key(AnimatedProperty::Alpha, 0.0f, 0.0f);
+    const float fade = std::min(0.3f, seconds / 4.0f);
+    auto shown = std::make_shared<AnimationClip>("Shown", seconds);
+    shown->Key(AnimatedProperty::Scale, 0.0f, 1.0f)
+        .Key(AnimatedProperty::Scale, 0.15f, 1.25f)
+        .Key(AnimatedProperty::Scale, 0.4f, 1.0f)
+        .Key(AnimatedProperty::Alpha, 0.0f, 0.0f)
+        .Key(AnimatedProperty::Alpha, 0.15f, 1.0f)
+        .Key(AnimatedProperty::Alpha, seconds - fade, 1.0f)
+        .Key(AnimatedProperty::Alpha, seconds, 0.0f);
+    return AnimatorControllerBuilder()
+        .Trigger("OnRessurected")
+        .State("Hidden", hidden)
+        .State("Shown", shown)
+        .DefaultState("Hidden")
+        .FromAnyState("Shown").WhenTrigger("OnRessurected")
+        .Transition("Shown", "Hidden").ExitTime(1.0f)
+        .Build();
+}
+
 ControllerPtr FlashController(std::initializer_list<Flash> flashes) {
     AnimatorControllerBuilder builder;
     builder.EmptyState("Rest").DefaultState("Rest");

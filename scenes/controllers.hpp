@@ -61,6 +61,9 @@ std::shared_ptr<ember::AnimationClip> SlideClip(const std::string& name, float s
                                                 bool loop = false);
 // One-shot highlights: each trigger plays a short pulse and returns to rest.
 ControllerPtr PulseController(std::initializer_list<const char*> triggers);
+// The resurrection's boost message: hidden at rest; "OnRessurected" pops it in and holds it for
+// the boost's seconds, fading it out by their end, in scaled time like the boost itself.
+ControllerPtr BoostMessageController(float seconds);
 
 struct Flash {
     const char* trigger;

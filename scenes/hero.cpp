@@ -3,6 +3,7 @@
 #include "engine/audio.hpp"
 #include "engine/physics2d.hpp"
 #include "engine/render.hpp"
+#include "engine/ui_animation.hpp"
 #include "game/core/CallPlayerAttacksEnemy.hpp"
 #include "game/core/CombatTrigger.hpp"
 #include "game/core/PlayerAnimatorController.hpp"
@@ -208,7 +209,11 @@ void BuildHeroDisplay(World& world, GameObject& hud, GameObject& canvas, PlayerB
     Text& boost = MakeLabel(world, "BoostText", hud, {{0.5f, 0.62f}, {}, {900, 160}}, "", font::Body, palette::Ember);
     boost.bold = true;
     hero.ressurectBoostText = &boost;
-    hero.ressurectTextAnimator = &boost.gameObject().AddComponent<Animator>(PulseController({"OnRessurected"}));
+    // The animation fades the message through its canvas group, where the driver reads it too.
+    boost.gameObject().AddComponent<CanvasGroup>();
+    hero.ressurectTextAnimator = &boost.gameObject().AddComponent<Animator>(
+        BoostMessageController(static_cast<float>(data.hero.ressurectionDamageBoostTime)));
+    boost.gameObject().AddComponent<AnimatedRect>();
     hero.ressurectionTimerText =
         &MakeLabel(world, "BoostTimer", hud, {{0.5f, 0.55f}, {}, {300, 100}}, "", font::Heading, palette::Ember);
 

@@ -1,6 +1,7 @@
 #include "game/core/PlayerBehavior.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/number_text.hpp"
 #include "engine/world.hpp"
@@ -155,12 +156,34 @@ void PlayerBehavior::UpdateHPOnRelicObtained() {
     if (ActiveRelics* row = activeRelics.Get()) row->ActivateImages();
 }
 
-// Replaces any damage bought earlier in the run by the buffed base damage.
+// Replaces any damage bought earlier in the run by the buffed base damage; a boost or a
+// weakening running now goes on on top of it.
 void PlayerBehavior::UpdateDamageOnRelicObtained() {
     if (!RelicsManager::IsRelicObtained(RelicsManager::PowerRelicEnabling)) return;
-    _damage = BuffedDamage();
-    UpdateDamageText();
+    ApplyDamageChanges(BuffedDamage());
     if (ActiveRelics* row = activeRelics.Get()) row->ActivateImages();
+}
+
+void PlayerBehavior::WeakenDamage(int percentage) {
+    const int own = OwnDamage();
+    _damageWeakeningPercentage = percentage;
+    ApplyDamageChanges(own);
+}
+
+void PlayerBehavior::EndDamageWeakening() {
+    const int own = OwnDamage();
+    _damageWeakeningPercentage = 0;
+    ApplyDamageChanges(own);
+}
+
+// The weakening's share is taken from the boosted damage (64 bits for the product, so that no
+// damage overflows it).
+void PlayerBehavior::ApplyDamageChanges(int ownDamage) {
+    const int boosted = ownDamage + _damageBoostGain;
+    const std::int64_t weakened = static_cast<std::int64_t>(boosted) * _damageWeakeningPercentage;
+    _damageWeakeningLoss = static_cast<int>(weakened / 100);
+    _damage = boosted - _damageWeakeningLoss;
+    UpdateDamageText();
 }
 
 void PlayerBehavior::SetColor(ember::Color color) {
@@ -261,22 +284,23 @@ void PlayerBehavior::RefillStats() {
 
 void PlayerBehavior::BoostDamage() { StartRoutine(BoostDamageOnRessurection()); }
 
-// Boosts never stack; the damage kept here comes back whatever changed it meanwhile.
+// Boosts never stack. The boost adds to the hero's own damage and takes back only that at its
+// end, so damage bought, a relic found or a poison landed meanwhile outlasts it.
 ember::Routine PlayerBehavior::BoostDamageOnRessurection() {
     if (_isDamageBoosted) co_return;
     _isDamageBoosted = true;
     if (ember::Animator* message = ressurectTextAnimator.Get()) message->SetTrigger("OnRessurected");
-    const int keptDamage = _damage;
-    const std::string keptText = damageText ? damageText->text : std::string();
     if (ember::Animator* highlight = increasedDamageAnimator.Get()) highlight->SetTrigger("OnDamageIncreased");
     SetText(ressurectBoostText, "damage boosted x" + ember::ShortestText(ressurectionDamageBoost) + "\nfor " +
                                     std::to_string(ressurectionDamageBoostTime) + " seconds!");
-    _damage = static_cast<int>(ressurectionDamageBoost * static_cast<float>(_damage));
-    UpdateDamageText();
+    const int own = OwnDamage();
+    _damageBoostGain = static_cast<int>(ressurectionDamageBoost * static_cast<float>(own)) - own;
+    ApplyDamageChanges(own);
     StartRoutine(RessurectionTimer());
     co_await ember::WaitSeconds(ressurectionDamageBoostTime);
-    _damage = keptDamage;
-    SetText(damageText, keptText);
+    const int ownNow = OwnDamage();
+    _damageBoostGain = 0;
+    ApplyDamageChanges(ownNow);
     SetText(ressurectionTimerText, "");
     _isDamageBoosted = false;
 }
@@ -323,6 +347,10 @@ void PlayerBehavior::Describe(ember::Inspector& d) {
     d.Field("_baseHealth", _baseHealth);
     d.Field("_baseDamage", _baseDamage);
     d.Field("_defaultColor", _defaultColor);
+    d.Field("_damageBoostGain", _damageBoostGain);
+    d.Field("_damageWeakeningPercentage", _damageWeakeningPercentage);
+    d.Field("_damageWeakeningLoss", _damageWeakeningLoss);
+    d.Field("OwnDamage", OwnDamage());
     d.Field("IsPlayerHealthWasted", IsPlayerHealthWasted());
     d.Field("IsGetRelic", IsGetRelic());
     for (const auto& [name, ref] : {std::pair{"currentHealthText", &currentHealthText}, {"maxHealthText", &maxHealthText},

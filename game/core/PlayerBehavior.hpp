@@ -64,15 +64,29 @@ public:
     int _baseHealth = 0;
     int _baseDamage = 0;
     ember::Color _defaultColor = ember::Color::white;
+    // What runs on top of the hero's own damage (stored, relic, bought) for a while: the
+    // resurrection boost's gain and a weakening debuff's loss. Each ends by taking back only its
+    // own share, so once none runs the damage is the hero's own again.
+    int _damageBoostGain = 0;
+    int _damageWeakeningPercentage = 0;  // 0: nothing weakens the hero
+    int _damageWeakeningLoss = 0;
 
     bool IsPlayerHealthWasted() const { return _currentHealth == 0; }
+    // Fallen, by health or stamina, and not resurrected yet.
+    bool IsPlayerDefeated() const { return _isPlayerDefeated; }
     int Health() const { return _currentHealth; }
     // Ignored once health or stamina is spent; otherwise clamped to [0, MaxHealth].
     void SetHealth(int value);
     float Stamina() const { return currentStamina; }
     void SetStamina(float value);
     int Damage() const { return _damage; }
+    // Changes the hero's own damage: what the boost and a weakening hold stays theirs.
     void SetDamage(int value) { _damage = value; }
+    int OwnDamage() const { return _damage - _damageBoostGain + _damageWeakeningLoss; }
+    // Takes that percent off the damage, boost included (integers, truncated), until
+    // EndDamageWeakening; the share follows the damage when the boost ends meanwhile.
+    void WeakenDamage(int percentage);
+    void EndDamageWeakening();
     int Armor() const { return _armor; }
     void SetArmor(int value) { _armor = value; }
     int OneHP_Percentage() const { return _oneHP_Percent; }
@@ -132,6 +146,8 @@ private:
     ember::Routine RessurectionTimer();
     void ApplyHealthBuff();
     int BuffedDamage() const;
+    // _damage from the hero's own damage and what runs on top of it; refreshes the label.
+    void ApplyDamageChanges(int ownDamage);
     void PlayEnemyAttackAnim();
     void StopEnemyRoutinesOfCurrentEnemy();
 };

@@ -59,7 +59,8 @@ bool FightingEffectBase::PassesGate(WhileRunning whileRunning) {
     if (!IsRandomAllowToActivatedEffect()) return false;
     if (whileRunning == WhileRunning::Ignore && _isEffectActivated) return false;
     PlayerBehavior* hero = GetPlayer();
-    if (!hero || hero->IsPlayerHealthWasted()) return false;
+    // A hero fallen by stamina still has health, and a swing already under way may yet land.
+    if (!hero || hero->IsPlayerHealthWasted() || hero->IsPlayerDefeated()) return false;
     if (IsEffectBlocked()) {
         ShowDebuffEffect();
         return false;

@@ -38,7 +38,8 @@ protected:
     bool IsEffectBlocked();
 
     // The gate every attempt passes first, in this order: the chance, (for a debuff that
-    // ignores attempts while it runs) not running yet, a living hero, no block by the relic.
+    // ignores attempts while it runs) not running yet, a hero with health left and not fallen,
+    // no block by the relic.
     enum class WhileRunning { Attempt, Ignore };
     bool PassesGate(WhileRunning whileRunning = WhileRunning::Attempt);
 

@@ -34,24 +34,19 @@ ember::Routine PoisonEffect::StarPoison() {
     ResetEffectCondition();
 }
 
-// Integer arithmetic: 30 % of a damage below 4 is nothing.
+// Integer arithmetic: 30 % of a damage below 4 is nothing. The hero keeps what the poison took,
+// so that its end gives back only that, whatever else changed the damage meanwhile.
 void PoisonEffect::DebuffDamage() {
     PlayerBehavior* hero = GetPlayer();
     if (!hero) return;
-    const int damage = hero->Damage();
-    _debuffedDamage = damage - damage * DAMAGE_DEBUFF_PERCENTAGE / 100;
-    _normalDamage = damage;
-    hero->SetDamage(_debuffedDamage);
-    hero->UpdateDamageText();
+    _normalDamage = hero->Damage();
+    hero->WeakenDamage(DAMAGE_DEBUFF_PERCENTAGE);
+    _debuffedDamage = hero->Damage();
 }
 
-// Every reset writes back the damage saved at this component's latest poison, also a reset by
-// the boss's death or the run's end when no poison runs.
+// Gives back what a running poison took; with none running, nothing changes.
 void PoisonEffect::ResetDamage() {
-    PlayerBehavior* hero = GetPlayer();
-    if (!hero || _normalDamage == 0) return;
-    hero->SetDamage(_normalDamage);
-    hero->UpdateDamageText();
+    if (PlayerBehavior* hero = GetPlayer()) hero->EndDamageWeakening();
 }
 
 void PoisonEffect::ResetEffectCondition() {

@@ -125,6 +125,34 @@ TEST_F(Debuffs, TheFallEndsEveryDebuff) {
     }
 }
 
+// A fall by stamina leaves the hero his health, and the boss's swing already under way lands on
+// him after it: it brings no debuff, neither then nor into the resurrection.
+TEST_F(Debuffs, ASwingLandingAfterAFallByStaminaBringsNoDebuff) {
+    for (const scenes::EnemyData& shipped : data.bosses) {
+        SCOPED_TRACE(shipped.name);
+        const scenes::EnemyData boss = Certain(shipped);
+        EnterGame(100000, 10, 0);
+        ember::Animator& swing = *Place(boss).AnimController();
+        ASSERT_TRUE(PlayUntil([&] { return swing.currentState() == "Attack"; }, 20.0));
+        ASSERT_FALSE(Running(boss.effect->kind)) << "the first blow has not landed yet";
+        hero().currentStamina = 0.001f;
+        Seconds(2 * kFrame);
+        ASSERT_TRUE(EventManager::IsGameOver());
+        const int health = hero().Health();
+        ASSERT_TRUE(PlayUntil([&] { return swing.currentState() != "Attack"; }, 5.0));
+        EXPECT_LT(hero().Health(), health) << "the swing never landed";
+        EXPECT_FALSE(Running(boss.effect->kind));
+        EXPECT_FALSE(AnyIconShown());
+
+        EventManager::SendOnRessurected();
+        Seconds(kFrame);
+        EXPECT_FALSE(Running(boss.effect->kind));
+        EXPECT_FALSE(AnyIconShown());
+        EXPECT_FALSE(hero().IsStunned());
+        EXPECT_FLOAT_EQ(hero().PlayerAnimator()->speed, 1.0f);
+    }
+}
+
 // Armor the boss cannot pierce leaves the bleed the only harm, so the ticks alone bring the hero
 // down: the run ends at the boss's next blow, not at the tick.
 TEST_F(Debuffs, ABleedThatEmptiesTheHeroEndsTheRunOnlyAtTheNextBlow) {

@@ -138,6 +138,30 @@ TEST_F(Fall, AnAdWatchedStandsTheHeroUpBoostedTheRunGoesOnAndTheSecondFallEndsIt
     EXPECT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
 }
 
+// The boost's message pops in over the resurrected hero and is gone when the boost ends, as the
+// driver reads it: the label's canvas group fades it out (the label keeps its words, unseen).
+TEST_F(Fall, TheBoostMessageShowsForTheBoostAndGoesWithIt) {
+    constexpr const char* kMessage = "Game/Canvas/HUD/BoostText";
+    auto alpha = [&] {
+        const json answer = Ask({{"cmd", "get"}, {"component", "CanvasGroup"}, {"path", kMessage}, {"field", "alpha"}});
+        return answer["value"].get<double>();
+    };
+    StartRun({"earn"});
+    EXPECT_EQ(alpha(), 0.0) << "shown before any resurrection";
+    PlayToFall();
+    EXPECT_EQ(alpha(), 0.0);
+    Tap(kWatch);
+    ASSERT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0)) << "the ad never paid";
+    Advance(0.5);
+    EXPECT_EQ(alpha(), 1.0);
+    EXPECT_TRUE(Active(kMessage));
+    EXPECT_EQ(Label(kMessage), "damage boosted x2\nfor 10 seconds!");
+    ASSERT_TRUE(PlayUntil([&] { return Hero("_isDamageBoosted") == false; }, 12.0)) << "the boost never ended";
+    EXPECT_EQ(alpha(), 0.0) << "the message outlived the boost";
+    Advance(5.0);
+    EXPECT_EQ(alpha(), 0.0);
+}
+
 TEST_F(Fall, GivingUpGoesBackToTheMenu) {
     StartRun({"earn"});
     PlayToFall();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/enemies/FightingEffectBase.hpp"
+#include "game/enemies/PoisonEffect.hpp"
 #include "tests/support/fight_fixture.hpp"
 
 namespace emberpath {
@@ -367,7 +368,7 @@ struct BoostCase {
 
 class Boost : public Hero, public ::testing::WithParamInterface<BoostCase> {};
 
-TEST_P(Boost, MultipliesDamageForItsTimeThenRestoresWhatWasKept) {
+TEST_P(Boost, MultipliesDamageForItsTimeThenTakesBackItsGain) {
     const BoostCase& c = GetParam();
     for (const auto& [key, value] : c.stored) world->prefs().SetInt(key, value);
     PlayerBehavior& h = StartRun([&](PlayerBehavior& p) {
@@ -375,7 +376,6 @@ TEST_P(Boost, MultipliesDamageForItsTimeThenRestoresWhatWasKept) {
         p.ressurectionDamageBoostTime = 10;
     });
     ASSERT_EQ(h.Damage(), c.damageBefore);
-    h.damageText->text = "old label";
     EM::SendOnGameOver();
 
     EM::SendOnRessurected();
@@ -386,15 +386,13 @@ TEST_P(Boost, MultipliesDamageForItsTimeThenRestoresWhatWasKept) {
     EXPECT_TRUE(h.increasedDamageAnimator->IsTriggerSet("OnDamageIncreased"));
     EXPECT_TRUE(h.EffectsAnimator()->IsTriggerSet("Ressurection"));
 
-    Seconds(5.0);
-    EXPECT_EQ(h.Damage(), c.boosted);
-    h.SetDamage(999);  // anything that changes damage meanwhile is undone at the end
-    Seconds(4.95);
+    Seconds(9.95);
     EXPECT_TRUE(h._isDamageBoosted);
+    EXPECT_EQ(h.Damage(), c.boosted);
     Seconds(0.1);
     EXPECT_FALSE(h._isDamageBoosted);
     EXPECT_EQ(h.Damage(), c.damageBefore);
-    EXPECT_EQ(h.damageText->text, "old label");
+    EXPECT_EQ(h.damageText->text, std::to_string(c.damageBefore));
     EXPECT_EQ(h.ressurectionTimerText->text, "");
 }
 
@@ -405,6 +403,94 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"DamageValue", 100}, {"PowerRelicEnabling", 1}, {"PowerValue", 35}},
                                 1.5f, 135, 202, "damage boosted x1.5\nfor 10 seconds!"}),
     [](const ::testing::TestParamInfo<BoostCase>& info) { return std::string(info.param.name); });
+
+// The boost and a poison each take back only their own share of the hero's damage, whatever
+// else changed it meanwhile: a purchase, the power relic of a boss that dies, the other one. A
+// hero of 100 damage, boosted x2 for 10 s; the poison takes 30 % for 5 s; the relic makes 135.
+enum class Step { Boost, Poison, Buy, BossDies, Look };
+struct Moment {
+    double at;  // scaled seconds from the contact with the poisoning boss
+    Step step;
+    int damage;  // just after it
+};
+struct OverlapCase {
+    const char* name;
+    std::vector<Moment> moments;
+};
+
+class BoostAndPoison : public Hero, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(BoostAndPoison, EachTakesBackOnlyItsOwnShare) {
+    Store({{"DamageValue", 100}, {"PowerValue", 35}});
+    PlayerBehavior& h = StartRun([](PlayerBehavior& p) {
+        p.ressurectionDamageBoost = 2.0f;
+        p.ressurectionDamageBoostTime = 10;
+    });
+    EnemyBehavior& boss = MakeBoss<PoisonEffect>(RelicType::Power, [](EnemyBehavior& e) {
+        e.currentHealth = 100000;
+        e.damage = 0;
+        e.FightingEffect()->activationChance = 100;
+    });
+    const double start = Engage(boss);
+    for (const Moment& m : GetParam().moments) {
+        while (world->time.time - start < m.at - 1e-6) Frames(1);
+        SCOPED_TRACE(::testing::Message() << "at " << m.at << " s");
+        switch (m.step) {
+            case Step::Boost: EM::SendOnRessurected(); break;
+            case Step::Poison:
+                h.PlayerGetHit();
+                ASSERT_TRUE(PoisonEffect::PoisonEffectActivated());
+                break;
+            case Step::Buy:  // as the merchant's damage slot does
+                h.SetDamage(h.Damage() + 10);
+                h.UpdateAllStats();
+                break;
+            case Step::BossDies:
+                boss.EnemyTakeHit(10000000);
+                Frames(1);  // the fight ends a frame later: the relic, then the boss's debuffs end
+                ASSERT_TRUE(h.IsGetRelic());
+                world->time.timeScale = 1.0f;  // the relic window closed
+                break;
+            case Step::Look: break;
+        }
+        EXPECT_EQ(h.Damage(), m.damage);
+        EXPECT_EQ(h.damageText->text, std::to_string(m.damage));
+    }
+    EXPECT_FALSE(h._isDamageBoosted);
+    EXPECT_FALSE(PoisonEffect::PoisonEffectActivated());
+    EXPECT_EQ(h.Damage(), h.OwnDamage());
+}
+
+constexpr double kEnds = 0.05;  // just past the end of a boost or a poison
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoostAndPoison,
+    ::testing::Values(OverlapCase{"BoostThenALatePoison",
+                                  {{0, Step::Boost, 200},
+                                   {8, Step::Poison, 140},
+                                   {10 + kEnds, Step::Look, 70},
+                                   {13 + kEnds, Step::Look, 100}}},
+                      OverlapCase{"PoisonThenBoost",
+                                  {{0, Step::Poison, 70},
+                                   {2, Step::Boost, 140},
+                                   {5 + kEnds, Step::Look, 200},
+                                   {12 + kEnds, Step::Look, 100}}},
+                      OverlapCase{"PurchaseDuringTheBoost",
+                                  {{0, Step::Boost, 200}, {3, Step::Buy, 210}, {10 + kEnds, Step::Look, 110}}},
+                      OverlapCase{"BossDiesDuringTheBoostLongAfterAPoison",
+                                  {{0, Step::Poison, 70},
+                                   {5 + kEnds, Step::Look, 100},
+                                   {6, Step::Boost, 200},
+                                   {8, Step::BossDies, 235},
+                                   {16 + kEnds, Step::Look, 135}}},
+                      OverlapCase{"BossDiesDuringAPoison",
+                                  {{0, Step::Poison, 70}, {2, Step::BossDies, 135}, {6, Step::Look, 135}}},
+                      OverlapCase{"BossDiesDuringAPoisonOverTheBoost",
+                                  {{0, Step::Boost, 200},
+                                   {7, Step::Poison, 140},
+                                   {8, Step::BossDies, 235},
+                                   {10 + kEnds, Step::Look, 135}}}),
+    [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Hero, CountdownShowsTheSecondsLeftAndClearsAtTheEnd) {
     PlayerBehavior& h = StartRun([](PlayerBehavior& p) { p.ressurectionDamageBoostTime = 10; });

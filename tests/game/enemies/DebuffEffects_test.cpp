@@ -290,26 +290,61 @@ TEST_F(Debuffs, EachPoisonStartGivesTheLinkedBleedExactlyOneTry) {
                  {6.5, 40}, {7.5, 40}, {8.5, 40}, {9.5, 40}, {10.5, 40}, {11.5, 40}});
 }
 
-TEST_F(Debuffs, EveryLaterResetWritesBackTheDamageSavedAtThePoisonsStart) {
+// The boss's death or the fall ends a running poison, which gives back what it took; once the
+// poison has ended they leave the damage alone, whatever changed it since.
+struct PoisonResetCase {
+    const char* name;
+    void (*reset)();
+    bool duringThePoison;
+    int damage;  // after the reset
+};
+
+class PoisonReset : public Debuffs, public ::testing::WithParamInterface<PoisonResetCase> {};
+
+TEST_P(PoisonReset, GivesBackOnlyWhatARunningPoisonTook) {
+    const PoisonResetCase& c = GetParam();
     Fight<PoisonEffect>();
     PlayerBehavior& h = hero();
-    h.SetDamage(120);
-    EM::SendOnBossEncounterEnd();  // before any poison: the damage is left alone
-    EXPECT_EQ(h.Damage(), 120);
+    Blow();
+    ASSERT_EQ(h.Damage(), 70);
+    PlayTo(c.duringThePoison ? 2.0 : 5.0 + kJustAfter);
+    if (!c.duringThePoison) h.SetDamage(150);  // bought since
+    c.reset();
+    EXPECT_FALSE(PoisonEffect::PoisonEffectActivated());
+    EXPECT_EQ(h.Damage(), c.damage);
+    EXPECT_EQ(h.damageText->text, std::to_string(c.damage));
+    PlayTo(8.0);
+    EXPECT_EQ(h.Damage(), c.damage);  // a stopped poison gives nothing back later
+}
 
-    for (auto [name, reset] : {std::pair{"boss encounter end", &EM::SendOnBossEncounterEnd},
-                               std::pair{"game over", &EM::SendOnGameOver}}) {
-        SCOPED_TRACE(name);
-        h.SetDamage(100);
-        Mark();
-        Blow();
-        PlayTo(5.0 + kJustAfter);
-        ASSERT_FALSE(PoisonEffect::PoisonEffectActivated());
-        h.SetDamage(150);  // bought or boosted since
-        reset();
-        EXPECT_EQ(h.Damage(), 100);
-        EXPECT_EQ(h.damageText->text, "100");
-    }
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PoisonReset,
+    ::testing::Values(PoisonResetCase{"BossDiesDuringIt", &EM::SendOnBossEncounterEnd, true, 100},
+                      PoisonResetCase{"BossDiesAfterIt", &EM::SendOnBossEncounterEnd, false, 150},
+                      PoisonResetCase{"FallDuringIt", &EM::SendOnGameOver, true, 100},
+                      PoisonResetCase{"FallAfterIt", &EM::SendOnGameOver, false, 150}),
+    [](const ::testing::TestParamInfo<PoisonResetCase>& info) { return std::string(info.param.name); });
+
+// A hero fallen by stamina keeps his health, and a boss swing already under way still lands.
+TEST_F(Debuffs, NoDebuffLandsOnAHeroFallenByStaminaUntilHeIsUpAgain) {
+    Fight<PoisonEffect>();
+    PlayerBehavior& h = hero();
+    h.currentStamina = 0.001f;
+    Frames(1);
+    ASSERT_TRUE(EM::IsGameOver());
+    ASSERT_FALSE(h.IsPlayerHealthWasted());
+    EventSpy effectChanges(EM::OnEffectChanged);
+    Blow();
+    EXPECT_FALSE(PoisonEffect::PoisonEffectActivated());
+    EXPECT_EQ(effectChanges.count(), 0);
+    EXPECT_EQ(heroTint(), kHeroTint);
+
+    EM::SendOnRessurected();
+    EXPECT_FALSE(PoisonEffect::PoisonEffectActivated());
+    const int boosted = h.Damage();
+    Blow();
+    EXPECT_TRUE(PoisonEffect::PoisonEffectActivated());
+    EXPECT_EQ(h.Damage(), boosted - boosted * 30 / 100);
 }
 
 // ---------------------------------------------------------------------------------------------
