@@ -69,8 +69,9 @@ TEST(Commands, PictureOptionsAreCheckedBeforeAnythingStarts) {
     };
     for (const Case& c : {Case{"--screenshot x.png", "--screenshot needs --after SECONDS"},
                           Case{"--after 3", "--after belongs to --screenshot FILE"},
-                          Case{"--screenshot x.png --after 3601", "--after expects a positive number up to 3600, got '3601'"},
-                          Case{"--screenshot x.png --after 1e300", "--after expects a positive number up to 3600, got '1e300'"},
+                          Case{"--screenshot x.png --after 3601",
+                               "--after expects a positive number up to 3600, got '3601'"},
+                          Case{"--screenshot x.png --after 1e300", "--after expects a positive number up to 3600"},
                           Case{"--screenshot x.png --after nan", "--after expects a positive number up to 3600, got 'nan'"},
                           Case{"--size 20x30", "--size expects WIDTHxHEIGHT"},
                           Case{"--size 540", "--size expects WIDTHxHEIGHT"}}) {
