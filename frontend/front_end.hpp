@@ -33,7 +33,7 @@ const FrontEnd& LinkedFrontEnd();
 // The name of the function the module exports that gives its table: `const FrontEnd* emberpath_front_end()`.
 inline constexpr const char* kModuleEntry = "emberpath_front_end";
 
-// What the module says of itself before any of it is used: the build it comes from and the size of
+// What the module says of itself before its front-end is used: the build it comes from and the size of
 // its table, which must both be the program's. This never changes, so that a module of any build
 // can be asked.
 struct ModuleStamp {

@@ -27,7 +27,7 @@ std::string CannotLoad(const std::string& reason) {
            "); build it again with ./play, or play without a window: --headless";
 }
 
-// Why the loaded module is not of this program's build, before anything of it runs; nullopt when it is.
+// Why the loaded module is not of this program's build, asked before its front-end is; nullopt when it is.
 std::optional<std::string> OtherBuild(void* module, const std::filesystem::path& file) {
     using Stamp = const ModuleStamp* (*)();
     const auto stamp = reinterpret_cast<Stamp>(dlsym(module, kModuleStamp));
