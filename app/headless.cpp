@@ -53,13 +53,18 @@ bool HeadlessPlay::Frame(float frameSeconds) {
     return true;
 }
 
+std::chrono::nanoseconds FrameDeadline(std::uint64_t frame, double frameSeconds) {
+    const std::chrono::duration<double> due(static_cast<double>(frame) * frameSeconds);
+    return std::chrono::round<std::chrono::nanoseconds>(due);
+}
+
 void RunHeadless(ember::World& world, std::ostream& out, const HeadlessRun& run) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     HeadlessPlay play(world, out, run.seconds, true);
     for (std::uint64_t frame = 1; play.Frame() && !(run.stop && *run.stop); ++frame)
         if (run.realTime)
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * HeadlessPlay::kFrameSeconds));
+            std::this_thread::sleep_until(start + FrameDeadline(frame, HeadlessPlay::kFrameSeconds));
 }
 
 }  // namespace emberpath::app

@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 
@@ -39,6 +41,10 @@ struct HeadlessRun {
     // Set by a signal handler: play ends after the frame that sees it.
     const volatile std::sig_atomic_t* stop = nullptr;
 };
+
+// How long after the start of real-time play its first `frame` frames of `frameSeconds` are due to
+// be over; reckoned in double, so that frames stay evenly spaced after days of play.
+std::chrono::nanoseconds FrameDeadline(std::uint64_t frame, double frameSeconds);
 
 // Plays with the auto player until the seconds are played, the game quits or `stop` is set.
 void RunHeadless(ember::World& world, std::ostream& out, const HeadlessRun& run);

@@ -30,7 +30,7 @@ const char* Usage() {
            "  --size WxH      window or screenshot size in pixels (default 540x960)\n"
            "  --screenshot FILE  needing no display: play the --after time as fast as possible,\n"
            "                  then write that frame to FILE as a PNG and end\n"
-           "  --after SECONDS game time before --screenshot\n"
+           "  --after SECONDS game time before --screenshot (at most 3600)\n"
            "  --export-analytics [FILE]  write the store's analytics events as JSON lines to FILE\n"
            "                  (default: standard output) and end\n"
            "  --record FILE   in the window, --headless or --driver: write the start and every input\n"
@@ -92,7 +92,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (arg == "--autoplay") options.autoplay = true;
         else if (arg == "--size") ReadSize(line, options);
         else if (arg == "--screenshot") options.screenshot = line.Value();
-        else if (arg == "--after") options.after = line.PositiveValue();
+        else if (arg == "--after") options.after = line.PositiveValue(Options::kMaxAfterSeconds);
         else if (arg == "--export-analytics") {
             options.exportAnalytics = true;
             if (auto file = line.OptionalValue()) options.exportFile = *file;

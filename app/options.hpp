@@ -22,6 +22,8 @@ struct Options {
     int height = 960;
     std::optional<std::filesystem::path> screenshot;  // play `after` seconds, write this PNG, end
     std::optional<double> after;
+    // An hour of play, played in well under a second; far more would keep the picture waiting for days.
+    static constexpr double kMaxAfterSeconds = 3600.0;
 
     std::optional<std::filesystem::path> record;  // write every input that changes play here
     std::optional<std::filesystem::path> replay;  // play this recording headless and end

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,7 +30,17 @@ using FrontEndSource = std::function<const FrontEnd&()>;
 // The front-end linked into this program.
 const FrontEnd& LinkedFrontEnd();
 
-// The name of the one function the module exports: `const FrontEnd* emberpath_front_end()`.
+// The name of the function the module exports that gives its table: `const FrontEnd* emberpath_front_end()`.
 inline constexpr const char* kModuleEntry = "emberpath_front_end";
+
+// What the module says of itself before its front-end is used: the build it comes from and the size of
+// its table, which must both be the program's. This never changes, so that a module of any build
+// can be asked.
+struct ModuleStamp {
+    const char* buildId;
+    std::size_t frontEndSize;
+};
+// `const ModuleStamp* emberpath_window_stamp()`; a module made before there were build ids has none.
+inline constexpr const char* kModuleStamp = "emberpath_window_stamp";
 
 }  // namespace emberpath::frontend

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -46,14 +47,20 @@ public:
         return value;
     }
 
-    // The value as a number above 0; "nan" and "inf" are not numbers of anything.
-    double PositiveValue() {
+    // The value as a number above 0, and at most `max` when one is given; "nan" and "inf" are not
+    // numbers of anything.
+    double PositiveValue(std::optional<double> max = std::nullopt) {
         const std::string& name = option();
         const std::string& text = Value();
         double value = 0.0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0)
-            throw std::invalid_argument(name + " expects a positive number, got '" + text + "'");
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0 ||
+            (max && value > *max)) {
+            std::ostringstream expected;
+            expected << name << " expects a positive number";
+            if (max) expected << " up to " << *max;
+            throw std::invalid_argument(expected.str() + ", got '" + text + "'");
+        }
         return value;
     }
 

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "frontend/sdl/frame_pacer.hpp"
 #include "frontend/sdl/sdl_audio.hpp"
 #include "frontend/sdl/sdl_window.hpp"
 
@@ -24,6 +26,29 @@ WindowOptions ToWindow(const HostOptions& options, bool offscreen) {
     return window;
 }
 
+// SDL's high-resolution counter: whole milliseconds would make a 60th of a second 16 or 17 of them.
+class PerformanceClock final : public FramePacer::Clock {
+public:
+    double Now() override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - _start) / static_cast<double>(_frequency);
+    }
+    // Finer than SDL_Delay's whole milliseconds.
+    void Sleep(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+private:
+    Uint64 _start = SDL_GetPerformanceCounter();
+    Uint64 _frequency = SDL_GetPerformanceFrequency();
+};
+
+// A refresh of the display the window opened on; a 60th of a second when it tells none.
+double RefreshSeconds(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
 }  // namespace
 
 std::optional<std::string> NoDisplayReason() {
@@ -40,20 +65,17 @@ std::optional<std::string> NoDisplayReason() {
 void PlayInWindow(ember::World& world, const HostOptions& options) {
     SdlWindow window(ToWindow(options, false), world.log);
     std::unique_ptr<SdlAudioOutput> audio = SdlAudioOutput::Open(options.soundsDir, world.log);
-    constexpr Uint64 kFrameMs = 16;  // paces the software renderer, which has no vertical sync
     const auto frame = [&](float delta) {
         world.Tick(delta);
         if (audio) audio->Update(world);
         if (options.afterFrame) options.afterFrame();
     };
-    Uint64 last = SDL_GetTicks64();
+    PerformanceClock clock;
+    FramePacer pacer(clock, RefreshSeconds(window.sdlWindow()));
     double owed = 0.0;  // real seconds not yet played as fixed frames
     // The game's own quit (the menu's quit button) ends the loop as closing the window does.
     while (!world.quitRequested() && window.ProcessEvents(world)) {
-        const Uint64 now = SDL_GetTicks64();
-        // A long stall (a dragged window, a breakpoint) plays on as one short frame.
-        const float delta = std::clamp(static_cast<float>(now - last) / 1000.0f, 0.001f, 0.1f);
-        last = now;
+        const float delta = static_cast<float>(pacer.BeginFrame());
         if (options.fixedFrameSeconds) {
             owed += delta;
             // Inputs come between frames only, as a replay gives them.
@@ -65,10 +87,7 @@ void PlayInWindow(ember::World& world, const HostOptions& options) {
             frame(delta);
         }
         window.Present(world);
-        if (window.softwareRenderer()) {
-            const Uint64 spent = SDL_GetTicks64() - now;
-            if (spent < kFrameMs) SDL_Delay(static_cast<Uint32>(kFrameMs - spent));
-        }
+        pacer.EndFrame();
     }
     world.PlatformPause();
 }

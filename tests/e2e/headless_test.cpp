@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/headless.hpp"
 #include "tests/support/shell.hpp"
 
 namespace {
@@ -74,6 +77,20 @@ TEST(Headless, ALongGameGoesFromTheMenuThroughARunAndAFallIntoTheNextRun) {
 
     ASSERT_GE(lastRunDistances.size(), 2u);
     EXPECT_GT(lastRunDistances.back(), lastRunDistances.front()) << "the run after the fall stands still";
+}
+
+// Paced to the wall clock, frames keep coming one by one at 60 a second however long the game has
+// been left running (20 million frames are 92 hours), and the last is due when the wall clock says.
+TEST(Headless, RealTimeFramesStayEvenlySpacedAfterDaysOfPlay) {
+    constexpr float kFrame = emberpath::app::HeadlessPlay::kFrameSeconds;
+    const auto due = [](std::uint64_t frame) { return emberpath::app::FrameDeadline(frame, kFrame); };
+    for (const std::uint64_t first : {std::uint64_t{1}, std::uint64_t{20'000'000}}) {
+        SCOPED_TRACE(first);
+        for (std::uint64_t frame = first; frame < first + 600; ++frame)
+            ASSERT_NEAR(static_cast<double>((due(frame + 1) - due(frame)).count()), kFrame * 1e9, 1.0)
+                << "after frame " << frame;
+        EXPECT_NEAR(std::chrono::duration<double>(due(first)).count(), static_cast<double>(first) * kFrame, 1e-6);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "frontend/front_end.hpp"
+#include "frontend/window_module.hpp"
 #include "tests/support/driver_process.hpp"
 #include "tests/support/shell.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -66,6 +69,60 @@ TEST(WindowModule, WithoutItsModuleTheProgramPlaysHeadlessAndRefusesTheRest) {
     EXPECT_EQ(refused["ok"], false);
     EXPECT_NE(refused.dump().find(missing), std::string::npos) << refused;
     EXPECT_EQ(driver.Ask(R"({"cmd":"advance","seconds":1})")["ok"], true);
+}
+
+// The real module with its build id changed, as an older build of it would have another.
+void CopyAsOfAnotherBuild(const fs::path& module, const fs::path& copy, const std::string& otherId) {
+    std::ifstream in(module, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string ours(emberpath::frontend::BuildId());
+    ASSERT_EQ(otherId.size(), ours.size());
+    std::size_t found = 0;
+    for (std::size_t at = bytes.find(ours); at != std::string::npos; at = bytes.find(ours, at + 1), ++found)
+        bytes.replace(at, ours.size(), otherId);
+    ASSERT_GT(found, 0u) << "no build id in " << module;
+    std::ofstream(copy, std::ios::binary) << bytes;
+}
+
+TEST(WindowModule, AModuleOfAnotherBuildBesideTheProgramIsRefusedNamingBothBuilds) {
+    const std::string ours(emberpath::frontend::BuildId());
+    const std::string other = ours.front() == '0' ? "1111111111111111" : "0000000000000000";
+    const std::string table = std::to_string(sizeof(emberpath::frontend::FrontEnd));
+    const std::string grown = std::to_string(sizeof(emberpath::frontend::FrontEnd) + 8);
+    struct Case {
+        const char* what;
+        std::string reason;  // after the module's path
+    };
+    for (const Case& stale : {
+             Case{"another build", " comes from build " + other + ", this program from build " + ours},
+             Case{"before build ids", " comes from a build without a build id, this program from build " + ours},
+             Case{"another table", " comes from build " + ours + " with a table of " + grown +
+                                       " bytes, this program from build " + ours + " with one of " + table},
+         }) {
+        SCOPED_TRACE(stale.what);
+        const fs::path folder = ember::testing::MakeTempFolder("window-module-stale");
+        fs::copy_file(EMBERPATH_BINARY, folder / "emberpath");
+        const fs::path module = folder / "emberpath-window.so";
+        const std::string what = stale.what;
+        if (what == "another build")
+            CopyAsOfAnotherBuild(fs::path(EMBERPATH_BINARY).parent_path() / "emberpath-window.so", module, other);
+        else
+            fs::copy_file(what == "before build ids" ? WINDOW_MODULE_BEFORE_BUILD_IDS : WINDOW_MODULE_OTHER_TABLE,
+                          module);
+        const std::string game =
+            HomeIn(folder) + (folder / "emberpath").string() + " --memory-prefs --data " EMBERPATH_SOURCE_DIR "/data ";
+        const std::string refused =
+            "emberpath: the window module cannot be loaded (" + module.string() + stale.reason + "); build it again";
+
+        // The window, and a picture.
+        for (const std::string& options : {std::string(), "--screenshot " + (folder / "shot.png").string() + " --after 1"}) {
+            SCOPED_TRACE(options);
+            const emberpath::testing::ShellRun run = RunShell(game + options + " < /dev/null 2>&1");
+            EXPECT_EQ(run.status, 3) << run.output;
+            EXPECT_NE(run.output.find(refused), std::string::npos) << run.output;
+        }
+        EXPECT_FALSE(fs::exists(folder / "shot.png"));
+    }
 }
 
 }  // namespace

@@ -25,13 +25,17 @@ bool IsPng(const std::filesystem::path& file, int width, int height) {
 }
 
 TEST(Commands, ScreenshotPlaysThatLongAndWritesAPngWithNoDisplay) {
-    const std::filesystem::path file = TempFile("command_shot.png");
-    std::filesystem::remove(file);
-    const ShellRun run = RunShell(kNoDisplay + kGame + " --screenshot " + file.string() +
-                                  " --after 4 --autoplay --size 360x640 2>/dev/null");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "screenshot written: " + file.string() + "\n");
-    EXPECT_TRUE(IsPng(file, 360, 640));
+    // Up to the longest time it takes: an hour of play.
+    for (const char* after : {"4", "3600"}) {
+        SCOPED_TRACE(after);
+        const std::filesystem::path file = TempFile("command_shot.png");
+        std::filesystem::remove(file);
+        const ShellRun run = RunShell(kNoDisplay + kGame + " --screenshot " + file.string() + " --after " + after +
+                                      " --autoplay --size 360x640 2>/dev/null");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, "screenshot written: " + file.string() + "\n");
+        EXPECT_TRUE(IsPng(file, 360, 640));
+    }
 }
 
 // A data folder copied anywhere ("cp -r data my-data") is drawn with the game's own pictures: no
@@ -90,6 +94,10 @@ TEST(Commands, PictureOptionsAreCheckedBeforeAnythingStarts) {
     };
     for (const Case& c : {Case{"--screenshot x.png", "--screenshot needs --after SECONDS"},
                           Case{"--after 3", "--after belongs to --screenshot FILE"},
+                          Case{"--screenshot x.png --after 3601",
+                               "--after expects a positive number up to 3600, got '3601'"},
+                          Case{"--screenshot x.png --after 1e300", "--after expects a positive number up to 3600"},
+                          Case{"--screenshot x.png --after nan", "--after expects a positive number up to 3600, got 'nan'"},
                           Case{"--size 20x30", "--size expects WIDTHxHEIGHT"},
                           Case{"--size 540", "--size expects WIDTHxHEIGHT"}}) {
         const ShellRun run = RunShell(kGame + " " + c.args + " 2>&1");
