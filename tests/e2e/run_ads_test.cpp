@@ -369,7 +369,8 @@ TEST_P(AdFlow, EndsPaidOrWithTheNoticeNeverStuck) {
         EXPECT_FALSE(Paid());
     }
     // The ads closed unwatched pay nothing; the one that paid counts once.
-    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], row.end == Seen::Paid ? json(1) : json(nullptr));
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"],
+              row.end == Seen::Paid ? json(1) : json(nullptr));
 }
 
 std::vector<AdFlowCase> AdFlowCases() {

@@ -159,7 +159,8 @@ TEST_F(RewardedAdsControllerTest, AFailedShowLoadsAFreshAdAndTellsTheLatestActio
     service->last().loaded = false;
     Logged();
     service->last().on.failedToShow({"scripted to fail"});
-    EXPECT_EQ(Logged(), std::vector<std::string>{"HandleRewardedAdFailedToShow event received with message: scripted to fail"});
+    EXPECT_EQ(Logged(), std::vector<std::string>{
+                            "HandleRewardedAdFailedToShow event received with message: scripted to fail"});
     ASSERT_EQ(service->ads.size(), 3u);
     EXPECT_EQ(service->last().loads, 1);
     EXPECT_EQ(first, 0);
