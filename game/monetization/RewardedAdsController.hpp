@@ -50,7 +50,8 @@ protected:
     void OnStart() override;
 
 private:
-    // What the current ad was last asked and has not answered yet.
+    // What the current ad was last asked and has not answered yet: its load, its show, or, once
+    // opened, its close.
     enum class Pending { Nothing, Load, Show, Watch };
 
     void LoadAd();
