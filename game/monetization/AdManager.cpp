@@ -102,8 +102,14 @@ void AdManager::WatchAd(void (AdManager::*reward)()) {
         SetActive(noAdWindow, true);
         return;
     }
-    ads->SubscribeOnReward([self = ember::Ref<AdManager>(this), reward] {
+    const ember::Ref<AdManager> self(this);
+    ads->SubscribeOnReward([self, reward] {
         if (AdManager* manager = self.Get()) (manager->*reward)();
+    });
+    // The show used the ad up and a fresh one is on its way: the player is told, as when none was
+    // ready, instead of being left before a window that did nothing.
+    ads->SubscribeOnShowFailed([self] {
+        if (AdManager* manager = self.Get()) SetActive(manager->noAdWindow, true);
     });
     ads->ShowAd();
 }

@@ -70,7 +70,8 @@ private:
     // Real time: the payment lands half a second after the reward, paused or not.
     ember::Routine RewardWithDelayGemsForAd();
     ember::Routine RewardWithDelayQuest();
-    // Shows an ad whose reward is the given action of this manager, or the no-ad notice.
+    // Shows an ad whose reward is the given action of this manager, or the no-ad notice: at once
+    // when none is ready, or when the show fails.
     void WatchAd(void (AdManager::*reward)());
 };
 

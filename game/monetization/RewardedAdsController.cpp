@@ -24,6 +24,7 @@ void RewardedAdsController::LoadAd() {
     ember::RewardedAdService* service = world().services.rewardedAds.get();
     if (!service) {
         rewardedAd.reset();
+        _pending = Pending::Nothing;
         return;
     }
     // The handlers hold the controller by reference, so an ad outliving its scene calls nothing.
@@ -48,27 +49,54 @@ void RewardedAdsController::LoadAd() {
     on.closed = [self] {
         if (self) self->HandleRewardedAdClosed();
     };
+    // Before the call, in case a provider answers from inside it.
+    _pending = Pending::Load;
     rewardedAd->Load();
 }
 
+void RewardedAdsController::TryLoadNewAd() {
+    if (_pending != Pending::Nothing || IsAdAvailable()) return;
+    LoadAd();
+}
+
 void RewardedAdsController::ShowAd() {
-    if (IsAdAvailable()) rewardedAd->Show();
+    if (!IsAdAvailable()) return;
+    _pending = Pending::Show;
+    rewardedAd->Show();
 }
 
 void RewardedAdsController::SubscribeOnReward(std::function<void()> action) { rewardEvent = std::move(action); }
 
+void RewardedAdsController::SubscribeOnShowFailed(std::function<void()> action) {
+    showFailedEvent = std::move(action);
+}
+
 bool RewardedAdsController::IsAdAvailable() const { return rewardedAd && rewardedAd->IsLoaded(); }
 
-void RewardedAdsController::HandleRewardedAdLoaded() { world().log.Info("HandleRewardedAdLoaded event received"); }
+void RewardedAdsController::HandleRewardedAdLoaded() {
+    if (_pending == Pending::Load) _pending = Pending::Nothing;
+    world().log.Info("HandleRewardedAdLoaded event received");
+}
 
 void RewardedAdsController::HandleRewardedAdFailedToLoad(const ember::AdError& error) {
+    if (_pending == Pending::Load) _pending = Pending::Nothing;
     world().log.Info("HandleRewardedAdFailedToLoad event received with message: " + error.message);
 }
 
-void RewardedAdsController::HandleRewardedAdOpening() { world().log.Info("HandleRewardedAdOpening event received"); }
+void RewardedAdsController::HandleRewardedAdOpening() {
+    if (_pending == Pending::Show) _pending = Pending::Watch;
+    world().log.Info("HandleRewardedAdOpening event received");
+}
 
+// A show that failed has used the ad up: without a fresh load and a word to the player, the next
+// tap would find no ad and the one before would have done nothing he could see. A failure heard
+// once the ad is on screen, or with no show asked, changes nothing.
 void RewardedAdsController::HandleRewardedAdFailedToShow(const ember::AdError& error) {
     world().log.Info("HandleRewardedAdFailedToShow event received with message: " + error.message);
+    if (_pending != Pending::Show) return;
+    LoadAd();
+    // A copy, as for the reward.
+    if (const std::function<void()> action = showFailedEvent) action();
 }
 
 void RewardedAdsController::HandleRewardedAdClosed() {
@@ -94,6 +122,7 @@ void RewardedAdsController::Describe(ember::Inspector& inspector) {
     inspector.Field("rewardedAd", rewardedAd ? nlohmann::json(rewardedAd->IsLoaded() ? "loaded" : "not loaded")
                                              : nlohmann::json(nullptr));
     inspector.Field("rewardEvent", static_cast<bool>(rewardEvent));
+    inspector.Field("showFailedEvent", static_cast<bool>(showFailedEvent));
     inspector.Field("IsAdAvailable", IsAdAvailable());
     inspector.Operation("ShowAd", [this] { ShowAd(); });
     inspector.Operation("TryLoadNewAd", [this] { TryLoadNewAd(); });

@@ -1,17 +1,23 @@
 // The run's ads through the driver, as an outside test suite plays them. The fall: the window over
 // the fallen hero, an ad watched to the end, the hero up with the boost and the run going on; the
 // second fall, and giving up, back to the menu; no ad ready, and asking again. The stones offer
-// after a stage: paid, or declined through its leave animation.
+// after a stage: paid, or declined through its leave animation. Both windows, with each outcome of
+// the ad, played by a player who answers the no-ad notice in each way: paid or told, never stuck.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/world.hpp"
+#include "frontend/sdl/player_input.hpp"
 #include "scenes/bootstrap.hpp"
 #include "tests/support/launch.hpp"
 #include "tools/driver/driver.hpp"
@@ -75,7 +81,7 @@ protected:
     std::string Label(const std::string& path) {
         return Ask({{"cmd", "get"}, {"component", "Text"}, {"path", path}, {"field", "text"}})["value"];
     }
-    void Script(const json& next) { Ask({{"cmd", "ads"}, {"next", next}, {"latency", 0.2}}); }
+    void Script(const json& next, double latency = 0.2) { Ask({{"cmd", "ads"}, {"next", next}, {"latency", latency}}); }
     // Plays until the test holds, a quarter second at a time.
     template <class Test>
     bool PlayUntil(Test test, double maxSeconds) {
@@ -86,10 +92,10 @@ protected:
         return test();
     }
     // From launch into a run whose ads do what the script says.
-    void StartRun(const json& ads) {
+    void StartRun(const json& ads, double latency = 0.2) {
         ASSERT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 10.0));
         Advance(2.0);  // the menu's own ad is answered, so that the script is the run's
-        Script(ads);
+        Script(ads, latency);
         Tap("Menu/Canvas/PlayButton");
         ASSERT_TRUE(PlayUntil([&] { return Scene() == "Game"; }, 5.0));
     }
@@ -104,6 +110,27 @@ protected:
             120.0))
             << "the hero never fell";
     }
+    // A hero of the top levels, who fells the first boss soon.
+    void StoreStrongHero() {
+        for (const char* stat : {"Health", "Damage", "Armor"}) {
+            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Value"}, {"int", 0}});
+            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Lvl"}, {"int", 20}});
+        }
+    }
+    // Takes the relic the boss gives and leaves the shop, until the first stage is over.
+    void PlayToStageEnd() {
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                for (const char* control : {"Game/Canvas/ShopPanel/LeaveButton", "Game/Canvas/RelicWindow/Card/CloseButton"})
+                    if (Active(control)) driver->Handle({{"cmd", "tap"}, {"path", control}});
+                return Active(kStageWindow);
+            },
+            300.0))
+            << "the first stage never ended";
+    }
+    int Stones() { return Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"]; }
+
+    static constexpr const char* kStageWindow = "Game/Canvas/StageAdWindow";
 
     std::unique_ptr<ember::World> world;
     std::unique_ptr<tools::Driver> driver;
@@ -214,29 +241,10 @@ TEST_F(Fall, ARunPastTheDistanceMakesTheFreeGemsClaimable) {
     EXPECT_EQ(Label(screen + "StonesText"), std::to_string(stones + 20));
 }
 
-// A hero of the top levels, with stamina for a long run, who fells the first boss soon.
+// A strong hero with stamina for a long run.
 class StageOffer : public RunAds {
 protected:
-    StageOffer() : RunAds(100) {
-        for (const char* stat : {"Health", "Damage", "Armor"}) {
-            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Value"}, {"int", 0}});
-            Ask({{"cmd", "prefs.set"}, {"key", std::string(stat) + "Lvl"}, {"int", 20}});
-        }
-    }
-    // Takes the relic the boss gives and leaves the shop, until the first stage is over.
-    void PlayToStageEnd() {
-        ASSERT_TRUE(PlayUntil(
-            [&] {
-                for (const char* control : {"Game/Canvas/ShopPanel/LeaveButton", "Game/Canvas/RelicWindow/Card/CloseButton"})
-                    if (Active(control)) driver->Handle({{"cmd", "tap"}, {"path", control}});
-                return Active(kStageWindow);
-            },
-            300.0))
-            << "the first stage never ended";
-    }
-    int Stones() { return Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"]; }
-
-    static constexpr const char* kStageWindow = "Game/Canvas/StageAdWindow";
+    StageOffer() : RunAds(100) { StoreStrongHero(); }
 };
 
 TEST_F(StageOffer, APaidAdAddsDoubleStonesAndPlayGoesOn) {
@@ -266,6 +274,150 @@ TEST_F(StageOffer, DecliningPlaysTheWindowOutAndResumes) {
     EXPECT_EQ(Static("Time.timeScale"), 1.0);
     EXPECT_EQ(Stones(), stones);
 }
+
+// The ad flow as a player meets it, in both windows: the run's ad does one thing (fails to load,
+// fails to show, is closed, is watched) and the ads after it pay. The player taps Watch, plays on,
+// and answers what he sees: the ad on screen he watches; the no-ad notice he answers with the row's
+// control, at once, and taps Watch a quarter second later, or, with Watch, leaves standing. Every
+// tap of Watch must show something within two seconds, and the row must end paid or with the
+// notice. The ads load in a second, longer than the player's round, so that a Try again which
+// restarted the load would never let one arrive.
+enum class AdWindow { Fall, Stage };
+enum class Control { Watch, TryAgain, Esc };
+enum class Seen { Nothing, Ad, Closed, Notice, Paid };  // Closed: an ad came and went, unpaid
+
+std::ostream& operator<<(std::ostream& out, Seen seen) {
+    constexpr const char* kNames[] = {"nothing", "the ad on screen", "the ad gone unpaid", "the notice", "paid"};
+    return out << kNames[static_cast<int>(seen)];
+}
+
+struct AdFlowCase {
+    AdWindow window;
+    const char* outcome;
+    Control control;
+    Seen end;
+};
+
+std::ostream& operator<<(std::ostream& out, const AdFlowCase& c) {
+    return out << (c.window == AdWindow::Fall ? "fall" : "stage") << '/' << c.outcome << '/'
+               << (c.control == Control::Watch ? "Watch" : c.control == Control::TryAgain ? "TryAgain" : "Esc");
+}
+
+class AdFlow : public ::testing::WithParamInterface<AdFlowCase>, public RunAds {
+protected:
+    AdFlow() : RunAds(GetParam().window == AdWindow::Fall ? 10 : 100) {
+        if (GetParam().window == AdWindow::Stage) StoreStrongHero();
+    }
+
+    // From launch to the open window, the run's first ad doing what the row says.
+    void OpenWindow() {
+        StartRun({GetParam().outcome, "earn", "earn", "earn"}, 1.0);
+        if (GetParam().window == AdWindow::Fall) {
+            PlayToFall();
+            ASSERT_TRUE(Active(kWindow));
+        } else {
+            PlayToStageEnd();
+            stonesBefore = Stones();
+        }
+        Ask({{"cmd", "log"}});
+    }
+    std::string Watch() const {
+        return GetParam().window == AdWindow::Fall ? kWatch : "Game/Canvas/StageAdWindow/Card/WatchButton";
+    }
+    bool Paid() {
+        if (GetParam().window == AdWindow::Fall) return Static("EventManager.IsGameOver") == false;
+        return !Active(kStageWindow) && Stones() == stonesBefore + 10;
+    }
+    // Reads the log for the ad going on and off the screen.
+    void ReadLog() {
+        const json answer = Ask({{"cmd", "log"}});
+        for (const json& line : answer["lines"]) {
+            if (line["text"] == "HandleRewardedAdOpening event received") ++opened;
+            if (line["text"] == "HandleRewardedAdClosed event received") ++closed;
+        }
+    }
+    Seen Look() {
+        ReadLog();
+        if (Paid()) return Seen::Paid;
+        if (Active(kNoAd)) return Seen::Notice;
+        if (opened > closed) return Seen::Ad;
+        if (opened > openedAtTap) return Seen::Closed;
+        return Seen::Nothing;
+    }
+    // Frame by frame, until the player sees something other than `still`.
+    Seen FramesUntilSeen(Seen still, double maxSeconds) {
+        for (int frame = 0; frame < maxSeconds * 60; ++frame) {
+            if (const Seen seen = Look(); seen != still) return seen;
+            Ask({{"cmd", "frames"}, {"count", 1}});
+        }
+        return Look();
+    }
+    void AnswerNotice(Control control) {
+        if (control == Control::TryAgain) Tap("Game/Canvas/NoAdWindow/Card/ReloadButton");
+        else frontend::ApplyInput(*world, frontend::PlayerInput(frontend::PlayerInput::Kind::Back));
+        Ask({{"cmd", "frames"}, {"count", 1}});
+    }
+    // Plays the window until it is paid, the notice stays, or a tap of Watch shows nothing.
+    Seen PlayTheWindow(Control control) {
+        for (int round = 0; round < 60; ++round) {
+            openedAtTap = opened;
+            Tap(Watch());
+            Seen seen = FramesUntilSeen(Seen::Nothing, 2.0);
+            if (seen == Seen::Nothing) {
+                ADD_FAILURE() << "round " << round << ": Watch showed nothing for two seconds";
+                return seen;
+            }
+            if (seen == Seen::Ad) seen = FramesUntilSeen(Seen::Ad, 10.0);
+            if (seen == Seen::Paid) return seen;
+            if (seen == Seen::Notice) {
+                if (control == Control::Watch) return seen;
+                AnswerNotice(control);
+                EXPECT_FALSE(Active(kNoAd)) << "round " << round << ": the notice stayed";
+                Advance(0.25);
+            }
+        }
+        return Look();
+    }
+
+    int stonesBefore = 0;
+    int opened = 0, closed = 0, openedAtTap = 0;
+};
+
+TEST_P(AdFlow, EndsPaidOrWithTheNoticeNeverStuck) {
+    OpenWindow();
+    if (HasFatalFailure()) return;
+    const AdFlowCase& row = GetParam();
+    const Seen end = PlayTheWindow(row.control);
+    EXPECT_EQ(end, row.end);
+    if (row.end == Seen::Notice) {
+        EXPECT_FALSE(Paid());
+    }
+    // The ads closed unwatched pay nothing; the one that paid counts once.
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"],
+              row.end == Seen::Paid ? json(1) : json(nullptr));
+}
+
+std::vector<AdFlowCase> AdFlowCases() {
+    std::vector<AdFlowCase> cases;
+    for (const AdWindow window : {AdWindow::Fall, AdWindow::Stage})
+        for (const char* outcome : {"fail-load", "fail-show", "close", "earn"})
+            for (const Control control : {Control::Watch, Control::TryAgain, Control::Esc}) {
+                // Left standing, the notice is where a player who met no ready ad stays.
+                const bool told = control == Control::Watch && std::string(outcome) != "earn";
+                cases.push_back({window, outcome, control, told ? Seen::Notice : Seen::Paid});
+            }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowOutcomeControl, AdFlow, ::testing::ValuesIn(AdFlowCases()),
+                         [](const ::testing::TestParamInfo<AdFlowCase>& info) {
+                             std::ostringstream name;
+                             name << info.param;
+                             std::string text = name.str();
+                             for (char& c : text)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return text;
+                         });
 
 }  // namespace
 }  // namespace emberpath

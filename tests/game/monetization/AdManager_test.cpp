@@ -136,10 +136,11 @@ TEST_F(GameplayAds, OneResurrectionARunThenTheFallEndsIt) {
     EXPECT_EQ(resurrected.count(), 1);
 }
 
-// Both watch controls, with no ad ready: only the notice; its button asks for a fresh ad.
+// Both watch controls, with the ad failed to load: only the notice; its button asks for a fresh ad.
 TEST_F(GameplayAds, WithNoAdReadyTheNoticeShowsAndNothingIsCounted) {
     Frames(1);
     for (void (AdManager::*watch)() : {&AdManager::PlayAds, &AdManager::PlayRessurectAds}) {
+        service->last().on.failedToLoad({"no fill"});
         (manager->*watch)();
         EXPECT_TRUE(Open(manager->noAdWindow));
         EXPECT_EQ(service->last().shows, 0);
@@ -150,6 +151,46 @@ TEST_F(GameplayAds, WithNoAdReadyTheNoticeShowsAndNothingIsCounted) {
     }
     EXPECT_EQ(manager->_magicStonesAdTimesLeftToWatch, 10);
     EXPECT_EQ(manager->_ressurectionAdTimesLeftToWatch, 1);
+    EXPECT_FALSE(world->prefs().HasKey("MagicStones"));
+}
+
+// The notice's button while the ad is still on its way, or became ready behind the notice: the
+// notice goes and the ad is kept, so that asking again never restarts the wait.
+TEST_F(GameplayAds, TryAgainKeepsAnAdOnItsWayOrReady) {
+    Frames(1);
+    manager->PlayRessurectAds();
+    ASSERT_TRUE(Open(manager->noAdWindow));
+    manager->NoAdWindowButtonHandler();
+    EXPECT_FALSE(Open(manager->noAdWindow));
+    manager->PlayRessurectAds();
+    service->last().loaded = true;
+    manager->NoAdWindowButtonHandler();
+    EXPECT_EQ(service->ads.size(), 1u) << "the ad was thrown away";
+    manager->PlayRessurectAds();
+    Earn();
+    EXPECT_EQ(manager->_ressurectionAdTimesLeftToWatch, 0);
+}
+
+// Every watch control, the menu's too: a show that fails brings the notice at once, pays and counts
+// nothing, and a fresh ad is already loading.
+TEST_F(GameplayAds, AFailedShowBringsTheNoticeAndAFreshAd) {
+    for (void (AdManager::*watch)() :
+         {&AdManager::PlayAds, &AdManager::PlayRessurectAds, &AdManager::PlayGemsForAd, &AdManager::PlayAdsForQuest}) {
+        LoadAd();
+        (manager->*watch)();
+        testing::FakeAd& shown = service->last();
+        ASSERT_EQ(shown.shows, 1);
+        shown.loaded = false;
+        shown.on.failedToShow({"scripted to fail"});
+        EXPECT_TRUE(Open(manager->noAdWindow));
+        EXPECT_NE(&service->last(), &shown) << "no fresh ad";
+        EXPECT_EQ(service->last().loads, 1);
+        manager->NoAdWindowButtonHandler();
+        EXPECT_FALSE(Open(manager->noAdWindow));
+    }
+    EXPECT_EQ(manager->_magicStonesAdTimesLeftToWatch, 10);
+    EXPECT_EQ(manager->_ressurectionAdTimesLeftToWatch, 1);
+    Frames(60);
     EXPECT_FALSE(world->prefs().HasKey("MagicStones"));
 }
 

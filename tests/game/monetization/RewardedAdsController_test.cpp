@@ -111,6 +111,62 @@ TEST_F(RewardedAdsControllerTest, ShowsOnlyALoadedAd) {
     EXPECT_EQ(service->last().shows, 1);
 }
 
+// Asking again loads afresh only when the ad failed to load or is used up; an ad on its way, ready
+// or on screen is kept.
+TEST_F(RewardedAdsControllerTest, TryLoadNewAdKeepsAnAdOnItsWayReadyOrOnScreen) {
+    RewardedAdsController& controller = Controller();
+    const auto tryAgain = [&] {
+        controller.TryLoadNewAd();
+        return service->ads.size();
+    };
+    EXPECT_EQ(tryAgain(), 1u) << "on its way";
+    service->last().loaded = true;
+    service->last().on.loaded();
+    EXPECT_EQ(tryAgain(), 1u) << "ready";
+    controller.ShowAd();
+    service->last().loaded = false;
+    EXPECT_EQ(tryAgain(), 1u) << "asked to show";
+    service->last().on.opening();
+    EXPECT_EQ(tryAgain(), 1u) << "on screen";
+    service->last().on.closed();
+    EXPECT_EQ(tryAgain(), 2u) << "the close's own load, on its way";
+    service->last().on.failedToLoad({"no fill"});
+    EXPECT_EQ(tryAgain(), 3u) << "failed to load";
+    EXPECT_EQ(service->last().loads, 1);
+}
+
+// A show that fails loads a fresh ad and runs the latest failure action, once; a failure heard with
+// no show asked, or once the ad is on screen, only logs.
+TEST_F(RewardedAdsControllerTest, AFailedShowLoadsAFreshAdAndTellsTheLatestAction) {
+    RewardedAdsController& controller = Controller();
+    int first = 0, second = 0;
+    controller.SubscribeOnShowFailed([&] { ++first; });
+    controller.SubscribeOnShowFailed([&] { ++second; });
+    service->last().on.failedToShow({"not loaded"});
+    EXPECT_EQ(service->ads.size(), 1u);
+
+    service->last().loaded = true;
+    controller.ShowAd();
+    service->last().on.opening();
+    service->last().on.failedToShow({"late"});
+    EXPECT_EQ(service->ads.size(), 1u) << "the ad on screen was dropped";
+    service->last().on.closed();
+    ASSERT_EQ(service->ads.size(), 2u);
+    EXPECT_EQ(second, 0);
+
+    service->last().loaded = true;
+    controller.ShowAd();
+    service->last().loaded = false;
+    Logged();
+    service->last().on.failedToShow({"scripted to fail"});
+    EXPECT_EQ(Logged(), std::vector<std::string>{
+                            "HandleRewardedAdFailedToShow event received with message: scripted to fail"});
+    ASSERT_EQ(service->ads.size(), 3u);
+    EXPECT_EQ(service->last().loads, 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(RewardedAdsControllerTest, ASecondControllerStandsAsideAndNeverLoads) {
     RewardedAdsController& first = Controller("First");
     RewardedAdsController& second = Controller("Second");
