@@ -2,6 +2,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/driver_host.hpp"
 #include "app/export_analytics.hpp"
@@ -21,6 +22,22 @@ namespace {
 
 using namespace emberpath;
 
+// The folder of the store that is played: the log and the F12 screenshots are kept beside it.
+std::filesystem::path StoreFolder(const app::Options& options) {
+    const std::filesystem::path store = options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath());
+    return store.has_parent_path() ? store.parent_path() : std::filesystem::path(".");
+}
+
+// The log's first line of a launch: what was started, how, and on which store.
+std::string LaunchLine(const std::vector<std::string>& args, const app::Options& options) {
+    std::string line = "emberpath " EMBERPATH_VERSION " started:";
+    for (const std::string& arg : args) line += " " + arg;
+    if (args.empty()) line += " (no option)";
+    line += "; store " + (options.launch.memoryPrefs ? std::string("in memory")
+                                                      : options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath()).string());
+    return line;
+}
+
 frontend::HostOptions HostOptionsFor(const app::Options& options) {
     const std::filesystem::path assets =
         options.launch.assetsDir.empty() ? scenes::DefaultAssetsDir() : options.launch.assetsDir;
@@ -30,7 +47,7 @@ frontend::HostOptions HostOptionsFor(const app::Options& options) {
     host.software = options.software;
     host.spritesDir = assets / "sprites";
     host.soundsDir = assets / "sounds";
-    host.screenshotsDir = ember::SqlitePrefs::DefaultPath().parent_path() / "screenshots";
+    host.screenshotsDir = StoreFolder(options) / "screenshots";
     return host;
 }
 
@@ -78,8 +95,9 @@ void SayNoWindow(const std::string& reason) {
 int main(int argc, char** argv) {
     using namespace emberpath;
     app::Options options;
+    const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        options = app::ParseOptions({argv + 1, argv + argc});
+        options = app::ParseOptions(args);
     } catch (const std::invalid_argument& error) {
         std::cerr << "emberpath: " << error.what() << "\n" << app::Usage();
         return 2;
@@ -125,7 +143,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<ember::World> world;
     // In driver mode the log is read through the "log" request instead.
     options.launch.echoLog = !options.driver;
-    options.launch.logFile = ember::SqlitePrefs::DefaultPath().parent_path() / "emberpath.log";
+    // A game that saves nothing leaves no log file either, nor does one that is refused a folder
+    // for its store.
+    std::error_code noStore;
+    if (!options.launch.memoryPrefs &&
+        !std::filesystem::is_directory(options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath()), noStore))
+        options.launch.logFile = StoreFolder(options) / "emberpath.log";
+    options.launch.firstLogLine = LaunchLine(args, options);
     std::optional<app::Recorder> recorder;
     if (options.record) {
         const auto data = options.launch.dataDir.empty() ? std::nullopt

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -18,21 +19,30 @@ struct LogLine {
 
 const char* LogLevelName(LogLevel level);
 
-// One log per World. Lines go to standard error (unless silenced), to an optional file, and
-// into a buffer that tests and the driver read back. The buffer keeps the newest lines only, so
-// that a game that logs all the time and is never read does not grow without end; the file and
-// standard error get every line.
+// One log per World. Every line goes to an optional file, with its date and time, and into a
+// buffer that tests and the driver read back; warnings a player must know of are also shown on
+// standard error (unless silenced). The buffer keeps the newest lines only, so that a game that
+// logs all the time and is never read does not grow without end.
 class Log {
 public:
     // How many lines the buffer keeps.
     static constexpr std::size_t kCapacity = 10'000;
+    // A file that grows past this is moved to FILE.1 (the one before that is dropped), so that a
+    // game played for years keeps at most twice this on disk.
+    static constexpr std::uintmax_t kFileCap = 1 << 20;
 
-    void Info(std::string_view text) { Write(LogLevel::Info, text); }
-    void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-    void Write(LogLevel level, std::string_view text);
+    enum class Shown { OnStderr, InFileOnly };
+
+    void Info(std::string_view text) { Write(LogLevel::Info, text, Shown::InFileOnly); }
+    void Warning(std::string_view text) { Write(LogLevel::Warning, text, Shown::OnStderr); }
+    // A warning of the game's own bookkeeping (an event sent, a record): the log keeps it as a
+    // warning, but a player is not shown it.
+    void QuietWarning(std::string_view text) { Write(LogLevel::Warning, text, Shown::InFileOnly); }
+    void Write(LogLevel level, std::string_view text, Shown shown);
 
     void SetEcho(bool echo) { _echo = echo; }
-    // Appends to the file; a file that cannot be opened is reported once and then ignored.
+    // Appends to the file, moving it aside first when it has passed the cap; a file that cannot be
+    // opened is reported once and then ignored.
     void SetFile(const std::filesystem::path& path);
 
     // The lines kept, oldest first.
@@ -47,8 +57,12 @@ private:
     std::deque<LogLine> _lines;
     std::size_t _taken = 0;  // of _lines, from the front, already returned by TakeNew
     std::size_t _droppedUnread = 0;
+    void RotateIfFull();
+
     bool _echo = true;
+    std::filesystem::path _path;
     std::ofstream _file;
+    std::uintmax_t _fileSize = 0;
 };
 
 // The log of the World running on this thread (a process-wide fallback when none runs).
@@ -58,6 +72,7 @@ void SetCurrentLog(Log* log);
 namespace log {
 inline void Info(std::string_view text) { CurrentLog().Info(text); }
 inline void Warning(std::string_view text) { CurrentLog().Warning(text); }
+inline void QuietWarning(std::string_view text) { CurrentLog().QuietWarning(text); }
 }  // namespace log
 
 }  // namespace ember

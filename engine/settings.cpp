@@ -103,7 +103,7 @@ void ReadFile(const fs::path& file, Settings& settings, Sources& sources) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (status.type() == fs::file_type::not_found) {
-        log::Warning("no settings file at " + name + "; settings come from the environment only");
+        log::Info("no settings file at " + name + "; settings come from the environment only");
         return;
     }
     if (ec || !fs::is_regular_file(status)) {

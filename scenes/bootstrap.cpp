@@ -30,6 +30,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     auto world = std::make_unique<ember::World>();
     world->log.SetEcho(options.echoLog);
     if (options.logFile) world->log.SetFile(*options.logFile);
+    if (!options.firstLogLine.empty()) world->log.Info(options.firstLogLine);
     if (options.openPrefs) {
         world->SetPrefs(options.openPrefs());
     } else if (!options.memoryPrefs) {

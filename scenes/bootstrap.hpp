@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::filesystem::path assetsDir;  // default: DefaultAssetsDir(), the game's own
     bool echoLog = true;            // log lines also go to standard error
     std::optional<std::filesystem::path> logFile;  // and are appended to this file
+    std::string firstLogLine;  // written before anything else of the launch, when not empty
     // Where the game's clock starts (default: the system's date and time at launch); it moves
     // on with play either way.
     std::optional<ember::LocalDateTime> clockStart;

@@ -215,7 +215,7 @@ OutboxAttribution::OutboxAttribution(std::string service, std::shared_ptr<Attrib
 void OutboxAttribution::Connect(std::string_view apiKey) {
     if (!apiKey.empty() || _warnedNoKey) return;
     _warnedNoKey = true;
-    log::Warning("no API key is set for " + _service + "; its events are kept in the outbox only");
+    log::Info("no API key is set for " + _service + "; its events are kept in the outbox only");
 }
 
 void OutboxAttribution::SendEvent(std::string_view name,

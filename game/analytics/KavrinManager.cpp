@@ -66,7 +66,7 @@ void KavrinManager::SendCustomEvent(std::string_view eventName) {
     if (w.services.zentrovia)
         w.services.zentrovia->SendEvent(eventName, {{"EventName", std::string(eventName)}});
     if (kavrin) kavrin->SendEvent(eventName, {});
-    ember::log::Warning("Sending " + std::string(eventName) + " event");
+    ember::log::QuietWarning("Sending " + std::string(eventName) + " event");
 }
 
 void KavrinManager::SetUI(ember::Ref<ember::InputField> input, ember::Ref<ember::Button> button) {
@@ -90,10 +90,10 @@ void KavrinManager::SendEvent() {
     ember::World& w = world();
     if (target == "kavrin") {
         if (kavrin) kavrin->SendEvent(name, {});
-        ember::log::Warning("[Kavrin] Sending " + name + " event");
+        ember::log::QuietWarning("[Kavrin] Sending " + name + " event");
     } else if (target == "zentrovia") {
         if (w.services.zentrovia) w.services.zentrovia->SendEvent(name, {{"EventName", name}});
-        ember::log::Warning("[Zentrovia] Sending " + name + " event");
+        ember::log::QuietWarning("[Zentrovia] Sending " + name + " event");
     }
     input->SetText("");
 }

@@ -106,7 +106,7 @@ void GameManager::SetStageRecord() {
     prefs.SetInt(keys::StageRecord, _currentStageIndex);
     if (KavrinManager* analytics = KavrinManager::Instance()) {
         analytics->SendCustomEvent("stage_level_" + std::to_string(_currentStageIndex));
-        ember::log::Warning("New Stage Record event");
+        ember::log::QuietWarning("New Stage Record event");
     }
 }
 

@@ -177,9 +177,10 @@ TEST_F(AnalyticsOnDisk, AStageRecordSurvivesAKillInTheNextFrame) {
     EXPECT_NE(rows[0].id, rows[1].id);
     EXPECT_EQ(reopened->GetInt("StageRecord"), 5);
 
-    for (const fs::path& file : {store, fs::path(store.string() + "-wal"), home / "emberpath" / "emberpath.log"})
+    const fs::path log = store.parent_path() / "emberpath.log";  // beside the store
+    for (const fs::path& file : {store, fs::path(store.string() + "-wal"), log})
         EXPECT_EQ(ReadFile(file).find(kApiKey), std::string::npos) << "the key is in " << file;
-    EXPECT_NE(ReadFile(home / "emberpath" / "emberpath.log").find("kavrinApiKey from $EMBERPATH_KAVRIN_API_KEY"),
+    EXPECT_NE(ReadFile(log).find("kavrinApiKey from $EMBERPATH_KAVRIN_API_KEY"),
               std::string::npos);
 }
 

@@ -174,7 +174,7 @@ TEST(OutboxAttribution, WithNoKeyWarnsOnceAndStillRecords) {
 
     const std::vector<LogLine> lines(log.Lines().begin(), log.Lines().end());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, LogLevel::Warning);
+    EXPECT_EQ(lines[0].level, LogLevel::Info) << "a player need not be told";
     EXPECT_EQ(lines[0].text, "no API key is set for kavrin; its events are kept in the outbox only");
     EXPECT_EQ(outbox->Events().size(), 1u);
 }

@@ -36,8 +36,9 @@ const std::map<std::string, std::string> kBothEnv = {{"EMBERPATH_AD_PLACEMENT_ID
                                                      {"EMBERPATH_KAVRIN_API_KEY", kEnvKey}};
 
 const Case kCases[] = {
-    {"no file, no environment", std::nullopt, {}, "", "", "no settings file"},
-    {"no file, environment", std::nullopt, kBothEnv, kEnvPlacement, kEnvKey, "no settings file"},
+    // A new player has none: that is no warning.
+    {"no file, no environment", std::nullopt, {}, "", "", nullptr},
+    {"no file, environment", std::nullopt, kBothEnv, kEnvPlacement, kEnvKey, nullptr},
     {"file only", kGoodFile, {}, kFilePlacement, kFileKey, nullptr},
     {"environment wins over the file",
      kGoodFile,
