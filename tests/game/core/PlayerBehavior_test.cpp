@@ -364,6 +364,7 @@ struct BoostCase {
     float multiplier;
     int damageBefore, boosted;
     const char* message;
+    friend void PrintTo(const BoostCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class Boost : public Hero, public ::testing::WithParamInterface<BoostCase> {};
@@ -416,6 +417,7 @@ struct Moment {
 struct OverlapCase {
     const char* name;
     std::vector<Moment> moments;
+    friend void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BoostAndPoison : public Hero, public ::testing::WithParamInterface<OverlapCase> {};

@@ -297,6 +297,7 @@ struct PoisonResetCase {
     void (*reset)();
     bool duringThePoison;
     int damage;  // after the reset
+    friend void PrintTo(const PoisonResetCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PoisonReset : public Debuffs, public ::testing::WithParamInterface<PoisonResetCase> {};
