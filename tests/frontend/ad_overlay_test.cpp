@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return ad->IsLoaded(); }));
         ad->Show();
         ASSERT_TRUE(FramesUntil([&] { return opened == 1; }));
-        ASSERT_NE(frontend::ShowingAdProvider(*world), nullptr);
+        ASSERT_NE(ember::ShowingAdProvider(*world), nullptr);
     }
     bool FramesUntil(const std::function<bool()>& test, int bound = 1200) {
         for (int i = 0; i < bound && !test(); ++i) Frame();
@@ -55,7 +55,7 @@ TEST_F(AdOverlay, TheOverlayTakesTapsAndItsCloseControlEndsTheAdWithNoReward) {
 
     Click(frontend::AdCloseControl().center());
     ASSERT_TRUE(FramesUntil([&] { return closed == 1; }));
-    EXPECT_EQ(frontend::ShowingAdProvider(*world), nullptr);
+    EXPECT_EQ(ember::ShowingAdProvider(*world), nullptr);
     Play(6.0);  // past the countdown
     EXPECT_EQ(rewarded, 0);
     EXPECT_EQ(closed, 1);
