@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input_gate.hpp"
 #include "engine/world.hpp"
 #include "scenes/bootstrap.hpp"
 #include "tests/support/launch.hpp"
@@ -146,6 +147,54 @@ TEST_F(Fall, GivingUpGoesBackToTheMenu) {
     EXPECT_FALSE(Active(kWindow));
     EXPECT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
     EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], nullptr);
+}
+
+// Over a shown ad the driver refuses what the window drops, with the reason: Give up under the ad
+// would end the run the ad is paying for.
+TEST_F(Fall, TapsUnderTheShownAdAreRefusedAndTheAdStillStandsTheHeroUp) {
+    StartRun({"earn"});
+    PlayToFall();
+    Tap(kWatch);
+    ASSERT_TRUE(PlayUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }, 5.0));
+    const json refused = {{"ok", false}, {"error", "tap: a rewarded ad is showing; only its close control takes input"}};
+    for (const json& tap : {json{{"cmd", "tap"}, {"path", kGiveUp}}, json{{"cmd", "tap"}, {"text", "Give up"}},
+                            json{{"cmd", "tap"}, {"path", kWatch}}})
+        EXPECT_EQ(driver->Handle(tap), refused) << tap.dump();
+    Advance(0.5);
+    EXPECT_EQ(Scene(), "Game");
+    EXPECT_TRUE(Active(kWindow));
+    EXPECT_EQ(Static("EventManager.IsGameOver"), true);
+
+    ASSERT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0)) << "the ad never paid";
+    EXPECT_EQ(Hero("_currentHealth"), Hero("MaxHealth"));
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], 1);
+    Tap("Game/Canvas/HUD/PauseButton");  // the ad gone, taps reach the game again
+    EXPECT_EQ(Static("Time.timeScale"), 0.0);
+}
+
+// The driver reaches the ad's own close control, as the window's X: closed early, the ad pays
+// nothing and the window stays for another try.
+TEST_F(Fall, TheDriverTapsTheShownAdsCloseControl) {
+    StartRun({"earn", "earn"});
+    PlayToFall();
+    const json closeAd = {{"cmd", "tap"}, {"ad", "close"}};
+    EXPECT_EQ(driver->Handle(closeAd)["error"], "tap: no ad is showing, so there is no close control to tap");
+    Tap(kWatch);
+    ASSERT_TRUE(PlayUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }, 5.0));
+    EXPECT_EQ(driver->Handle({{"cmd", "tap"}, {"ad", "X"}})["error"],
+              R"(tap: "ad" takes only "close" (the shown ad's close control), not "X")");
+    Ask(closeAd);
+    EXPECT_EQ(driver->Handle(closeAd)["error"], "tap: the ad is already closing");
+    EXPECT_EQ(driver->Handle({{"cmd", "tap"}, {"path", kGiveUp}})["error"],
+              "tap: a rewarded ad is closing; nothing takes input until it has gone");
+    Advance(6.0);  // past the countdown
+    EXPECT_EQ(ember::ShowingAdProvider(*world), nullptr);
+    EXPECT_EQ(Static("EventManager.IsGameOver"), true);
+    EXPECT_TRUE(Active(kWindow));
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], nullptr);
+
+    Tap(kWatch);
+    EXPECT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0)) << "the next ad never paid";
 }
 
 // The run's first ad never loaded: the notice says so, its button asks again, and the next ad pays.
