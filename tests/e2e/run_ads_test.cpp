@@ -4,8 +4,6 @@
 // after a stage: paid, or declined through its leave animation.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,13 +13,13 @@
 #include "engine/world.hpp"
 #include "scenes/bootstrap.hpp"
 #include "tests/support/launch.hpp"
+#include "tests/support/short_winded_data.hpp"
 #include "tools/driver/driver.hpp"
 #include "tools/driver/local_ads_host.hpp"
 
 namespace emberpath {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* kWindow = "Game/Canvas/RessurectWindow";
@@ -29,27 +27,11 @@ constexpr const char* kWatch = "Game/Canvas/RessurectWindow/Card/WatchButton";
 constexpr const char* kGiveUp = "Game/Canvas/RessurectWindow/Card/DeclineButton";
 constexpr const char* kNoAd = "Game/Canvas/NoAdWindow";
 
-// The shipped data with a hero whose stamina lasts some eighteen seconds, so that a run falls soon
-// and falls again soon after its resurrection refilled it. A folder per test, since CTest runs
-// them side by side.
-fs::path ShortWindedData(int startStamina) {
-    const fs::path dir = fs::path(::testing::TempDir()) /
-                         (std::string("emberpath-short-winded-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(EMBERPATH_SOURCE_DIR "/data"))
-        if (entry.path().extension() == ".json")
-            fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
-    json hero = json::parse(std::ifstream(dir / "hero.json"));
-    hero["startStamina"] = startStamina;
-    std::ofstream(dir / "hero.json") << hero.dump(2);
-    return dir;
-}
-
 class RunAds : public ::testing::Test {
 protected:
     explicit RunAds(int startStamina = 10) {
         scenes::LaunchOptions options = testing::TestLaunch();
-        options.dataDir = ShortWindedData(startStamina);
+        options.dataDir = testing::ShortWindedData(startStamina);
         world = scenes::CreateGameWorld(options);
         tools::DriverHost host;
         host.scriptAds = tools::ScriptLocalAds(*world);
