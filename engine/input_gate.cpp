@@ -13,7 +13,8 @@ LocalAdProvider* ShowingAdProvider(const World& world) {
 std::optional<std::string> GameInputRefusal(const World& world) {
     const LocalAdProvider* ads = ShowingAdProvider(world);
     if (!ads) return std::nullopt;
-    if (ads->overlay()->ending) return "a rewarded ad is closing; nothing takes input until it has gone";
+    if (ads->overlay()->ending)
+        return "a rewarded ad is closing; nothing takes input until it has gone";
     return "a rewarded ad is showing; only its close control takes input";
 }
 

@@ -1,5 +1,7 @@
 // A window recording plays back through the input gate the window applies: what the window drops
 // under a shown ad, the replay drops too.
+#include "engine/input_gate.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 
 #include "app/recording.hpp"
 #include "app/replay.hpp"
-#include "engine/input_gate.hpp"
 #include "engine/ui.hpp"
 #include "game/core/EventManager.hpp"
 #include "tests/support/short_winded_data.hpp"
@@ -39,12 +40,15 @@ TEST(InputGate, AWindowRecordingsTapUnderTheShownAdIsDroppedAndTheAdPays) {
     settings.adFillRate = 1.0;
     replay.header.settings = tools::PlaySettings(settings);
 
-    // The moments to tap, from a first play of the same game, inputs given as the replay gives them.
+    // The moments to tap, from a first play of the same game, inputs given as the replay gives
+    // them.
     {
         EventManager::StartPlay();
-        std::unique_ptr<ember::World> world = scenes::CreateGameWorld(app::ReplayLaunch(replay.header));
+        std::unique_ptr<ember::World> world =
+            scenes::CreateGameWorld(app::ReplayLaunch(replay.header));
         const auto playUntil = [&](const std::function<bool()>& test) {
-            for (int frame = 0; frame < 60 * 60 && !test(); ++frame) world->Tick(replay.header.frameSeconds);
+            for (int frame = 0; frame < 60 * 60 && !test(); ++frame)
+                world->Tick(replay.header.frameSeconds);
             return test();
         };
         const auto tap = [&](const char* path) {
@@ -62,7 +66,8 @@ TEST(InputGate, AWindowRecordingsTapUnderTheShownAdIsDroppedAndTheAdPays) {
         tap(kWatch);
         ASSERT_TRUE(playUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }));
         tap(kGiveUp);
-        replay.entries.push_back({world->time.frameCount + 600, "end", nullptr});  // past the countdown
+        replay.entries.push_back(
+            {world->time.frameCount + 600, "end", nullptr});  // past the countdown
     }
 
     EventManager::StartPlay();

@@ -138,16 +138,20 @@ TEST_F(Fall, TapsUnderTheShownAdAreRefusedAndTheAdStillStandsTheHeroUp) {
     PlayToFall();
     Tap(kWatch);
     ASSERT_TRUE(PlayUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }, 5.0));
-    const json refused = {{"ok", false}, {"error", "tap: a rewarded ad is showing; only its close control takes input"}};
-    for (const json& tap : {json{{"cmd", "tap"}, {"path", kGiveUp}}, json{{"cmd", "tap"}, {"text", "Give up"}},
-                            json{{"cmd", "tap"}, {"path", kWatch}}})
+    const json refused = {
+        {"ok", false},
+        {"error", "tap: a rewarded ad is showing; only its close control takes input"}};
+    for (const json& tap :
+         {json{{"cmd", "tap"}, {"path", kGiveUp}}, json{{"cmd", "tap"}, {"text", "Give up"}},
+          json{{"cmd", "tap"}, {"path", kWatch}}})
         EXPECT_EQ(driver->Handle(tap), refused) << tap.dump();
     Advance(0.5);
     EXPECT_EQ(Scene(), "Game");
     EXPECT_TRUE(Active(kWindow));
     EXPECT_EQ(Static("EventManager.IsGameOver"), true);
 
-    ASSERT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0)) << "the ad never paid";
+    ASSERT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0))
+        << "the ad never paid";
     EXPECT_EQ(Hero("_currentHealth"), Hero("MaxHealth"));
     EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], 1);
     Tap("Game/Canvas/HUD/PauseButton");  // the ad gone, taps reach the game again
@@ -160,7 +164,8 @@ TEST_F(Fall, TheDriverTapsTheShownAdsCloseControl) {
     StartRun({"earn", "earn"});
     PlayToFall();
     const json closeAd = {{"cmd", "tap"}, {"ad", "close"}};
-    EXPECT_EQ(driver->Handle(closeAd)["error"], "tap: no ad is showing, so there is no close control to tap");
+    EXPECT_EQ(driver->Handle(closeAd)["error"],
+              "tap: no ad is showing, so there is no close control to tap");
     Tap(kWatch);
     ASSERT_TRUE(PlayUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }, 5.0));
     EXPECT_EQ(driver->Handle({{"cmd", "tap"}, {"ad", "X"}})["error"],
@@ -176,7 +181,8 @@ TEST_F(Fall, TheDriverTapsTheShownAdsCloseControl) {
     EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], nullptr);
 
     Tap(kWatch);
-    EXPECT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0)) << "the next ad never paid";
+    EXPECT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0))
+        << "the next ad never paid";
 }
 
 // The run's first ad never loaded: the notice says so, its button asks again, and the next ad pays.

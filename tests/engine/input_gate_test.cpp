@@ -15,7 +15,8 @@ class InputGateTest : public testing::WorldTest {
 protected:
     // A button and a text field on a canvas, and a provider whose loads answer at once.
     InputGateTest() {
-        world->services.rewardedAds = std::make_shared<LocalAdProvider>(*world, LocalAdSettings{0.0, 1.0, 1.0}, 1);
+        world->services.rewardedAds =
+            std::make_shared<LocalAdProvider>(*world, LocalAdSettings{0.0, 1.0, 1.0}, 1);
         GameObject& canvas = world->CreateObject("Canvas");
         canvas.AddComponent<Canvas>();
         button = &Widget(canvas, "Button", {0, 0, 400, 200});
@@ -65,7 +66,8 @@ TEST_F(InputGateTest, AShownAdKeepsTapsAndTypingFromTheGameAndOnlyItsCloseContro
 
     EXPECT_EQ(TapAdClose(*world), std::nullopt);
     const std::string closing = "a rewarded ad is closing; nothing takes input until it has gone";
-    EXPECT_EQ(TapControl(*button), closing) << "the ad still covers the screen until its close is heard";
+    EXPECT_EQ(TapControl(*button), closing)
+        << "the ad still covers the screen until its close is heard";
     EXPECT_EQ(TapAdClose(*world), "the ad is already closing");
 
     ASSERT_TRUE(FramesUntil([&] { return ShowingAdProvider(*world) == nullptr; }));

@@ -2,8 +2,8 @@
 // and nothing under it hears a tap, nor a press that went down on it.
 #include "frontend/sdl/sdl_ad_overlay.hpp"
 #include "tests/frontend/window_fixture.hpp"
-#include "tests/support/short_winded_data.hpp"
 #include "tests/support/sdl_events.hpp"
+#include "tests/support/short_winded_data.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -72,7 +72,8 @@ TEST_F(AdOverlay, APressOnTheAdLetGoAfterTheAdEndedTapsNothing) {
     int plays = 0;
     Object("Menu/Canvas/PlayButton").GetComponent<ember::Button>()->AddListener([&] { ++plays; });
     ShowAd();
-    const ember::Vec2 play = WindowPoint(ember::WorldRectOf(Object("Menu/Canvas/PlayButton")).center());
+    const ember::Vec2 play =
+        WindowPoint(ember::WorldRectOf(Object("Menu/Canvas/PlayButton")).center());
     ember::testing::PushMouseButton(play, true);
     ASSERT_TRUE(FramesUntil([&] { return closed == 1; }));  // held through the countdown
     ember::testing::PushMouseButton(play, false);
@@ -95,10 +96,12 @@ TEST_F(AdOverlay, GiveUpClickedUnderTheResurrectionAdDoesNothingAndTheAdPays) {
     ember::GameObject* play = ember::FindControlByText(*world, "Play");
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(ember::TapControl(*play), std::nullopt);
-    ASSERT_TRUE(FramesUntil([&] { return EventManager::IsGameOver(); }, 60 * 60)) << "the hero never fell";
+    ASSERT_TRUE(FramesUntil([&] { return EventManager::IsGameOver(); }, 60 * 60))
+        << "the hero never fell";
     const char* watch = "Game/Canvas/RessurectWindow/Card/WatchButton";
     ASSERT_TRUE(FramesUntil([&] { return Object(watch).activeInHierarchy(); }));
-    const ember::Vec2 giveUp = ember::WorldRectOf(Object("Game/Canvas/RessurectWindow/Card/DeclineButton")).center();
+    const ember::Vec2 giveUp =
+        ember::WorldRectOf(Object("Game/Canvas/RessurectWindow/Card/DeclineButton")).center();
     Click(ember::WorldRectOf(Object(watch)).center());
     ASSERT_TRUE(FramesUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }));
 
@@ -106,10 +109,12 @@ TEST_F(AdOverlay, GiveUpClickedUnderTheResurrectionAdDoesNothingAndTheAdPays) {
     Play(0.5);
     EXPECT_EQ(world->scenes.activeSceneName(), "Game");
     EXPECT_TRUE(Object("Game/Canvas/RessurectWindow").activeInHierarchy());
-    ASSERT_TRUE(FramesUntil([&] { return !EventManager::IsGameOver(); })) << "the ad never stood the hero up";
+    ASSERT_TRUE(FramesUntil([&] { return !EventManager::IsGameOver(); }))
+        << "the ad never stood the hero up";
     EXPECT_EQ(world->prefs().GetInt("WatchedAds"), 1);
     Click(ember::WorldRectOf(Object("Game/Canvas/HUD/PauseButton")).center());
-    EXPECT_EQ(static_cast<float>(world->time.timeScale), 0.0f) << "a click after the ad did not reach the game";
+    EXPECT_EQ(static_cast<float>(world->time.timeScale), 0.0f)
+        << "a click after the ad did not reach the game";
 }
 
 TEST_F(AdOverlay, EscClosesTheAdInsteadOfPausingTheRun) {

@@ -19,7 +19,8 @@ inline std::filesystem::path ShortWindedData(int startStamina) {
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(EMBERPATH_SOURCE_DIR "/data"))
         if (entry.path().extension() == ".json")
-            fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), dir / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
     nlohmann::json hero = nlohmann::json::parse(std::ifstream(dir / "hero.json"));
     hero["startStamina"] = startStamina;
     std::ofstream(dir / "hero.json") << hero.dump(2);

@@ -48,9 +48,7 @@ bool MenuPlayer::IsOpen(const std::string& path) const {
     return window && window->activeInHierarchy();
 }
 
-bool MenuPlayer::AdPending() const {
-    return ember::ShowingAdProvider(_world) != nullptr;
-}
+bool MenuPlayer::AdPending() const { return ember::ShowingAdProvider(_world) != nullptr; }
 
 bool MenuPlayer::OpenPanel(const char* panel) {
     if (_openPanel == panel) return true;

@@ -453,7 +453,9 @@ nlohmann::json Driver::Tap(const Request& request) {
     if (by == "ad") {
         // The shown ad is no object of the tree: its one control is named.
         const json& control = Require(request, "ad");
-        if (control != "close") Refuse("\"ad\" takes only \"close\" (the shown ad's close control), not " + Shown(control));
+        if (control != "close")
+            Refuse("\"ad\" takes only \"close\" (the shown ad's close control), not " +
+                   Shown(control));
         ember::World::InputScope asInput(_world);
         if (auto reason = ember::TapAdClose(_world)) Refuse(*reason);
         return json::object();

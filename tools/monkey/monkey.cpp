@@ -59,7 +59,10 @@ private:
 // bought something; `took` when a tap took, on a control of the tree or on the shown ad's close.
 struct Command {
     Command(std::string said, std::optional<std::string> tapped = std::nullopt, bool bought = false)
-        : text(std::move(said)), path(std::move(tapped)), purchase(bought), took(path.has_value()) {}
+        : text(std::move(said)),
+          path(std::move(tapped)),
+          purchase(bought),
+          took(path.has_value()) {}
     std::string text;
     std::optional<std::string> path;
     bool purchase = false;
@@ -241,7 +244,8 @@ private:
                 return {"tap " + control.path, control.path, IsPurchase(control.path)};
         }
         // A shown ad covers every control; its close control is the one that takes a tap then.
-        if (_random.Range(0, 2) == 0 && _driver.Ask({{"cmd", "tap"}, {"ad", "close"}}).value("ok", false)) {
+        if (_random.Range(0, 2) == 0 &&
+            _driver.Ask({{"cmd", "tap"}, {"ad", "close"}}).value("ok", false)) {
             Command closed("tap the shown ad's close control");
             closed.took = true;
             return closed;
