@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/input_gate.hpp"
-#include "engine/local_ads.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 
