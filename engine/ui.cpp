@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/input.hpp"
+#include "engine/input_gate.hpp"
 #include "engine/world.hpp"
 
 namespace ember {
@@ -415,6 +416,7 @@ T* NearestControl(GameObject& target) {
 }  // namespace
 
 std::optional<std::string> TapControl(GameObject& target) {
+    if (auto refused = GameInputRefusal(target.world())) return refused;
     if (!target.activeInHierarchy()) return target.Path() + " is inactive";
     Selectable* control = NearestControl<Selectable>(target);
     if (!control) return target.Path() + " has no Button, Toggle or InputField on it or above it";
@@ -452,6 +454,7 @@ GameObject* FindControlByText(World& world, std::string_view text) {
 }
 
 std::optional<std::string> TypeInto(GameObject& target, std::string_view text) {
+    if (auto refused = GameInputRefusal(target.world())) return refused;
     if (!target.activeInHierarchy()) return target.Path() + " is inactive";
     InputField* field = NearestControl<InputField>(target);
     if (!field) return target.Path() + " has no InputField on it or above it";

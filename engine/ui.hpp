@@ -324,9 +324,10 @@ Selectable* TopmostWithRole(World& world, Selectable::BackRole role);
 // control would do nothing: nullopt means it was done.
 
 // Taps the control on the object, or else on its nearest ancestor that has one, at the centre of
-// the control's rect. Refused when the object is inactive, the control is disabled or not
-// interactable, a CanvasGroup hides or locks it, it is not on an enabled Canvas, its rect is
-// empty or off screen, or something else is on top at that point.
+// the control's rect. Refused when the input gate keeps taps from the game (a shown ad covers
+// it), the object is inactive, the control is disabled or not interactable, a CanvasGroup hides
+// or locks it, it is not on an enabled Canvas, its rect is empty or off screen, or something
+// else is on top at that point.
 std::optional<std::string> TapControl(GameObject& target);
 // The first active object, in tree order, whose enabled Text reads exactly `text` and that is a
 // Button or Toggle or lies inside one.

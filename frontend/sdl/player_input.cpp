@@ -38,11 +38,6 @@ void Backspace(ember::World& world) {
 
 bool HasFocusedField(const ember::World& world) { return FocusedField(world) != nullptr; }
 
-ember::LocalAdProvider* ShowingAdProvider(const ember::World& world) {
-    auto* provider = dynamic_cast<ember::LocalAdProvider*>(world.services.rewardedAds.get());
-    return provider && provider->overlay() ? provider : nullptr;
-}
-
 bool PressRole(ember::World& world, ember::Selectable::BackRole role) {
     ember::Selectable* control = ember::TopmostWithRole(world, role);
     if (!control) return false;
@@ -52,31 +47,34 @@ bool PressRole(ember::World& world, ember::Selectable::BackRole role) {
 
 void ApplyInput(ember::World& world, const PlayerInput& input) {
     using Kind = PlayerInput::Kind;
-    ember::LocalAdProvider* ads = ShowingAdProvider(world);
+    const bool toGame = !ember::GameInputRefusal(world);
     switch (input.kind) {
         case Kind::Tap:
-            if (!ads) world.QueueTap(input.point);
+            if (toGame) world.QueueTap(input.point);
             return;
         case Kind::Back:
-            if (ads) return ads->CloseShownAd();
+            if (ember::ShowingAdProvider(world)) {
+                ember::TapAdClose(world);
+                return;
+            }
             // An open panel is over the pause control: close it first.
             if (!PressRole(world, ember::Selectable::BackRole::Close)) PressRole(world, ember::Selectable::BackRole::Pause);
             return;
         case Kind::Backspace:
-            if (!ads) Backspace(world);
+            if (toGame) Backspace(world);
             return;
         case Kind::Text:
-            if (!ads) Type(world, input.text);
+            if (toGame) Type(world, input.text);
             return;
         case Kind::Pause:
-            if (!ads) PressRole(world, ember::Selectable::BackRole::Pause);
+            if (toGame) PressRole(world, ember::Selectable::BackRole::Pause);
             world.PlatformPause();
             return;
         case Kind::Close:
             world.PlatformPause();
             return;
         case Kind::AdClose:
-            if (ads) ads->CloseShownAd();
+            ember::TapAdClose(world);
             return;
     }
 }

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/local_ads.hpp"
+#include "engine/input_gate.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 
@@ -36,15 +36,13 @@ struct PlayerInput {
 // number of frames played before it.
 using InputObserver = std::function<void(const PlayerInput&)>;
 
-// What the input does to the game now. While the local provider shows an ad, the ad takes the
-// input: back and its close control close it, taps and typing do nothing.
+// What the input does to the game now, as the input gate (engine/input_gate.hpp) lets it: while
+// the local provider shows an ad, back and its close control close it, and taps, typing and the
+// pause of a lost focus do not reach the game.
 void ApplyInput(ember::World& world, const PlayerInput& input);
 
 // True while a text field has the focus: the window asks the system for typed text then.
 bool HasFocusedField(const ember::World& world);
-
-// The World's local provider while it shows an ad, else nullptr.
-ember::LocalAdProvider* ShowingAdProvider(const ember::World& world);
 
 // Presses the topmost control with that role that a tap would press now, through the same queue
 // as a tap at its centre. False when there is none.

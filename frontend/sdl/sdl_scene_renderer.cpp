@@ -140,7 +140,7 @@ void SceneRenderer::Draw(const ember::World& world) {
         map.originY = _box.y + _box.height;
         DrawCanvasTree(root.canvas->gameObject(), map, {});
     }
-    if (const ember::LocalAdProvider* ads = ShowingAdProvider(world))
+    if (const ember::LocalAdProvider* ads = ember::ShowingAdProvider(world))
         DrawAdOverlay(_renderer, _box, _text, *ads->overlay());
     SDL_RenderSetClipRect(_renderer, nullptr);
     _prescaled.EndFrame();

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <ctime>
+#include <utility>
 
 #include "engine/ui.hpp"
 #include "frontend/sdl/sdl_ad_overlay.hpp"
@@ -160,12 +161,8 @@ bool SdlWindow::HandleEvent(ember::World& world, const SDL_Event& event) {
 
 void SdlWindow::PointerDown(ember::World& world, ember::Vec2 output) {
     const std::optional<ember::Vec2> point = CanvasPoint(output);
-    if (ShowingAdProvider(world)) {
-        _pressed = nullptr;
-        _scene->SetHeld(nullptr);
-        return;
-    }
-    _pressed = point ? ember::ControlAt(world, *point) : nullptr;
+    _pressOnAd = ember::ShowingAdProvider(world) != nullptr;
+    _pressed = point && !_pressOnAd ? ember::ControlAt(world, *point) : nullptr;
     _scene->SetHeld(_pressed.Get());
 }
 
@@ -174,13 +171,16 @@ void SdlWindow::PointerDown(ember::World& world, ember::Vec2 output) {
 void SdlWindow::PointerUp(ember::World& world, ember::Vec2 output) {
     const std::optional<ember::Vec2> point = CanvasPoint(output);
     ember::Selectable* pressed = _pressed.Get();
+    const bool pressOnAd = std::exchange(_pressOnAd, false);
     _pressed = nullptr;
     _scene->SetHeld(nullptr);
     if (!point) return;
-    if (ShowingAdProvider(world)) {
+    if (ember::ShowingAdProvider(world)) {
         if (AdCloseControl().Contains(*point)) Give(world, {PlayerInput::Kind::AdClose});
         return;
     }
+    // A press on the ad was the ad's, even when the ad ended while it was held.
+    if (pressOnAd) return;
     if (pressed && ember::ControlAt(world, *point) != pressed) return;
     Give(world, {PlayerInput::Kind::Tap, *point});
 }

@@ -74,6 +74,7 @@ private:
     std::optional<SDL_FingerID> _finger;
     bool _mouseDown = false;
     ember::Ref<ember::Selectable> _pressed;
+    bool _pressOnAd = false;  // it went down while an ad showed
     bool _textInput = false;
 };
 

@@ -5,8 +5,6 @@
 // the ad, played by a player who answers the no-ad notice in each way: paid or told, never stuck.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cctype>
 #include <memory>
 #include <ostream>
@@ -16,17 +14,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input_gate.hpp"
 #include "engine/world.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "scenes/bootstrap.hpp"
 #include "tests/support/launch.hpp"
+#include "tests/support/short_winded_data.hpp"
 #include "tools/driver/driver.hpp"
 #include "tools/driver/local_ads_host.hpp"
 
 namespace emberpath {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* kWindow = "Game/Canvas/RessurectWindow";
@@ -34,27 +33,11 @@ constexpr const char* kWatch = "Game/Canvas/RessurectWindow/Card/WatchButton";
 constexpr const char* kGiveUp = "Game/Canvas/RessurectWindow/Card/DeclineButton";
 constexpr const char* kNoAd = "Game/Canvas/NoAdWindow";
 
-// The shipped data with a hero whose stamina lasts some eighteen seconds, so that a run falls soon
-// and falls again soon after its resurrection refilled it. A folder per test, since CTest runs
-// them side by side.
-fs::path ShortWindedData(int startStamina) {
-    const fs::path dir = fs::path(::testing::TempDir()) /
-                         (std::string("emberpath-short-winded-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(EMBERPATH_SOURCE_DIR "/data"))
-        if (entry.path().extension() == ".json")
-            fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
-    json hero = json::parse(std::ifstream(dir / "hero.json"));
-    hero["startStamina"] = startStamina;
-    std::ofstream(dir / "hero.json") << hero.dump(2);
-    return dir;
-}
-
 class RunAds : public ::testing::Test {
 protected:
     explicit RunAds(int startStamina = 10) {
         scenes::LaunchOptions options = testing::TestLaunch();
-        options.dataDir = ShortWindedData(startStamina);
+        options.dataDir = testing::ShortWindedData(startStamina);
         world = scenes::CreateGameWorld(options);
         tools::DriverHost host;
         host.scriptAds = tools::ScriptLocalAds(*world);
@@ -197,6 +180,60 @@ TEST_F(Fall, GivingUpGoesBackToTheMenu) {
     EXPECT_FALSE(Active(kWindow));
     EXPECT_TRUE(PlayUntil([&] { return Scene() == "Menu"; }, 5.0));
     EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], nullptr);
+}
+
+// Over a shown ad the driver refuses what the window drops, with the reason: Give up under the ad
+// would end the run the ad is paying for.
+TEST_F(Fall, TapsUnderTheShownAdAreRefusedAndTheAdStillStandsTheHeroUp) {
+    StartRun({"earn"});
+    PlayToFall();
+    Tap(kWatch);
+    ASSERT_TRUE(PlayUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }, 5.0));
+    const json refused = {
+        {"ok", false},
+        {"error", "tap: a rewarded ad is showing; only its close control takes input"}};
+    for (const json& tap :
+         {json{{"cmd", "tap"}, {"path", kGiveUp}}, json{{"cmd", "tap"}, {"text", "Give up"}},
+          json{{"cmd", "tap"}, {"path", kWatch}}})
+        EXPECT_EQ(driver->Handle(tap), refused) << tap.dump();
+    Advance(0.5);
+    EXPECT_EQ(Scene(), "Game");
+    EXPECT_TRUE(Active(kWindow));
+    EXPECT_EQ(Static("EventManager.IsGameOver"), true);
+
+    ASSERT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0))
+        << "the ad never paid";
+    EXPECT_EQ(Hero("_currentHealth"), Hero("MaxHealth"));
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], 1);
+    Tap("Game/Canvas/HUD/PauseButton");  // the ad gone, taps reach the game again
+    EXPECT_EQ(Static("Time.timeScale"), 0.0);
+}
+
+// The driver reaches the ad's own close control, as the window's X: closed early, the ad pays
+// nothing and the window stays for another try.
+TEST_F(Fall, TheDriverTapsTheShownAdsCloseControl) {
+    StartRun({"earn", "earn"});
+    PlayToFall();
+    const json closeAd = {{"cmd", "tap"}, {"ad", "close"}};
+    EXPECT_EQ(driver->Handle(closeAd)["error"],
+              "tap: no ad is showing, so there is no close control to tap");
+    Tap(kWatch);
+    ASSERT_TRUE(PlayUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }, 5.0));
+    EXPECT_EQ(driver->Handle({{"cmd", "tap"}, {"ad", "X"}})["error"],
+              R"(tap: "ad" takes only "close" (the shown ad's close control), not "X")");
+    Ask(closeAd);
+    EXPECT_EQ(driver->Handle(closeAd)["error"], "tap: the ad is already closing");
+    EXPECT_EQ(driver->Handle({{"cmd", "tap"}, {"path", kGiveUp}})["error"],
+              "tap: a rewarded ad is closing; nothing takes input until it has gone");
+    Advance(6.0);  // past the countdown
+    EXPECT_EQ(ember::ShowingAdProvider(*world), nullptr);
+    EXPECT_EQ(Static("EventManager.IsGameOver"), true);
+    EXPECT_TRUE(Active(kWindow));
+    EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "WatchedAds"}})["value"], nullptr);
+
+    Tap(kWatch);
+    EXPECT_TRUE(PlayUntil([&] { return Static("EventManager.IsGameOver") == false; }, 30.0))
+        << "the next ad never paid";
 }
 
 // The run's first ad never loaded: the notice says so, its button asks again, and the next ad pays.

@@ -1,8 +1,9 @@
 // The local provider's shown ad in the window: drawn over everything, closed by its X or by Esc,
-// and nothing under it hears a tap.
+// and nothing under it hears a tap, nor a press that went down on it.
 #include "frontend/sdl/sdl_ad_overlay.hpp"
 #include "tests/frontend/window_fixture.hpp"
 #include "tests/support/sdl_events.hpp"
+#include "tests/support/short_winded_data.hpp"
 
 namespace emberpath::testing {
 namespace {
@@ -20,7 +21,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return ad->IsLoaded(); }));
         ad->Show();
         ASSERT_TRUE(FramesUntil([&] { return opened == 1; }));
-        ASSERT_NE(frontend::ShowingAdProvider(*world), nullptr);
+        ASSERT_NE(ember::ShowingAdProvider(*world), nullptr);
     }
     bool FramesUntil(const std::function<bool()>& test, int bound = 1200) {
         for (int i = 0; i < bound && !test(); ++i) Frame();
@@ -55,7 +56,7 @@ TEST_F(AdOverlay, TheOverlayTakesTapsAndItsCloseControlEndsTheAdWithNoReward) {
 
     Click(frontend::AdCloseControl().center());
     ASSERT_TRUE(FramesUntil([&] { return closed == 1; }));
-    EXPECT_EQ(frontend::ShowingAdProvider(*world), nullptr);
+    EXPECT_EQ(ember::ShowingAdProvider(*world), nullptr);
     Play(6.0);  // past the countdown
     EXPECT_EQ(rewarded, 0);
     EXPECT_EQ(closed, 1);
@@ -63,6 +64,57 @@ TEST_F(AdOverlay, TheOverlayTakesTapsAndItsCloseControlEndsTheAdWithNoReward) {
     // The overlay gone, taps reach the game again.
     Click(ember::WorldRectOf(Object("Menu/Canvas/PlayButton")).center());
     EXPECT_EQ(plays, 1);
+}
+
+TEST_F(AdOverlay, APressOnTheAdLetGoAfterTheAdEndedTapsNothing) {
+    Open();
+    EnterMenu();
+    int plays = 0;
+    Object("Menu/Canvas/PlayButton").GetComponent<ember::Button>()->AddListener([&] { ++plays; });
+    ShowAd();
+    const ember::Vec2 play =
+        WindowPoint(ember::WorldRectOf(Object("Menu/Canvas/PlayButton")).center());
+    ember::testing::PushMouseButton(play, true);
+    ASSERT_TRUE(FramesUntil([&] { return closed == 1; }));  // held through the countdown
+    ember::testing::PushMouseButton(play, false);
+    Frame();
+    EXPECT_EQ(plays, 0) << "the press on the ad became a tap on the menu";
+    EXPECT_EQ(rewarded, 1);
+
+    Click(ember::WorldRectOf(Object("Menu/Canvas/PlayButton")).center());
+    EXPECT_EQ(plays, 1);
+}
+
+// The fallen hero's window under the resurrection ad, clicked as a player would: Give up does not
+// take away the run the ad is paying for, and once it has paid, clicks reach the game again.
+TEST_F(AdOverlay, GiveUpClickedUnderTheResurrectionAdDoesNothingAndTheAdPays) {
+    dataDir = ShortWindedData(10);
+    Open();
+    EnterMenu();
+    dynamic_cast<ember::LocalAdProvider&>(*world->services.rewardedAds)
+        .Script({ember::LocalAdOutcome::Earn, ember::LocalAdOutcome::Earn}, 0.2);
+    ember::GameObject* play = ember::FindControlByText(*world, "Play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(ember::TapControl(*play), std::nullopt);
+    ASSERT_TRUE(FramesUntil([&] { return EventManager::IsGameOver(); }, 60 * 60))
+        << "the hero never fell";
+    const char* watch = "Game/Canvas/RessurectWindow/Card/WatchButton";
+    ASSERT_TRUE(FramesUntil([&] { return Object(watch).activeInHierarchy(); }));
+    const ember::Vec2 giveUp =
+        ember::WorldRectOf(Object("Game/Canvas/RessurectWindow/Card/DeclineButton")).center();
+    Click(ember::WorldRectOf(Object(watch)).center());
+    ASSERT_TRUE(FramesUntil([&] { return ember::ShowingAdProvider(*world) != nullptr; }));
+
+    Click(giveUp);
+    Play(0.5);
+    EXPECT_EQ(world->scenes.activeSceneName(), "Game");
+    EXPECT_TRUE(Object("Game/Canvas/RessurectWindow").activeInHierarchy());
+    ASSERT_TRUE(FramesUntil([&] { return !EventManager::IsGameOver(); }))
+        << "the ad never stood the hero up";
+    EXPECT_EQ(world->prefs().GetInt("WatchedAds"), 1);
+    Click(ember::WorldRectOf(Object("Game/Canvas/HUD/PauseButton")).center());
+    EXPECT_EQ(static_cast<float>(world->time.timeScale), 0.0f)
+        << "a click after the ad did not reach the game";
 }
 
 TEST_F(AdOverlay, EscClosesTheAdInsteadOfPausingTheRun) {

@@ -40,6 +40,7 @@ protected:
 
     void Open(int width = 540, int height = 960, std::optional<std::filesystem::path> prefsFile = {}) {
         scenes::LaunchOptions options = TestLaunch();
+        if (dataDir) options.dataDir = *dataDir;
         options.memoryPrefs = !prefsFile;
         options.prefsFile = prefsFile;
         world = scenes::CreateGameWorld(options);
@@ -89,6 +90,8 @@ protected:
         return {pixel.x * static_cast<float>(width) / output.x, pixel.y * static_cast<float>(height) / output.y};
     }
 
+    // The tuning files Open plays, when not the shipped ones.
+    std::optional<std::filesystem::path> dataDir;
     std::unique_ptr<ember::World> world;
     std::unique_ptr<frontend::SdlWindow> window;
 };

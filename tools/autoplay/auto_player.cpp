@@ -1,7 +1,7 @@
 #include "tools/autoplay/auto_player.hpp"
 
 #include "engine/animator.hpp"
-#include "engine/local_ads.hpp"
+#include "engine/input_gate.hpp"
 #include "engine/ui.hpp"
 #include "game/core/PlayerBehavior.hpp"
 #include "game/upgrades/LocalUpgradeItem.hpp"
@@ -74,9 +74,7 @@ bool AutoPlayer::IsOpen(const char* path) const {
 
 // While an ad plays, or one just asked for has not answered yet, the player waits.
 bool AutoPlayer::AdPending() const {
-    const auto* provider = dynamic_cast<const ember::LocalAdProvider*>(_world.services.rewardedAds.get());
-    if (provider && provider->overlay()) return true;
-    return _world.time.unscaledTime < _adWaitUntil;
+    return ember::ShowingAdProvider(_world) || _world.time.unscaledTime < _adWaitUntil;
 }
 
 // An ad window is answered as the choices say: an ad is watched, and asked for again when none

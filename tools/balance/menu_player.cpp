@@ -1,6 +1,6 @@
 #include "tools/balance/menu_player.hpp"
 
-#include "engine/local_ads.hpp"
+#include "engine/input_gate.hpp"
 #include "engine/ui.hpp"
 #include "game/core/SavedKeys.hpp"
 
@@ -48,10 +48,7 @@ bool MenuPlayer::IsOpen(const std::string& path) const {
     return window && window->activeInHierarchy();
 }
 
-bool MenuPlayer::AdPending() const {
-    const auto* provider = dynamic_cast<const ember::LocalAdProvider*>(_world.services.rewardedAds.get());
-    return provider && provider->overlay();
-}
+bool MenuPlayer::AdPending() const { return ember::ShowingAdProvider(_world) != nullptr; }
 
 bool MenuPlayer::OpenPanel(const char* panel) {
     if (_openPanel == panel) return true;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/input_gate.hpp"
 #include "engine/json_text.hpp"
 #include "engine/ui.hpp"
 
@@ -448,7 +449,18 @@ nlohmann::json Driver::Call(const Request& request) {
 
 nlohmann::json Driver::Tap(const Request& request) {
     GameObject* target = nullptr;
-    if (std::string_view(ExactlyOne(request, {"path", "text"})) == "path") {
+    const std::string_view by = ExactlyOne(request, {"path", "text", "ad"});
+    if (by == "ad") {
+        // The shown ad is no object of the tree: its one control is named.
+        const json& control = Require(request, "ad");
+        if (control != "close")
+            Refuse("\"ad\" takes only \"close\" (the shown ad's close control), not " +
+                   Shown(control));
+        ember::World::InputScope asInput(_world);
+        if (auto reason = ember::TapAdClose(_world)) Refuse(*reason);
+        return json::object();
+    }
+    if (by == "path") {
         target = &RequireObject(_world, RequireString(request, "path"));
     } else {
         const std::string text = RequireString(request, "text");

@@ -56,13 +56,17 @@ private:
 };
 
 // One command the monkey sent: how it reads in a message, the control it tapped, and whether it
-// bought something.
+// bought something; `took` when a tap took, on a control of the tree or on the shown ad's close.
 struct Command {
     Command(std::string said, std::optional<std::string> tapped = std::nullopt, bool bought = false)
-        : text(std::move(said)), path(std::move(tapped)), purchase(bought) {}
+        : text(std::move(said)),
+          path(std::move(tapped)),
+          purchase(bought),
+          took(path.has_value()) {}
     std::string text;
     std::optional<std::string> path;
     bool purchase = false;
+    bool took = false;
 };
 
 // The controls that pay: the menu's upgrades in stones, the merchant's goods in coins.
@@ -239,6 +243,13 @@ private:
             if (Tapped(control.path))
                 return {"tap " + control.path, control.path, IsPurchase(control.path)};
         }
+        // A shown ad covers every control; its close control is the one that takes a tap then.
+        if (_random.Range(0, 2) == 0 &&
+            _driver.Ask({{"cmd", "tap"}, {"ad", "close"}}).value("ok", false)) {
+            Command closed("tap the shown ad's close control");
+            closed.took = true;
+            return closed;
+        }
         return {"tap (nothing took it)"};
     }
 
@@ -301,9 +312,9 @@ private:
     Command Counted(Command tap, const View& view) {
         if (view.scene != _fruitlessScene) _fruitless = 0;
         _fruitlessScene = view.scene;
-        if (!tap.path && _fruitless + 1 >= kStuckTries)
+        if (!tap.took && _fruitless + 1 >= kStuckTries)
             tap = TapSomething(view, view.controls.size());
-        _fruitless = tap.path ? 0 : _fruitless + 1;
+        _fruitless = tap.took ? 0 : _fruitless + 1;
         return tap;
     }
 
