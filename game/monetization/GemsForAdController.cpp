@@ -65,6 +65,11 @@ void GemsForAdController::ResetUI() {
     timer->text.clear();
 }
 
+void GemsForAdController::LockClaim() {
+    if (ember::GameObject* object = _claimButton.Get())
+        if (ember::Button* button = object->GetComponent<ember::Button>()) button->interactable = false;
+}
+
 void GemsForAdController::ResetWaiter() {
     _distanceToProposal = DISTANCE_TO_PROPOSAL;
     world().prefs().SetInt(keys::DistanceToProposal, DISTANCE_TO_PROPOSAL);
