@@ -92,6 +92,7 @@ void GemsForAdController::Describe(ember::Inspector& d) {
     d.Operation("UpdateDistance", [this] { UpdateDistance(); });
     d.Operation("ShowUI", [this] { ShowUI(); });
     d.Operation("ResetUI", [this] { ResetUI(); });
+    d.Operation("LockClaim", [this] { LockClaim(); });
 }
 
 }  // namespace emberpath
