@@ -139,7 +139,10 @@ void AdManager::PlayRessurectAdsReward() {
         text->text = "continue by watching ads?\ntimes left: " + std::to_string(_ressurectionAdTimesLeftToWatch);
 }
 
-void AdManager::GemsForAdReward() { StartRoutine(RewardWithDelayGemsForAd()); }
+void AdManager::GemsForAdReward() {
+    if (GemsForAdController* offer = GemsForAdController::Instance()) offer->LockClaim();
+    StartRoutine(RewardWithDelayGemsForAd());
+}
 
 void AdManager::RewardForQuestAd() { StartRoutine(RewardWithDelayQuest()); }
 

@@ -65,6 +65,11 @@ void GemsForAdController::ResetUI() {
     timer->text.clear();
 }
 
+void GemsForAdController::LockClaim() {
+    if (ember::GameObject* object = _claimButton.Get())
+        if (ember::Button* button = object->GetComponent<ember::Button>()) button->interactable = false;
+}
+
 void GemsForAdController::ResetWaiter() {
     _distanceToProposal = DISTANCE_TO_PROPOSAL;
     world().prefs().SetInt(keys::DistanceToProposal, DISTANCE_TO_PROPOSAL);
@@ -87,6 +92,7 @@ void GemsForAdController::Describe(ember::Inspector& d) {
     d.Operation("UpdateDistance", [this] { UpdateDistance(); });
     d.Operation("ShowUI", [this] { ShowUI(); });
     d.Operation("ResetUI", [this] { ResetUI(); });
+    d.Operation("LockClaim", [this] { LockClaim(); });
 }
 
 }  // namespace emberpath

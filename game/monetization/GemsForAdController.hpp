@@ -24,6 +24,9 @@ public:
     ember::Ref<ShopManager> _shopManager;
 
     static GemsForAdController* Instance() { return _instance.Get(); }
+    // From the ad's reward until ResetWaiter pays and restarts the countdown, the claim button takes
+    // no tap: a second claim in that half second would be paid again for the same 1000 m.
+    void LockClaim();
 
     bool IsAvailable() const { return _distanceToProposal <= 0; }
     const std::string& GetDescription() const;

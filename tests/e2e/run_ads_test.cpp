@@ -271,7 +271,17 @@ TEST_F(Fall, ARunPastTheDistanceMakesTheFreeGemsClaimable) {
     EXPECT_LT(Ask({{"cmd", "prefs.get"}, {"key", "DistanceToProposal"}})["value"].get<int>(), 0);
     EXPECT_FALSE(Active(screen + "TimerText"));
     Tap(screen + "ClaimButton");
+    // Between the reward and the payment half a second later, a second tap is no second claim.
+    const auto claimable = [&] {
+        return Ask({{"cmd", "get"}, {"component", "Button"}, {"path", screen + "ClaimButton"}, {"field", "interactable"}})["value"]
+            .get<bool>();
+    };
+    ASSERT_TRUE(PlayUntil([&] { return !claimable(); }, 30.0)) << "the claim still takes taps after the reward";
+    const json again = driver->Handle({{"cmd", "tap"}, {"path", screen + "ClaimButton"}});
+    EXPECT_FALSE(again.value("ok", true)) << again.dump();
     ASSERT_TRUE(PlayUntil([&] { return Active(screen + "TimerText"); }, 30.0)) << "the free gems were never paid";
+    EXPECT_TRUE(claimable()) << "the next 1000 m can be claimed again";
+    Advance(2.0);
     EXPECT_EQ(Ask({{"cmd", "prefs.get"}, {"key", "MagicStones"}})["value"], stones + 20);
     EXPECT_EQ(Label(screen + "TimerText"), "Left: 1000M");
     EXPECT_FALSE(Active(screen + "ClaimButton"));
