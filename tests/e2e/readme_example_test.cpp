@@ -1,4 +1,5 @@
-// The README's driver session must work exactly as written, against the real program.
+// The README's examples must come out exactly as written, from the real program: the driver
+// session answer for answer, and every line of the headless excerpt in its order.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -55,6 +56,43 @@ TEST(ReadmeExample, DriverSessionAnswersAsDocumented) {
     ASSERT_EQ(answers.size(), expected.size());
     for (std::size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(nlohmann::json::parse(answers[i]), expected[i]) << "answer " << i + 1;
+}
+
+// The excerpt's runs of lines, between its "..." lines, each appear whole and in order in what the
+// command it names prints.
+TEST(ReadmeExample, HeadlessExcerptIsWhatThePlayPrints) {
+    const std::string readme = ReadFile(EMBERPATH_SOURCE_DIR "/README.md");
+    const auto begin = readme.find("<!-- headless-example -->");
+    const auto end = readme.find("<!-- /headless-example -->");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const auto command = readme.rfind("`./play ", begin);
+    ASSERT_NE(command, std::string::npos);
+    const std::string options = readme.substr(command + 8, readme.find('`', command + 1) - command - 8);
+
+    std::vector<std::vector<std::string>> runs(1);
+    std::istringstream block(readme.substr(begin, end - begin));
+    for (std::string line; std::getline(block, line);) {
+        if (line == "...") runs.emplace_back();
+        else if (line.starts_with("t=")) runs.back().push_back(line);
+    }
+    ASSERT_GT(runs.size(), 3u);
+
+    const emberpath::testing::ShellRun run = emberpath::testing::RunShell(
+        std::string(EMBERPATH_BINARY) + " --data " EMBERPATH_SOURCE_DIR "/data " + options + " 2>/dev/null </dev/null");
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> printed = run.Lines();
+    std::size_t at = 0;
+    for (const std::vector<std::string>& lines : runs) {
+        ASSERT_FALSE(lines.empty());
+        while (at < printed.size() && printed[at] != lines.front()) ++at;
+        ASSERT_LT(at, printed.size()) << "not printed, or not in this order: " << lines.front();
+        for (const std::string& line : lines) {
+            ASSERT_LT(at, printed.size()) << "the output ends before: " << line;
+            EXPECT_EQ(printed[at], line) << "the lines around " << lines.front() << " differ";
+            ++at;
+        }
+    }
 }
 
 }  // namespace
