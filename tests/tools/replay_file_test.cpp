@@ -204,7 +204,7 @@ TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
         {kHeader + "\n{\"frame\":0,\"driver\":\"advance\"}", "line 2: \"driver\" expects a request object"},
         {kHeader + "\n{\"frame\":0,\"end\":false}", "line 2: \"end\" expects true, got false"},
         {kHeader + "\n{\"frame\":0,\"check\":{\"lines\":\"0000000000000000\",\"scene\":\"Game\"}}",
-         "line 2: \"check\" expects {\"lines\":DIGEST,\"scene\":NAME,\"prefs\":DIGEST}, each DIGEST 16 hex digits"},
+         "line 2: \"check\" expects {\"lines\":DIGEST,\"prefs\":DIGEST,\"scene\":NAME}, each DIGEST 16 hex digits"},
         {kHeader + "\n{\"frame\":0,\"check\":{\"lines\":\"0000000000000000\",\"scene\":7,\"prefs\":\"0000000000000000\"}}",
          "line 2: \"check\" expects {\"lines\":DIGEST"},
         {kHeader + "\n{\"frame\":0,\"check\":{\"lines\":\"000000000000000g\",\"scene\":\"Game\",\"prefs\":\"0000000000000000\"}}",

@@ -176,7 +176,7 @@ std::string CheckValue(const std::string& kind, const json& value) {
     if (kind == "check") {
         const bool check = value.is_object() && value.size() == 3 && IsDigest(value.value("lines", json())) &&
                            value.value("scene", json()).is_string() && IsDigest(value.value("prefs", json()));
-        return check ? "" : "{\"lines\":DIGEST,\"scene\":NAME,\"prefs\":DIGEST}, each DIGEST 16 hex digits";
+        return check ? "" : "{\"lines\":DIGEST,\"prefs\":DIGEST,\"scene\":NAME}, each DIGEST 16 hex digits";
     }
     if (kind == "end") return value == true ? "" : "true";
     return {};
