@@ -75,7 +75,7 @@ void Recorder::TellFrames(ember::World& world) {
 
 void Recorder::AfterFrame(ember::World& world) {
     if (_teller) _teller->AfterTick();
-    if (_checks.Due(world)) Write(world, "check", _checks.Take(world));
+    CheckWhenDue(world);
 }
 
 void Recorder::Answered(const json& request, const std::string& answer) {
@@ -83,7 +83,7 @@ void Recorder::Answered(const json& request, const std::string& answer) {
 }
 
 void Recorder::Add(ember::World& world, std::string_view kind, const json& value) {
-    if (_checks.Due(world)) Write(world, "check", _checks.Take(world));
+    CheckWhenDue(world);
     Write(world, kind, value);
 }
 
@@ -95,6 +95,10 @@ void Recorder::Input(ember::World& world, const frontend::PlayerInput& input) {
 void Recorder::End(ember::World& world) {
     Write(world, "check", _checks.Take(world));
     Write(world, "end", true);
+}
+
+void Recorder::CheckWhenDue(ember::World& world) {
+    if (_checks.Due(world)) Write(world, "check", _checks.Take(world));
 }
 
 void Recorder::Write(const ember::World& world, std::string_view kind, const json& value) {

@@ -52,6 +52,7 @@ public:
     void End(ember::World& world);
 
 private:
+    void CheckWhenDue(ember::World& world);
     void Write(const ember::World& world, std::string_view kind, const nlohmann::json& value);
 
     std::filesystem::path _file;

@@ -1,8 +1,9 @@
 #include "tools/replay/replay_check.hpp"
 
 #include <algorithm>
-#include <type_traits>
 #include <fstream>
+#include <iterator>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
