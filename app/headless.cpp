@@ -37,6 +37,10 @@ HeadlessPlay::HeadlessPlay(ember::World& world, std::ostream& out, std::optional
 
 bool HeadlessPlay::Frame(float frameSeconds) {
     _world.Tick(frameSeconds);
+    return AfterTick();
+}
+
+bool HeadlessPlay::AfterTick() {
     _story.AfterFrame();
     if (_player) _player->Act();
 
@@ -62,9 +66,13 @@ void RunHeadless(ember::World& world, std::ostream& out, const HeadlessRun& run)
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     HeadlessPlay play(world, out, run.seconds, true);
-    for (std::uint64_t frame = 1; play.Frame() && !(run.stop && *run.stop); ++frame)
+    for (std::uint64_t frame = 1;; ++frame) {
+        const bool more = play.Frame();
+        if (run.afterFrame) run.afterFrame();
+        if (!more || (run.stop && *run.stop)) break;
         if (run.realTime)
             std::this_thread::sleep_until(start + FrameDeadline(frame, HeadlessPlay::kFrameSeconds));
+    }
 }
 
 }  // namespace emberpath::app

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -25,6 +26,9 @@ public:
     // Plays one frame and tells of it. False once play is over: the seconds are played, or the
     // game asked to quit (which is told).
     bool Frame(float frameSeconds = kFrameSeconds);
+    // Tells of the frame the World has just played, as Frame does after its tick (a window
+    // recording tells its frames as their replay will).
+    bool AfterTick();
 
 private:
     ember::World& _world;
@@ -40,6 +44,8 @@ struct HeadlessRun {
     bool realTime = true;  // paced to the wall clock, else as fast as it goes
     // Set by a signal handler: play ends after the frame that sees it.
     const volatile std::sig_atomic_t* stop = nullptr;
+    // Called after each frame (a recording checks the game).
+    std::function<void()> afterFrame = {};
 };
 
 // How long after the start of real-time play its first `frame` frames of `frameSeconds` are due to

@@ -60,9 +60,10 @@ const char* RecordedMode(const app::Options& options) {
     return options.driver ? "driver" : options.headless ? "headless" : "window";
 }
 
-// A recording made with the default data folder plays with `dataDir` when one is given.
+// A recording made with the default data folder plays with `dataDir` when one is given. One made
+// with another build or other data files is refused unless `anyway`.
 int Replay(const std::filesystem::path& file, const std::filesystem::path& dataDir,
-           const std::filesystem::path& assetsDir) {
+           const std::filesystem::path& assetsDir, bool anyway) {
     tools::Replay replay;
     try {
         replay = tools::ReadReplayFile(file);
@@ -71,17 +72,31 @@ int Replay(const std::filesystem::path& file, const std::filesystem::path& dataD
         return 2;
     }
     std::unique_ptr<ember::World> world;
+    std::optional<std::string> otherGame;
     try {
         scenes::LaunchOptions launch = app::ReplayLaunch(replay.header);
         if (!replay.header.dataDir) launch.dataDir = dataDir;
         launch.assetsDir = assetsDir;
         world = scenes::CreateGameWorld(launch);
+        otherGame = app::OtherGame(replay.header, launch.dataDir.empty() ? scenes::DefaultDataDir() : launch.dataDir);
     } catch (const scenes::DataError& error) {
         std::cerr << "emberpath: --replay: broken data: " << error.what() << "\n";
         return 1;
+    } catch (const tools::ReplayError& error) {
+        std::cerr << "emberpath: --replay: broken data: " << error.what() << "\n";
+        return 1;
     }
-    app::PlayReplay(replay, *world, std::cout, std::cerr);
-    return 0;
+    if (!replay.header.fingerprint) {
+        std::cerr << "emberpath: --replay: " << file.string()
+                  << ": a recording of version 1 names no build and no data files: it plays unchecked\n";
+    } else if (otherGame && !anyway) {
+        std::cerr << "emberpath: --replay: " << file.string() << ": " << *otherGame
+                  << "; it would play another game (--replay-anyway plays it all the same)\n";
+        return 2;
+    } else if (otherGame) {
+        std::cerr << "emberpath: --replay-anyway: " << file.string() << ": " << *otherGame << "; played all the same\n";
+    }
+    return app::PlayReplay(replay, *world, std::cout, std::cerr) ? 0 : 4;
 }
 
 void SayNoWindow(const std::string& reason) {
@@ -106,7 +121,8 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
-    if (options.replay) return Replay(*options.replay, options.launch.dataDir, options.launch.assetsDir);
+    if (options.replay)
+        return Replay(*options.replay, options.launch.dataDir, options.launch.assetsDir, options.replayAnyway);
     if (options.exportAnalytics) {
         const auto store = options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath());
         if (auto error = app::ExportAnalytics(store, options.exportFile, std::cout)) {
@@ -180,8 +196,14 @@ int main(int argc, char** argv) {
     if (options.driver) {
         tools::Driver driver(*world, app::DriverHostFor(*world, host, &frontend::WindowModule));
         tools::Driver::RequestObserver observe;
-        if (recorder) observe = [&](const nlohmann::json& request) { recorder->Add(*world, "driver", request); };
-        driver.Run(std::cin, std::cout, observe);
+        tools::Driver::AnswerObserver answered;
+        if (recorder) {
+            observe = [&](const nlohmann::json& request) { recorder->Add(*world, "driver", request); };
+            answered = [&](const nlohmann::json& request, const std::string& answer) {
+                recorder->Answered(request, answer);
+            };
+        }
+        driver.Run(std::cin, std::cout, observe, answered);
         if (recorder) recorder->End(*world);
         return 0;
     }
@@ -190,7 +212,9 @@ int main(int argc, char** argv) {
             std::signal(SIGINT, RequestStop);
             std::signal(SIGTERM, RequestStop);
         }
-        app::RunHeadless(*world, std::cout, {options.seconds, !options.fast, &stopRequested});
+        app::HeadlessRun run{options.seconds, !options.fast, &stopRequested, {}};
+        if (recorder) run.afterFrame = [&] { recorder->AfterFrame(*world); };
+        app::RunHeadless(*world, recorder ? recorder->Printing(std::cout) : std::cout, run);
         if (recorder) recorder->End(*world);
         return 0;
     }
@@ -211,6 +235,8 @@ int main(int argc, char** argv) {
     if (recorder) {
         host.onInput = [&](const frontend::PlayerInput& input) { recorder->Input(*world, input); };
         host.fixedFrameSeconds = app::HeadlessPlay::kFrameSeconds;
+        recorder->TellFrames(*world);
+        host.afterFrame = [&] { recorder->AfterFrame(*world); };
     }
     try {
         frontEnd->playInWindow(*world, host);

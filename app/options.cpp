@@ -14,7 +14,7 @@ const char* Usage() {
     return "usage: emberpath [--headless] [--driver] [--prefs FILE | --memory-prefs] [--seed N]\n"
            "                 [--data DIR] [--assets DIR] [--seconds N] [--fast] [--software] [--autoplay] [--size WxH]\n"
            "                 [--screenshot FILE --after SECONDS] [--export-analytics [FILE]]\n"
-           "                 [--record FILE] [--replay FILE]\n"
+           "                 [--record FILE] [--replay FILE [--replay-anyway]]\n"
            "  (no option)     play in a window (Esc pause/back, F11 fullscreen, F12 screenshot)\n"
            "  --headless      play with no window, printing one line per second of play\n"
            "  --driver        answer JSON requests on standard input (implies --headless)\n"
@@ -37,7 +37,10 @@ const char* Usage() {
            "                  that changes play to FILE, to be played again with --replay\n"
            "  --replay FILE   play a recording with no window, on the progress it started from (never\n"
            "                  your own), printing what the recorded session printed, and end; --data\n"
-           "                  serves a recording made with the default data folder\n"
+           "                  serves a recording made with the default data folder. A recording made by\n"
+           "                  another build or with other data files is refused (status 2); one whose\n"
+           "                  game comes out otherwise stops where it does (status 4)\n"
+           "  --replay-anyway with --replay: play a recording of another build or data all the same\n"
            "for developers:\n"
            "  --commit-log FILE  append one JSON line per step of every commit of the store to FILE\n"
            "                  (pending with its keys and outbox rows, then committed or failed)\n";
@@ -77,7 +80,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     int others = 0;  // options that --replay takes none of
     while (line.Next()) {
         const std::string& arg = line.option();
-        if (arg != "--replay" && arg != "--data" && arg != "--assets" && arg != "--help" && arg != "-h") ++others;
+        if (arg != "--replay" && arg != "--replay-anyway" && arg != "--data" && arg != "--assets" && arg != "--help" &&
+            arg != "-h")
+            ++others;
         if (arg == "--headless") options.headless = true;
         else if (arg == "--driver") options.driver = true;
         else if (arg == "--fast") options.fast = true;
@@ -100,6 +105,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (arg == "--commit-log") options.commitLog = line.Value();
         else if (arg == "--record") options.record = NonEmptyPath(line);
         else if (arg == "--replay") options.replay = NonEmptyPath(line);
+        else if (arg == "--replay-anyway") options.replayAnyway = true;
         else if (arg == "--help" || arg == "-h") options.help = true;
         else line.RefuseOption();
     }
@@ -123,8 +129,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         if (options.exportAnalytics) throw std::invalid_argument("--commit-log has nothing to log with --export-analytics");
         if (options.commitLog->empty()) throw std::invalid_argument("--commit-log FILE must not be empty");
     }
+    if (options.replayAnyway && !options.replay) throw std::invalid_argument("--replay-anyway goes with --replay FILE");
     if (options.replay && others > 0)
-        throw std::invalid_argument("--replay plays what the file says: leave out every other option but --data and --assets");
+        throw std::invalid_argument(
+            "--replay plays what the file says: leave out every other option but --data, --assets and --replay-anyway");
     if (options.record) {
         if (options.screenshot || options.exportAnalytics)
             throw std::invalid_argument("--record goes with the window, --headless or --driver");

@@ -27,6 +27,7 @@ struct Options {
 
     std::optional<std::filesystem::path> record;  // write every input that changes play here
     std::optional<std::filesystem::path> replay;  // play this recording headless and end
+    bool replayAnyway = false;         // even when recorded by another build or with other data
 
     bool exportAnalytics = false;      // write the store's analytics outbox and end
     std::optional<std::filesystem::path> exportFile;  // where to; standard output when unset

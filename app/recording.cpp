@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "scenes/data.hpp"
+
 namespace emberpath::app {
 
 namespace {
@@ -56,10 +58,50 @@ void Recorder::Start(ember::World& world, std::uint32_t seed) {
     _header.prefs = json::object();
     for (const auto& [key, value] : world.prefs().Entries())
         _header.prefs[key] = std::visit([](const auto& v) { return json(v); }, value);
+    _header.fingerprint =
+        tools::FingerprintOf(_header.dataDir ? std::filesystem::path(*_header.dataDir) : scenes::DefaultDataDir());
     _writer.emplace(_file, _header);
 }
 
-void Recorder::Add(const ember::World& world, std::string_view kind, const json& value) {
+std::ostream& Recorder::Printing(std::ostream& shown) {
+    if (!_printing) _printing = std::make_unique<tools::DigestingStream>(shown, _checks.printed());
+    return *_printing;
+}
+
+void Recorder::TellFrames(ember::World& world) {
+    _told = std::make_unique<tools::DigestingStream>(_checks.printed());
+    _teller = std::make_unique<HeadlessPlay>(world, *_told, std::nullopt, false);
+}
+
+void Recorder::AfterFrame(ember::World& world) {
+    if (_teller) _teller->AfterTick();
+    CheckWhenDue(world);
+}
+
+void Recorder::Answered(const json& request, const std::string& answer) {
+    if (tools::AnswerReplays(request)) _checks.printed().Add(answer + "\n");
+}
+
+void Recorder::Add(ember::World& world, std::string_view kind, const json& value) {
+    CheckWhenDue(world);
+    Write(world, kind, value);
+}
+
+void Recorder::Input(ember::World& world, const frontend::PlayerInput& input) {
+    const auto [kind, value] = EntryOf(input);
+    Add(world, kind, value);
+}
+
+void Recorder::End(ember::World& world) {
+    Write(world, "check", _checks.Take(world));
+    Write(world, "end", true);
+}
+
+void Recorder::CheckWhenDue(ember::World& world) {
+    if (_checks.Due(world)) Write(world, "check", _checks.Take(world));
+}
+
+void Recorder::Write(const ember::World& world, std::string_view kind, const json& value) {
     if (!_writer) return;
     try {
         _writer->Add(world.time.frameCount, kind, value);
@@ -68,12 +110,5 @@ void Recorder::Add(const ember::World& world, std::string_view kind, const json&
         _writer.reset();
     }
 }
-
-void Recorder::Input(const ember::World& world, const frontend::PlayerInput& input) {
-    const auto [kind, value] = EntryOf(input);
-    Add(world, kind, value);
-}
-
-void Recorder::End(const ember::World& world) { Add(world, "end", true); }
 
 }  // namespace emberpath::app

@@ -1,7 +1,10 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "engine/prefs.hpp"
 #include "engine/world.hpp"
@@ -16,10 +19,18 @@ namespace emberpath::app {
 scenes::LaunchOptions ReplayLaunch(const tools::ReplayHeader& header,
                                    std::function<std::unique_ptr<ember::Prefs>()> store = {});
 
+// Why the recorded game is another one than this program plays with `dataDir`: the build or the
+// data folder's files differ from the recorded ones. Nullopt when both match, or when the
+// recording holds no fingerprint (version 1). Throws tools::ReplayError when the folder cannot be
+// read.
+std::optional<std::string> OtherGame(const tools::ReplayHeader& header, const std::filesystem::path& dataDir);
+
 // Plays the replay on a World launched from ReplayLaunch, with no window, giving each input at
 // the frame it was recorded at, and prints on `out` what the recorded session printed: the
-// driver's answers for a driver recording, else the headless status and story lines. A line whose
-// frame the game does not reach as recorded is warned about once on `err`.
-void PlayReplay(const tools::Replay& replay, ember::World& world, std::ostream& out, std::ostream& err);
+// driver's answers for a driver recording, else the headless status and story lines. Stops at the
+// first line that the game does not meet as recorded (a frame not reached, a check whose printed
+// lines, scene or stored keys differ), says "replay diverged at line N: why" on `err` and returns
+// false; true when the game came out as recorded.
+bool PlayReplay(const tools::Replay& replay, ember::World& world, std::ostream& out, std::ostream& err);
 
 }  // namespace emberpath::app

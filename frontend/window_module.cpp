@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "frontend/build_id.hpp"
+#include "build_id.hpp"
 #include "frontend/sdl/frontend_error.hpp"
 
 namespace emberpath::frontend {

@@ -39,12 +39,13 @@ emberpath_configure() {
 }
 
 # emberpath_compile BUILD_DIR [targets...]: builds, with ninja's output on standard error (standard
-# output belongs to the game) and nothing at all when there was nothing to rebuild.
+# output belongs to the game) and nothing at all when there was nothing to rebuild (the steps that
+# run at every build, the glob check and the build id, say nothing).
 emberpath_compile() {
   local dir=$1
   shift
   ninja -C "$dir" "$@" 2>&1 |
-    { grep --line-buffered -v -E '^(ninja: Entering directory|ninja: no work to do|\[0/[0-9]+\] Re-checking globbed directories)' || true; } >&2
+    { grep --line-buffered -v -E '^(ninja: Entering directory|ninja: no work to do|\[[0-9]+/[0-9]+\] (Re-checking globbed directories|Digesting the sources for the build id))' || true; } >&2
   return "${PIPESTATUS[0]}"
 }
 

@@ -44,6 +44,7 @@ TEST(CommandLine, GameRefusesBadOptionsWithStatus2) {
          "--commit-log has nothing to log with --export-analytics"},
         {kGame + " --replay bug.replay", "--replay plays what the file says: leave out every other option but --data"},
         {std::string(EMBERPATH_BINARY) + " --replay ''", "--replay expects a file name"},
+        {std::string(EMBERPATH_BINARY) + " --headless --replay-anyway", "--replay-anyway goes with --replay FILE"},
         {std::string(EMBERPATH_BINARY) + " --record", "--record expects a value"},
         {kGame + " --record bug.replay --autoplay", "--record records your own input in the window: leave out --autoplay"},
         {kGame + " --record bug.replay --screenshot shot.png --after 1", "--record goes with the window, --headless or --driver"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "tests/support/shell.hpp"
@@ -33,7 +34,7 @@ TEST(PlayScript, StandardOutputIsTheGamesAloneAndAnUpToDateBuildSaysNothing) {
     EXPECT_EQ(viaPlay.output, direct.output);
     const auto stderrText = RunShell("cat " + errors).output;
     EXPECT_EQ(stderrText.find("ninja"), std::string::npos) << stderrText;
-    EXPECT_EQ(stderrText.find("Re-checking"), std::string::npos) << stderrText;
+    EXPECT_FALSE(std::regex_search(stderrText, std::regex(R"(^\[\d+/\d+\] )", std::regex::multiline))) << stderrText;
     fs::remove_all(home);
 }
 

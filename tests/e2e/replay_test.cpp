@@ -1,4 +1,5 @@
 // Recording a session and playing it again: the same game, frame for frame, and the same lines.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,12 +9,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "app/driver_host.hpp"
 #include "app/headless.hpp"
 #include "app/recording.hpp"
 #include "app/replay.hpp"
+#include "tools/replay/replay_check.hpp"
 #include "engine/ui.hpp"
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/sdl_host.hpp"
@@ -57,16 +60,18 @@ struct Recording {
     app::Recorder recorder;
 };
 
-// The file played again in this process, traced as the recording was.
-Played Replayed(const fs::path& file, std::string& warnings) {
+// The file played again in this process, traced as the recording was; every check met.
+Played Replayed(const fs::path& file) {
     const tools::Replay replay = tools::ReadReplayFile(file);
     std::ostringstream err;
     scenes::LaunchOptions launch = app::ReplayLaunch(replay.header);
     launch.echoLog = false;
+    bool same = false;
     Played played = PlayTraced(launch, [&](ember::World& world, std::ostream& out) {
-        app::PlayReplay(replay, world, out, err);
+        same = app::PlayReplay(replay, world, out, err);
     });
-    warnings = err.str();
+    EXPECT_TRUE(same);
+    EXPECT_EQ(err.str(), "");
     return played;
 }
 
@@ -95,21 +100,26 @@ TEST(Replay, AHeadlessRecordingPlaysTheSameTenMinutesAndPrintsTheSameLines) {
         return store;
     };
     const Played recorded = PlayTraced(launch, [&](ember::World& world, std::ostream& out) {
-        app::RunHeadless(world, out, {600.0, false});
+        app::RunHeadless(world, recording.recorder.Printing(out),
+                         {600.0, false, nullptr, [&] { recording.recorder.AfterFrame(world); }});
         recording.recorder.End(world);
     });
     ASSERT_EQ(recording.warnings.str(), "");
     const tools::Replay replay = tools::ReadReplayFile(recording.file);
     EXPECT_EQ(replay.header.prefs, (json{{"DistanceRecord", 40}, {"MagicStones", 250}}));
     EXPECT_EQ(replay.header.clock, "2024-03-07T23:59:00");
-    ASSERT_EQ(replay.entries.size(), 1u);
-    EXPECT_EQ(replay.entries[0].frame, 36000u);
+    ASSERT_TRUE(replay.header.fingerprint);
+    EXPECT_EQ(replay.header.fingerprint->build, tools::BuildId());
+    EXPECT_EQ(replay.header.fingerprint->data, tools::DataDigest(kData));
+    // A check every second of play, and the last one with the end.
+    ASSERT_EQ(replay.entries.size(), 602u);
+    for (std::size_t i = 0; i < 600; ++i) EXPECT_EQ(replay.entries[i].frame, 60 * (i + 1));
+    EXPECT_EQ(KindsIn(recording.file), (std::map<std::string, int>{{"check", 601}, {"end", 1}}));
+    EXPECT_EQ(replay.entries.back().frame, 36000u);
 
-    std::string warnings;
-    const Played replayed = Replayed(recording.file, warnings);
+    const Played replayed = Replayed(recording.file);
     ExpectSameGame(replayed, recorded);
     EXPECT_EQ(replayed.printed, recorded.printed);
-    EXPECT_EQ(warnings, "");
     ASSERT_NE(recorded.printed.find("t=600s"), std::string::npos);
 }
 
@@ -134,21 +144,23 @@ not a request
 )");
     const Played recorded = PlayTraced(recording.Launch(4), [&](ember::World& world, std::ostream& out) {
         tools::Driver driver(world, app::DriverHostFor(world, {}, &frontend::LinkedFrontEnd));
-        driver.Run(requests, out, [&](const json& request) { recording.recorder.Add(world, "driver", request); });
+        driver.Run(
+            requests, out, [&](const json& request) { recording.recorder.Add(world, "driver", request); },
+            [&](const json& request, const std::string& answer) { recording.recorder.Answered(request, answer); });
         recording.recorder.End(world);
     });
-    // Every request that was one, up to the quit; the line that was none changes nothing.
-    EXPECT_EQ(KindsIn(recording.file), (std::map<std::string, int>{{"driver", 14}, {"end", 1}}));
+    // Every request that was one, up to the quit; the line that was none changes nothing. A check
+    // comes before each request after a second of play (the 2.5 s, 6 s and 40 s advances) and with
+    // the end.
+    EXPECT_EQ(KindsIn(recording.file), (std::map<std::string, int>{{"driver", 14}, {"check", 4}, {"end", 1}}));
 
-    std::string warnings;
-    const Played replayed = Replayed(recording.file, warnings);
+    const Played replayed = Replayed(recording.file);
     ExpectSameGame(replayed, recorded);
     std::istringstream recordedLines(recorded.printed);
     std::string answers;
     for (std::string line; std::getline(recordedLines, line);)
         if (line.find("malformed JSON") == std::string::npos) answers += line + "\n";
     EXPECT_EQ(replayed.printed, answers);
-    EXPECT_EQ(warnings, "");
     // The run was played, paused and resumed, with the stored values set on the way.
     EXPECT_NE(recorded.printed.find(R"("Nickname":"ash")"), std::string::npos) << recorded.printed;
     EXPECT_GT(std::count(recorded.printed.begin(), recorded.printed.end(), '\n'), 14);
@@ -216,7 +228,9 @@ TEST(Replay, AWindowRecordingOfTapsKeysTextAndFocusPlaysTheSameGame) {
         host.soundsDir = EMBERPATH_SOURCE_DIR "/assets/sounds";
         host.onInput = [&](const frontend::PlayerInput& input) { recording.recorder.Input(world, input); };
         host.fixedFrameSeconds = kFrame;
+        recording.recorder.TellFrames(world);
         host.afterFrame = [&] {
+            recording.recorder.AfterFrame(world);
             if (next < script.size() && world.time.frameCount >= script[next].first) script[next++].second();
         };
         frontend::PlayInWindow(world, host);
@@ -233,12 +247,11 @@ TEST(Replay, AWindowRecordingOfTapsKeysTextAndFocusPlaysTheSameGame) {
                                                                    {"key back", 4},
                                                                    {"window pause", 1},
                                                                    {"window close", 1},
+                                                                   {"check", 8},
                                                                    {"end", 1}}));
     EXPECT_TRUE(sentTypedEvent) << "the typed text did not reach the event window";
-    std::string warnings;
-    const Played replayed = Replayed(recording.file, warnings);
+    const Played replayed = Replayed(recording.file);
     ExpectSameGame(replayed, recorded);
-    EXPECT_EQ(warnings, "");
 }
 
 TEST(Replay, EveryWindowInputReadsBackAsItWasGiven) {
@@ -313,7 +326,9 @@ TEST(Replay, TheProgramRecordsADriverSessionAndReplaysItsAnswers) {
     EXPECT_EQ(ReadFile(err), "");
 }
 
-TEST(Replay, AReplayThatDoesNotReachItsFramesSaysWhere) {
+// Written by hand as version 1 was, before recordings named their build and data: such a file
+// plays unchecked, and still stops where a frame is not met.
+TEST(Replay, AnOldReplayPlaysUncheckedAndStopsWhereItDoesNotReachItsFrames) {
     const std::string header =
         R"({"emberpath":"replay","version":1,"mode":"headless","seed":1,"frameSeconds":0.016666668,)"
         R"("data":")" + kData + R"(","clock":"2024-03-07T23:59:00","settings":{},"prefs":{},"seconds":1})";
@@ -323,21 +338,139 @@ TEST(Replay, AReplayThatDoesNotReachItsFramesSaysWhere) {
         const char* warning;
     } cases[] = {
         // One second of play ends at frame 60, not at 120.
-        {"headless", header + "\n" + R"({"frame":120,"end":true})" + "\n", "replay diverged at line 2\n"},
+        {"headless", header + "\n" + R"({"frame":120,"end":true})" + "\n",
+         "replay diverged at line 2: the recording was at frame 120 here, the replay is at frame 60\n"},
         {"driver",
          std::string(header).replace(header.find("headless"), 8, "driver") + "\n" +
              R"({"frame":0,"driver":{"cmd":"frames","count":3}})" + "\n" +
-             R"({"frame":2,"driver":{"cmd":"scene"}})" + "\n",
-         "replay diverged at line 3\n"},
+             R"({"frame":2,"driver":{"cmd":"scene"}})" + "\n" + R"({"frame":3,"driver":{"cmd":"scene"}})" + "\n",
+         "replay diverged at line 3: the recording was at frame 2 here, the replay is at frame 3\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = TempPath(std::string(c.name) + "-diverged.replay"), err = TempPath("err.txt");
         std::ofstream(file) << c.lines;
         const ShellRun replayed = Program("--replay " + file.string(), err);
-        EXPECT_EQ(replayed.status, 0);
-        std::string warnings = ReadFile(err);
-        EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+        EXPECT_EQ(replayed.status, 4);
+        EXPECT_EQ(ReadFile(err), "emberpath: --replay: " + file.string() +
+                                     ": a recording of version 1 names no build and no data files: it plays unchecked\n" +
+                                     c.warning);
+    }
+    // The driver's first request was answered; the one after the frame that was not met was not.
+    EXPECT_EQ(Program("--replay " + TempPath("driver-diverged.replay").string(), TempPath("err.txt")).Lines().size(), 1u);
+}
+
+// The second of play a headless line was printed in ("t=12s ..." -> 12).
+int SecondOf(const std::string& line) { return std::stoi(line.substr(2)); }
+
+std::vector<std::string> LinesOf(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
+    std::ofstream out(file, std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+}
+
+// A bug report played on a copy of data/ that someone changed since: its first boss's burn lands
+// on every blow. The game it plays is another one, so the replay says so before anything is
+// played; played anyway, it prints the recorded lines until the boss and stops in the second
+// where they part.
+TEST(Replay, ARecordingPlayedWithChangedDataIsRefusedAndPlayedAnywayStopsWhereTheGamesPart) {
+    const fs::path data = TempPath("changed-data"), file = TempPath("data.replay"), err = TempPath("err.txt");
+    fs::remove_all(data);
+    fs::copy(kData, data, fs::copy_options::recursive);
+    const ShellRun recorded = Program("--headless --fast --seconds 200 --memory-prefs --data " + data.string() +
+                                          " --record " + file.string(),
+                                      err);
+    ASSERT_EQ(recorded.status, 0) << ReadFile(err);
+    ASSERT_EQ(Program("--replay " + file.string(), err).output, recorded.output) << ReadFile(err);
+
+    std::vector<std::string> enemies = LinesOf(data / "enemies.json");
+    const auto chance = std::find(enemies.begin(), enemies.end(), R"(        "activationChance": 30,)");
+    ASSERT_NE(chance, enemies.end());
+    *chance = R"(        "activationChance": 100,)";
+    WriteLines(data / "enemies.json", enemies);
+
+    const ShellRun refused = Program("--replay " + file.string(), err);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_THAT(ReadFile(err), ::testing::MatchesRegex("emberpath: --replay: " + file.string() +
+                                                       ": it was recorded with other data files than those in " +
+                                                       data.string() + " \\([0-9a-f]{16}, these are [0-9a-f]{16}\\); it "
+                                                       "would play another game \\(--replay-anyway plays it all the same\\)\n"));
+
+    const ShellRun anyway = Program("--replay " + file.string() + " --replay-anyway", err);
+    EXPECT_EQ(anyway.status, 4);
+    std::vector<std::string> said = LinesOf(err);
+    // Between them, the log's lines as the game plays.
+    std::erase_if(said, [](const std::string& line) { return line.starts_with("["); });
+    ASSERT_EQ(said.size(), 2u) << ReadFile(err);
+    EXPECT_THAT(said[0], ::testing::StartsWith("emberpath: --replay-anyway: " + file.string() +
+                                               ": it was recorded with other data files"));
+    std::smatch diverged;
+    ASSERT_TRUE(std::regex_match(said[1], diverged,
+                                 std::regex(R"(replay diverged at line (\d+): the lines printed from frame (\d+) to )"
+                                            R"((\d+) \(t=[0-9.]+s to t=[0-9.]+s\) differ from the recorded ones)")))
+        << said[1];
+    const std::vector<std::string> entries = LinesOf(file);
+    EXPECT_EQ(json::parse(entries[std::stoul(diverged[1]) - 1])["frame"], std::stoi(diverged[3]));
+    // Nothing parted before the boss's burn, and the replay stopped in the second where it did.
+    const std::vector<std::string> recordedLines = recorded.Lines(), replayedLines = anyway.Lines();
+    const auto parted = std::mismatch(replayedLines.begin(), replayedLines.end(), recordedLines.begin());
+    ASSERT_NE(parted.first, replayedLines.end()) << "the replay printed only recorded lines";
+    EXPECT_GE(SecondOf(*parted.first), 100) << *parted.first;
+    EXPECT_GE(SecondOf(*parted.first), std::stoi(diverged[2]) / 60);
+    EXPECT_LE(SecondOf(*parted.first), std::stoi(diverged[3]) / 60);
+    EXPECT_LE(SecondOf(replayedLines.back()), std::stoi(diverged[3]) / 60);
+}
+
+// A recording whose lines were changed after it was made: each change is caught at its own line,
+// after the lines before it were printed as recorded.
+TEST(Replay, AChangedCheckOrBuildIsCaughtAtItsLine) {
+    const fs::path file = TempPath("checked.replay"), changed = TempPath("changed.replay"), err = TempPath("err.txt");
+    const ShellRun recorded =
+        Program("--headless --fast --seconds 20 --memory-prefs --data " + kData + " --record " + file.string(), err);
+    ASSERT_EQ(recorded.status, 0) << ReadFile(err);
+    const std::vector<std::string> lines = LinesOf(file);
+    ASSERT_EQ(lines.size(), 23u);  // the header, a check a second, the last check and the end
+    const struct {
+        std::size_t line;  // 1 is the header
+        const char* key;
+        json value;
+        std::string said;
+        int status;
+    } cases[] = {
+        {6, "lines", "0123456789abcdef",
+         "replay diverged at line 6: the lines printed from frame 240 to 300 (t=4.00s to t=5.00s) differ from the "
+         "recorded ones\n",
+         4},
+        {11, "scene", "Menu", "replay diverged at line 11: at frame 600 (t=10.00s) the scene is Game, the recording's was Menu\n", 4},
+        {16, "prefs", "0000000000000000",
+         "replay diverged at line 16: at frame 900 (t=15.00s) the stored keys differ from the recorded ones\n", 4},
+        {1, "build", "0000000000000000",
+         "emberpath: --replay: " + changed.string() + ": it was recorded by another build of the game (0000000000000000, "
+         "this one is " + tools::BuildId() + "); it would play another game (--replay-anyway plays it all the same)\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::vector<std::string> edited = lines;
+        json line = json::parse(edited[c.line - 1]);
+        (c.line == 1 ? line : line["check"])[c.key] = c.value;
+        edited[c.line - 1] = line.dump();
+        WriteLines(changed, edited);
+        const ShellRun replayed = Program("--replay " + changed.string(), err);
+        EXPECT_EQ(replayed.status, c.status);
+        // The last thing said, after the log's lines as the game plays.
+        EXPECT_TRUE(ReadFile(err).ends_with(c.said)) << ReadFile(err);
+        EXPECT_TRUE(recorded.output.starts_with(replayed.output));
+        // Up to the status line of the changed check's frame, or nothing when refused.
+        if (c.status == 2) EXPECT_EQ(replayed.output, "");
+        else EXPECT_THAT(replayed.Lines().back(), ::testing::StartsWith("t=" + std::to_string(line["frame"].get<int>() / 60) + "s scene="));
     }
 }
 

@@ -29,7 +29,8 @@ bool Same(const Replay& a, const Replay& b) {
     const auto& x = a.header;
     const auto& y = b.header;
     if (x.mode != y.mode || x.seed != y.seed || x.frameSeconds != y.frameSeconds || x.dataDir != y.dataDir ||
-        x.clock != y.clock || x.settings != y.settings || x.prefs != y.prefs || x.seconds != y.seconds)
+        x.clock != y.clock || x.settings != y.settings || x.prefs != y.prefs || x.seconds != y.seconds ||
+        x.fingerprint != y.fingerprint)
         return false;
     if (a.entries.size() != b.entries.size()) return false;
     for (std::size_t i = 0; i < a.entries.size(); ++i)

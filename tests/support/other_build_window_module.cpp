@@ -3,13 +3,13 @@
 // whose table has another size.
 #include <cstdlib>
 
-#include "frontend/build_id.hpp"
+#include "build_id.hpp"
 #include "frontend/front_end.hpp"
 
 #ifdef TABLE_GROWN_BY
 extern "C" const emberpath::frontend::ModuleStamp* emberpath_window_stamp() {
     static constexpr emberpath::frontend::ModuleStamp stamp{
-        emberpath::frontend::kBuildId, sizeof(emberpath::frontend::FrontEnd) + TABLE_GROWN_BY};
+        emberpath::kBuildId, sizeof(emberpath::frontend::FrontEnd) + TABLE_GROWN_BY};
     return &stamp;
 }
 #endif

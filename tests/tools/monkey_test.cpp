@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "engine/world.hpp"
@@ -83,9 +84,14 @@ class PlantedFaults : public MonkeyPlay, public ::testing::WithParamInterface<Pl
 TEST_P(PlantedFaults, StopTheRunAtThatCommandWithAReplay) {
     options.commands = 400;
     std::optional<std::uint64_t> plantedAt;
+    std::size_t plantedAfterLine = 0;  // the replay's lines written before the fault came
     options.afterCommand = [&](ember::World& world, std::uint64_t command) {
         if (!plantedAt) GetParam().plant(world, command);
-        if (!plantedAt && world.log.Contains("planted")) plantedAt = command + 1;
+        if (!plantedAt && world.log.Contains("planted")) {
+            plantedAt = command + 1;
+            std::ifstream written(options.replayFile);
+            plantedAfterLine = std::count(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>(), '\n');
+        }
     };
     const tools::MonkeyResult result = tools::RunMonkey(options);
     EventManager::OnMobDeployed.Clear();  // what the forgetful subscriber left
@@ -106,25 +112,37 @@ TEST_P(PlantedFaults, StopTheRunAtThatCommandWithAReplay) {
     ASSERT_FALSE(replay.entries.empty());
     EXPECT_EQ(replay.entries.back().kind, "end");
     std::uint64_t frame = 0;
+    std::size_t checksBeforeFault = 0;
     for (std::size_t i = 0; i + 1 < replay.entries.size(); ++i) {
         const tools::ReplayEntry& entry = replay.entries[i];
-        EXPECT_EQ(entry.kind, "driver");
+        EXPECT_THAT(entry.kind, ::testing::AnyOf("driver", "check"));
         EXPECT_GE(entry.frame, frame);
         frame = entry.frame;
+        checksBeforeFault += entry.kind == "check" && i + 2 <= plantedAfterLine;
     }
     EXPECT_EQ(replay.entries.back().frame, frame);
+    EXPECT_GT(checksBeforeFault, 0u);
 
-    // The line the report gives plays it: one answer for every request, on the recorded frames.
+    // The line the report gives plays it: one answer for every request, on the recorded frames,
+    // with every check met up to the fault. The fault came from no request, so the replay cannot
+    // give it again: it stops at the first check after it.
     const fs::path errors = folder / "replay.err";
     const testing::ShellRun played =
         testing::RunShell(std::string(EMBERPATH_BINARY) + " --replay " +
                           options.replayFile.string() + " 2>" + errors.string());
-    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.status, 4);
     std::ifstream said(errors);
     const std::string warnings((std::istreambuf_iterator<char>(said)),
                                std::istreambuf_iterator<char>());
-    EXPECT_EQ(warnings, "");
-    EXPECT_EQ(played.Lines().size(), replay.entries.size() - 1);
+    std::smatch diverged;
+    ASSERT_TRUE(std::regex_match(warnings, diverged, std::regex("replay diverged at line (\\d+): [^\n]+\n")))
+        << warnings;
+    const std::size_t line = std::stoul(diverged[1]);
+    EXPECT_GT(line, plantedAfterLine);
+    ASSERT_EQ(replay.entries[line - 2].kind, "check");
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i + 2 < line; ++i) answered += replay.entries[i].kind == "driver";
+    EXPECT_EQ(played.Lines().size(), answered);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,6 +34,7 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackLineByLine) {
     header.settings = {{"adLatencySeconds", 0.5}, {"adFillRate", 1}, {"adCountdownSeconds", 5}};
     header.prefs = {{"MagicStones", -12}, {"Name", "\xc3\xa9t\xc3\xa9 \"quoted\"\n"}};
     header.seconds = 600;
+    header.fingerprint = ReplayFingerprint{"0123456789abcdef", "fedcba9876543210"};
     const fs::path file = _dir / "bug.replay";
     ReplayWriter writer(file, header);
     writer.Add(0, "tap", json::array({540.5, 1200}));
@@ -42,10 +43,12 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackLineByLine) {
     writer.Add(90, "window", "pause");
     writer.Add(91, "ad", "close");
     writer.Add(200, "driver", {{"cmd", "advance"}, {"seconds", 2.5}});
+    const json check = {{"lines", "00000000000000ff"}, {"scene", "Game"}, {"prefs", "abcdef0123456789"}};
+    writer.Add(240, "check", check);
 
     // Every line is on disk before the writer ends: a crash here keeps them.
     const Replay early = ReadReplayFile(file);
-    ASSERT_EQ(early.entries.size(), 6u);
+    ASSERT_EQ(early.entries.size(), 7u);
     writer.End(250);
 
     const Replay replay = ReadReplayFile(file);
@@ -57,6 +60,7 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackLineByLine) {
     EXPECT_EQ(replay.header.settings, header.settings);
     EXPECT_EQ(replay.header.prefs, header.prefs);
     EXPECT_EQ(replay.header.seconds, 600.0);
+    EXPECT_EQ(replay.header.fingerprint, header.fingerprint);
     std::vector<std::tuple<std::uint64_t, std::string, json>> entries;
     for (const ReplayEntry& entry : replay.entries) entries.emplace_back(entry.frame, entry.kind, entry.value);
     EXPECT_EQ(entries, (std::vector<std::tuple<std::uint64_t, std::string, json>>{
@@ -66,6 +70,7 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackLineByLine) {
                            {90, "window", "pause"},
                            {91, "ad", "close"},
                            {200, "driver", {{"cmd", "advance"}, {"seconds", 2.5}}},
+                           {240, "check", check},
                            {250, "end", true},
                        }));
 
@@ -74,7 +79,8 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackLineByLine) {
     std::string first, second;
     std::getline(in, first);
     std::getline(in, second);
-    EXPECT_THAT(first, ::testing::StartsWith(R"({"emberpath":"replay","version":1,"mode":"window","seed":4294967295,)"));
+    EXPECT_THAT(first, ::testing::StartsWith(R"({"emberpath":"replay","version":2,"mode":"window","seed":4294967295,)"));
+    EXPECT_THAT(first, ::testing::EndsWith(R"(,"build":"0123456789abcdef","dataDigest":"fedcba9876543210"})"));
     EXPECT_EQ(second, R"({"frame":0,"tap":[540.5,1200]})");
 }
 
@@ -86,6 +92,7 @@ TEST_F(ReplayFileTest, TheWriterRefusesLinesTheReaderWouldAndKeepsTheFileReadabl
         {6, "jump", true, "unknown input \"jump\""},
         {6, "tap", json::array({1}), "\"tap\" expects a canvas point [x, y], got [1]"},
         {4, "key", "back", "\"frame\" 4 comes before the previous line's frame 5"},
+        {6, "check", {{"lines", "0"}, {"scene", "Game"}, {"prefs", "0000000000000000"}}, "\"check\" expects {\"lines\":DIGEST"},
     };
     for (const auto& [frame, kind, value, message] : refused) {
         try {
@@ -109,6 +116,7 @@ TEST_F(ReplayFileTest, DefaultHeaderReadsBackWithNulls) {
     EXPECT_FALSE(replay.header.dataDir);
     EXPECT_FALSE(replay.header.clock);
     EXPECT_FALSE(replay.header.seconds);
+    EXPECT_FALSE(replay.header.fingerprint);
     EXPECT_TRUE(replay.entries.empty());
 }
 
@@ -124,6 +132,10 @@ TEST_F(ReplayFileTest, FilesThatCannotBeUsedAreNamed) {
         },
         ReplayError);
     EXPECT_THROW(ReplayWriter(_dir, ReplayHeader{}), ReplayError);
+    ReplayHeader unnamed;
+    unnamed.fingerprint = ReplayFingerprint{"", "fedcba9876543210"};
+    EXPECT_THROW(ReplayWriter(_dir / "unnamed.replay", unnamed), ReplayError);
+    EXPECT_FALSE(fs::exists(_dir / "unnamed.replay"));
     const fs::path broken = _dir / "broken.replay";
     std::ofstream(broken) << R"({"emberpath":"replay","version":1,"mode":"headless","seed":1,"frameSeconds":0.02})"
                           << "\n{\"frame\":1}\n";
@@ -141,6 +153,10 @@ std::string HeaderWith(const std::string& field) {
     return R"({"emberpath":"replay","version":1,"mode":"headless","seed":1,"frameSeconds":0.016666668,)" + field + "}";
 }
 
+std::string Version2With(const std::string& fields) {
+    return R"({"emberpath":"replay","version":2,"mode":"headless","seed":1,"frameSeconds":0.016666668)" + fields + "}";
+}
+
 TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "line 1: expected the replay header, got an empty file"},
@@ -148,7 +164,13 @@ TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
         {"[1,2]\n", "line 1: expected a JSON object, got [1,2]"},
         {"{\"emberpath\":\n", "line 1: not JSON: column 14: syntax error"},
         {R"({"frame":0,"tap":[1,2]})", "line 1: expected the replay header {\"emberpath\":\"replay\",...}"},
-        {R"({"emberpath":"replay","version":2})", "line 1: expected \"version\":1, got 2"},
+        {R"({"emberpath":"replay","version":3})", "line 1: expected \"version\":1 or 2, got 3"},
+        {HeaderWith(R"("build":"0123456789abcdef")"), "line 1: the header has an unknown key \"build\""},
+        {Version2With(R"(,"dataDigest":"0123456789abcdef")"), "line 1: \"build\" must be 16 hex digits, got null"},
+        {Version2With(R"(,"build":"0123456789ABCDEF","dataDigest":"0123456789abcdef")"),
+         "line 1: \"build\" must be 16 hex digits, got \"0123456789ABCDEF\""},
+        {Version2With(R"(,"build":"0123456789abcdef","dataDigest":"0123")"),
+         "line 1: \"dataDigest\" must be 16 hex digits, got \"0123\""},
         {HeaderWith(R"("colour":"red")"), "line 1: the header has an unknown key \"colour\""},
         {HeaderWith(R"("mode":"tv")"), "line 1: \"mode\" must be \"headless\", \"driver\" or \"window\", got \"tv\""},
         {HeaderWith(R"("seed":-1)"), "line 1: \"seed\" must be a whole number from 0 to 4294967295, got -1"},
@@ -181,6 +203,12 @@ TEST(ParseReplay, RefusesWhatIsNotAReplayByLine) {
         {kHeader + "\n{\"frame\":0,\"ad\":\"open\"}", "line 2: \"ad\" expects \"close\", got \"open\""},
         {kHeader + "\n{\"frame\":0,\"driver\":\"advance\"}", "line 2: \"driver\" expects a request object"},
         {kHeader + "\n{\"frame\":0,\"end\":false}", "line 2: \"end\" expects true, got false"},
+        {kHeader + "\n{\"frame\":0,\"check\":{\"lines\":\"0000000000000000\",\"scene\":\"Game\"}}",
+         "line 2: \"check\" expects {\"lines\":DIGEST,\"prefs\":DIGEST,\"scene\":NAME}, each DIGEST 16 hex digits"},
+        {kHeader + "\n{\"frame\":0,\"check\":{\"lines\":\"0000000000000000\",\"scene\":7,\"prefs\":\"0000000000000000\"}}",
+         "line 2: \"check\" expects {\"lines\":DIGEST"},
+        {kHeader + "\n{\"frame\":0,\"check\":{\"lines\":\"000000000000000g\",\"scene\":\"Game\",\"prefs\":\"0000000000000000\"}}",
+         "line 2: \"check\" expects {\"lines\":DIGEST"},
         {kHeader + "\n{\"frame\":0,\"end\":true}\n{\"frame\":0,\"key\":\"back\"}",
          "line 3: nothing may follow the \"end\" line"},
         {kHeader + "\n{\"frame\":0,\"driver\":" + std::string(100, '[') + "}", "line 2: not JSON: column 85: nested deeper"},

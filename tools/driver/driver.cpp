@@ -300,12 +300,21 @@ nlohmann::json Driver::AnswerLine(std::string_view line, const RequestObserver& 
     return Handle(request);
 }
 
-void Driver::Run(std::istream& in, std::ostream& out, const RequestObserver& observe) {
+void Driver::Run(std::istream& in, std::ostream& out, const RequestObserver& observe,
+                 const AnswerObserver& answered) {
     std::string line;
+    std::optional<json> request;  // this line's, when it is one
+    const RequestObserver seen = [&](const json& asked) {
+        if (observe) observe(asked);
+        if (answered) request = asked;
+    };
     // Nobody reads a closed output, so playing on after it would only waste the machine.
     while (!_quit && out && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        out << Serialise(AnswerLine(line, observe)) << '\n' << std::flush;
+        request.reset();
+        const std::string answer = Serialise(AnswerLine(line, seen));
+        if (request) answered(*request, answer);
+        out << answer << '\n' << std::flush;
     }
 }
 

@@ -60,9 +60,12 @@ public:
     nlohmann::json HandleLine(std::string_view line);
     // Told of each line that reads as a JSON object, before it is answered (a recording listens).
     using RequestObserver = std::function<void(const nlohmann::json& request)>;
+    // Told of each request's answer as it is written, after it was handled (a recording listens).
+    using AnswerObserver = std::function<void(const nlohmann::json& request, const std::string& answer)>;
     // Answers each line of `in` on one line of `out`, flushed, until "quit" (answered first) or
     // the end of input. Every line gets exactly one answer, so a client can pair them by count.
-    void Run(std::istream& in, std::ostream& out, const RequestObserver& observe = {});
+    void Run(std::istream& in, std::ostream& out, const RequestObserver& observe = {},
+             const AnswerObserver& answered = {});
 
     // True once "quit" was answered.
     bool quitRequested() const { return _quit; }

@@ -9,10 +9,12 @@
 #include "engine/random.hpp"
 #include "game/core/EventManager.hpp"
 #include "scenes/bootstrap.hpp"
+#include "scenes/data.hpp"
 #include "tools/driver/driver.hpp"
 #include "tools/driver/local_ads_host.hpp"
 #include "tools/monkey/invariants.hpp"
 #include "tools/monkey/play_watch.hpp"
+#include "tools/replay/replay_check.hpp"
 #include "tools/replay/replay_file.hpp"
 
 namespace emberpath::tools {
@@ -30,8 +32,10 @@ public:
         : _world(world), _driver(world, HostFor(world)), _writer(file, header) {}
 
     json Ask(const json& request) {
+        if (_checks.Due(_world)) _writer.Add(_world.time.frameCount, "check", _checks.Take(_world));
         _writer.Add(_world.time.frameCount, "driver", request);
         json answer = _driver.Handle(request);
+        if (AnswerReplays(request)) _checks.printed().Add(AnswerText(answer) + "\n");
         // A player's tap or typing on what cannot take it does nothing: only those may be refused.
         const std::string cmd = request.value("cmd", "");
         if (!answer.value("ok", false) && cmd != "tap" && cmd != "type" && !_error)
@@ -39,7 +43,10 @@ public:
         return answer;
     }
     std::optional<std::string> TakeError() { return std::exchange(_error, std::nullopt); }
-    void End() { _writer.End(_world.time.frameCount); }
+    void End() {
+        _writer.Add(_world.time.frameCount, "check", _checks.Take(_world));
+        _writer.End(_world.time.frameCount);
+    }
 
 private:
     // The monkey takes no pictures and reads no attribution events; it scripts the ads.
@@ -52,6 +59,7 @@ private:
     ember::World& _world;
     Driver _driver;
     ReplayWriter _writer;
+    Checkpoints _checks;
     std::optional<std::string> _error;
 };
 
@@ -348,6 +356,7 @@ ReplayHeader HeaderFor(const MonkeyOptions& options, ember::World& world,
     header.prefs = json::object();
     for (const auto& [key, value] : world.prefs().Entries())
         header.prefs[key] = std::visit([](const auto& v) { return json(v); }, value);
+    header.fingerprint = FingerprintOf(options.dataDir.empty() ? scenes::DefaultDataDir() : options.dataDir);
     return header;
 }
 

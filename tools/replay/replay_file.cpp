@@ -85,17 +85,27 @@ void CheckPrefs(const json& prefs, const LineError& fail) {
             fail("\"prefs\"." + Echo(key) + " must be a whole number (32-bit) or a text, got " + Echo(value));
 }
 
+// A digest as the file holds it: 16 lowercase hex digits.
+bool IsDigest(const json& value) {
+    if (!value.is_string() || value.get_ref<const std::string&>().size() != 16) return false;
+    for (const char c : value.get_ref<const std::string&>())
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 ReplayHeader ParseHeader(const json& line, const LineError& fail) {
-    static constexpr std::array kKeys{"emberpath", "version", "mode", "seed", "frameSeconds",
-                                      "data", "clock", "settings", "prefs", "seconds"};
+    static constexpr std::array kKeys{"emberpath", "version", "mode", "seed", "frameSeconds", "data",
+                                      "clock", "settings", "prefs", "seconds", "build", "dataDigest"};
     if (line.value("emberpath", json()) != "replay")
         fail("expected the replay header {\"emberpath\":\"replay\",...}, got " + Echo(line));
-    if (line.value("version", json()) != 1)
-        fail("expected \"version\":1, got " + Echo(line.value("version", json())));
+    const json version = line.value("version", json());
+    if (version != 1 && version != 2) fail("expected \"version\":1 or 2, got " + Echo(version));
     for (const auto& [key, value] : line.items()) {
         bool known = false;
         for (const char* name : kKeys) known = known || key == name;
-        if (!known) fail("the header has an unknown key " + Echo(key));
+        // Version 1 came before the fingerprint.
+        if (!known || (version == 1 && (key == "build" || key == "dataDigest")))
+            fail("the header has an unknown key " + Echo(key));
     }
 
     ReplayHeader header;
@@ -130,6 +140,15 @@ ReplayHeader ParseHeader(const json& line, const LineError& fail) {
             fail("\"seconds\" must be null or a number above 0, got " + Echo(*it));
         header.seconds = it->get<double>();
     }
+    if (version == 2) {
+        ReplayFingerprint fingerprint;
+        for (const auto& [key, field] : {std::pair{"build", &fingerprint.build}, {"dataDigest", &fingerprint.data}}) {
+            const json value = line.value(key, json());
+            if (!IsDigest(value)) fail(std::string("\"") + key + "\" must be 16 hex digits, got " + Echo(value));
+            *field = value.get<std::string>();
+        }
+        header.fingerprint = fingerprint;
+    }
     return header;
 }
 
@@ -154,12 +173,18 @@ std::string CheckValue(const std::string& kind, const json& value) {
     if (kind == "text") return value.is_string() ? "" : "a text";
     if (kind == "window") return IsOneOf(value, {"pause", "close"}) ? "" : "\"pause\" or \"close\"";
     if (kind == "ad") return value == "close" ? "" : "\"close\"";
+    if (kind == "check") {
+        const bool check = value.is_object() && value.size() == 3 && IsDigest(value.value("lines", json())) &&
+                           value.value("scene", json()).is_string() && IsDigest(value.value("prefs", json()));
+        return check ? "" : "{\"lines\":DIGEST,\"prefs\":DIGEST,\"scene\":NAME}, each DIGEST 16 hex digits";
+    }
     if (kind == "end") return value == true ? "" : "true";
     return {};
 }
 
-constexpr const char* kKinds[] = {"driver", "tap", "key", "text", "window", "ad", "end"};
-constexpr const char* kKindList = "\"driver\", \"tap\", \"key\", \"text\", \"window\", \"ad\", \"end\"";
+constexpr const char* kKinds[] = {"driver", "tap", "key", "text", "window", "ad", "check", "end"};
+constexpr const char* kKindList =
+    "\"driver\", \"tap\", \"key\", \"text\", \"window\", \"ad\", \"check\", \"end\"";
 
 // What is wrong with an input of this frame, kind and value after one at lastFrame; empty when
 // nothing is. The reader and the writer hold lines to the same rules.
@@ -237,11 +262,15 @@ Replay ReadReplayFile(const std::filesystem::path& file) {
 ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayHeader& header) : _file(file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) throw ReplayError(file.string() + ": is a folder, not a replay file");
+    if (header.fingerprint)
+        for (const auto& [key, value] :
+             {std::pair{"build", header.fingerprint->build}, {"dataDigest", header.fingerprint->data}})
+            if (!IsDigest(value)) throw ReplayError(file.string() + ": not written: \"" + key + "\" must be 16 hex digits");
     _out.open(file, std::ios::binary | std::ios::trunc);
     if (!_out) throw ReplayError(file.string() + ": cannot be written");
     nlohmann::ordered_json line;
     line["emberpath"] = "replay";
-    line["version"] = 1;
+    line["version"] = header.fingerprint ? 2 : 1;
     line["mode"] = header.mode;
     line["seed"] = header.seed;
     line["frameSeconds"] = header.frameSeconds;
@@ -250,6 +279,10 @@ ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayHeader
     line["settings"] = header.settings;
     line["prefs"] = header.prefs;
     line["seconds"] = header.seconds ? nlohmann::ordered_json(*header.seconds) : nlohmann::ordered_json();
+    if (header.fingerprint) {
+        line["build"] = header.fingerprint->build;
+        line["dataDigest"] = header.fingerprint->data;
+    }
     WriteLine(line.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 

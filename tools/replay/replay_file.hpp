@@ -12,9 +12,18 @@
 #include "engine/settings.hpp"
 
 // A recorded session as JSON lines: a header (what the game started from) and then every input
-// that changed play, each with the number of frames played before it was applied.
+// that changed play, each with the number of frames played before it was applied, with a check of
+// what the game printed and where it stood every so often between them.
 
 namespace emberpath::tools {
+
+// What the recorded game was made of: the program's build and the data folder's files, each as a
+// digest of 16 hex digits. A replay that plays with others plays another game.
+struct ReplayFingerprint {
+    std::string build;
+    std::string data;
+    bool operator==(const ReplayFingerprint&) const = default;
+};
 
 struct ReplayHeader {
     std::string mode = "headless";  // "headless", "driver" or "window"
@@ -25,11 +34,13 @@ struct ReplayHeader {
     nlohmann::json settings = nlohmann::json::object();
     nlohmann::json prefs = nlohmann::json::object();  // key: whole number or text
     std::optional<double> seconds;
+    // Absent in the recordings of version 1, made before replays were checked.
+    std::optional<ReplayFingerprint> fingerprint;
 };
 
 struct ReplayEntry {
     std::uint64_t frame = 0;  // World::Tick calls done before the input was applied
-    std::string kind;         // "driver", "tap", "key", "text", "window", "ad" or "end"
+    std::string kind;         // "driver", "tap", "key", "text", "window", "ad", "check" or "end"
     nlohmann::json value;
 };
 
