@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench/temp_database.hpp"
 #include "engine/log.hpp"
@@ -26,6 +29,36 @@ void SqlitePrefsThreeIntsAndCommit(benchmark::State& state) {
     }
 }
 BENCHMARK(SqlitePrefsThreeIntsAndCommit);
+
+// The same frame, each commit timed on its own: a mean hides the few commits that also move the
+// write-ahead log into the store (a checkpoint: an fsync of each file), which are the hitches a
+// player sees. 20,000 frames is about five and a half minutes of play at 60 frames a second.
+void SqlitePrefsFrameCommitTail(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    TempDatabase file("tail");
+    auto prefs = ember::SqlitePrefs::Open(file.Path());
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        prefs->SetInt("run.metres", frame);
+        prefs->SetInt("run.coins", frame * 2);
+        prefs->SetInt("run.kills", frame * 3);
+        const Clock::time_point start = Clock::now();
+        prefs->Commit();
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double share) { return micros[static_cast<std::size_t>(share * (micros.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["max_us"] = micros.back();
+    state.counters["over_1ms"] =
+        static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+}
+BENCHMARK(SqlitePrefsFrameCommitTail)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // What a careful hand-written store would do: the same schema, pragmas and prepared statements.
 void RawSqliteThreeUpserts(benchmark::State& state) {
