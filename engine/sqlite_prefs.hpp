@@ -107,8 +107,12 @@ private:
     // Damaged: to be set aside; the store is closed and empty.
     enum class OpenResult { Ok, Kept, Damaged };
 
-    // A commit that finds this many frames in the WAL not yet checkpointed checkpoints them.
-    static constexpr int kWalFramesCap = 4000;
+    // A commit that finds this many frames in the WAL not yet checkpointed checkpoints them: 8 MB
+    // of 4 KB pages, twice what SQLite lets grow before its own checkpoint. Play writes about four
+    // frames a second and comes to rest at least every stage (its offer stops time), so the most
+    // ten hours of headless play left in the WAL was 378 frames; only a stretch of some nine
+    // minutes with nothing at rest reaches the cap.
+    static constexpr int kWalFramesCap = 2000;
 
     struct CommitWriter {
         std::function<void(sqlite3*)> write;
