@@ -4,11 +4,14 @@
 
 namespace ember {
 
-// An exclusive advisory lock (flock) on a file of its own, held while this object lives. The
-// system lets go of it when the process ends however it ends, a kill included, so a lock is never
-// left stale. It binds the open file, not the process: a second lock of the same file within one
-// process is refused as another process's would be. The file itself stays: removing it could let
-// a process that had just opened it lock a file no longer on the path.
+// An exclusive lock (a POSIX record lock over the whole file) on a file of its own, held while
+// this object lives. The system lets go of it when the process ends however it ends, a kill
+// included, so a lock is never left stale. It belongs to the process: a child that the process
+// forks or spawns holds none of it, even while it still has the descriptor. Within one process
+// a second lock of the same file is refused as another process's would be. Nothing else in the
+// process may open the file: closing any descriptor of it lets go of the process's lock. The
+// file itself stays: removing it could let a process that had just opened it lock a file no
+// longer on the path.
 class FileLock {
 public:
     enum class Outcome { Taken, HeldElsewhere, Failed };

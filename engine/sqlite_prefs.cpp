@@ -654,8 +654,10 @@ void SqlitePrefs::Commit() {
 
 void SqlitePrefs::CommitAtRest() {
     Commit();
-    // TRUNCATE leaves no WAL behind to grow the next stretch of play from.
-    if (_walFrames > 0) Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+    // The next frame writes the WAL over from its start; the file is kept, as writing over it
+    // costs a frame less than growing it again, and is as large as the most play between two
+    // checkpoints wrote (at most kWalFramesCap frames and a commit).
+    if (_walFrames > _walCheckpointed) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
 }
 
 void SqlitePrefs::Checkpoint(int mode) {

@@ -73,7 +73,7 @@ public:
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
 
     void Commit() override;
-    // Commits, then checkpoints the write-ahead log and cuts it to nothing.
+    // Commits, then checkpoints the write-ahead log: the file holds all that was committed.
     void CommitAtRest() override;
 
     // Other tables of the same database (the analytics outbox) ride in the frame transaction:

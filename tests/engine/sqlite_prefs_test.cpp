@@ -354,9 +354,9 @@ std::string InTheFileAlone(const fs::path& path, const std::string& key) {
 }
 
 // Frames of play commit to the WAL and never checkpoint (an fsync of each file) on their own,
-// where SQLite would at 1000 pages; a moment at rest moves the WAL into the file and empties it.
-// Play that never rests still keeps the WAL bounded: the frame that finds it at its cap
-// checkpoints, and the WAL starts over.
+// where SQLite would at 1000 pages; a moment at rest moves the WAL into the file, and the frames
+// after it write the WAL over from its start. Play that never rests still keeps the WAL bounded:
+// the frame that finds it at its cap checkpoints.
 TEST_F(SqlitePrefsTest, TheWalMovesIntoTheFileAtRestAndStaysBoundedInPlayThatNeverRests) {
     auto store = SqlitePrefs::Open(_path);
     const auto frame = [&](int n) {
@@ -364,15 +364,18 @@ TEST_F(SqlitePrefsTest, TheWalMovesIntoTheFileAtRestAndStaysBoundedInPlayThatNev
         store->Commit();
     };
     for (int n = 1; n <= 1500; ++n) frame(n);
-    EXPECT_GE(WalFrames(_path), 1500u);
+    const std::uintmax_t written = WalFrames(_path);
+    EXPECT_GE(written, 1500u);
     EXPECT_EQ(InTheFileAlone(_path, "frame"), "<no row>");
 
     store->CommitAtRest();
-    EXPECT_EQ(fs::file_size(_path.string() + "-wal"), 0u);
+    EXPECT_EQ(InTheFileAlone(_path, "frame"), "1500");
+    for (int n = 1501; n <= 1600; ++n) frame(n);
+    EXPECT_EQ(WalFrames(_path), written) << "the WAL did not start over";
     EXPECT_EQ(InTheFileAlone(_path, "frame"), "1500");
 
     std::uintmax_t most = 0;
-    for (int n = 1501; n <= 9000; ++n) {
+    for (int n = 1601; n <= 9000; ++n) {
         frame(n);
         most = std::max(most, WalFrames(_path));
     }
@@ -576,6 +579,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
         const std::string name = fs::relative(entry.path(), root).string();
         if (entry.is_directory()) {
             files[name] = "folder";
+        } else if (name.ends_with("-lock")) {
+            // Never read: closing a descriptor of it would let go of this process's lock on it.
+            files[name] = "lock";
         } else {
             const std::string bytes = ReadBytes(entry.path());
             files[name] = std::to_string(bytes.size()) + " bytes, hash " +
@@ -904,11 +910,10 @@ TEST_F(SqlitePrefsTest, OnAFullDiskProgressWaitsInMemoryUntilThereIsRoom) {
             ++frame;
             store->SetInt("MagicStones", 120 + frame);
             store->SetString("Hero", std::string(500, static_cast<char>('a' + frame)));
-            if (fill.checkpointEveryCommit)
-                store->CommitAtRest();
-            else
-                store->Commit();
+            store->Commit();
             if (!disk.full()) saved = store->Entries();
+            // A checkpoint that finds the disk full loses nothing: the frame is in the WAL.
+            if (fill.checkpointEveryCommit) store->CommitAtRest();
         }
         ASSERT_TRUE(disk.full()) << "the disk never filled";
         store->SetInt("BestDistance", 5000);
