@@ -109,9 +109,9 @@ private:
 
     // A commit that finds this many frames in the WAL not yet checkpointed checkpoints them: 8 MB
     // of 4 KB pages, twice what SQLite lets grow before its own checkpoint. Play writes about four
-    // frames a second and comes to rest at least every stage (its offer stops time), so the most
-    // ten hours of headless play left in the WAL was 378 frames; only a stretch of some nine
-    // minutes with nothing at rest reaches the cap.
+    // frames a second and comes to rest at each stage's offer (which stops time) until ten were
+    // watched in a run, so the most ten hours of headless play left in the WAL was 378 frames;
+    // only a stretch of some nine minutes with nothing at rest reaches the cap.
     static constexpr int kWalFramesCap = 2000;
 
     struct CommitWriter {
