@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench/temp_database.hpp"
 #include "engine/log.hpp"
@@ -26,6 +29,52 @@ void SqlitePrefsThreeIntsAndCommit(benchmark::State& state) {
     }
 }
 BENCHMARK(SqlitePrefsThreeIntsAndCommit);
+
+// The same frame, each commit timed on its own: a mean hides the few commits that also move the
+// write-ahead log into the store (a checkpoint: an fsync of each file), which are the hitches a
+// player sees. 20,000 frame commits are some ninety minutes of play (a run commits about four
+// frames a second). The argument is the frame commits between two moments at rest (a stage's
+// offer, a scene load), whose CommitAtRest is timed apart; 0: play that never rests.
+void SqlitePrefsFrameCommitTail(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
+    const int restEvery = static_cast<int>(state.range(0));
+    TempDatabase file("tail");
+    auto prefs = ember::SqlitePrefs::Open(file.Path());
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(state.max_iterations));
+    double restMicros = 0;
+    int rests = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        prefs->SetInt("run.metres", frame);
+        prefs->SetInt("run.coins", frame * 2);
+        prefs->SetInt("run.kills", frame * 3);
+        const Clock::time_point start = Clock::now();
+        prefs->Commit();
+        micros.push_back(since(start));
+        if (restEvery > 0 && frame % restEvery == 0) {
+            prefs->SetInt("run.stage", frame / restEvery);
+            const Clock::time_point rest = Clock::now();
+            prefs->CommitAtRest();
+            restMicros += since(rest);
+            ++rests;
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double share) { return micros[static_cast<std::size_t>(share * (micros.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["max_us"] = micros.back();
+    state.counters["over_1ms"] =
+        static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+    if (rests > 0) state.counters["rest_us"] = restMicros / rests;
+}
+BENCHMARK(SqlitePrefsFrameCommitTail)->ArgName("rest_every")->Arg(0)->Arg(300)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // What a careful hand-written store would do: the same schema, pragmas and prepared statements.
 void RawSqliteThreeUpserts(benchmark::State& state) {

@@ -23,7 +23,7 @@ public:
 private:
     void Remove() {
         std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(_path.string() + suffix, ec);
+        for (const char* suffix : {"", "-wal", "-shm", "-lock"}) std::filesystem::remove(_path.string() + suffix, ec);
     }
     std::filesystem::path _path;
 };

@@ -29,8 +29,12 @@ public:
     const std::map<std::string, PrefValue, std::less<>>& Entries() const { return _values; }
 
     // Makes the writes made since the last commit durable. The World calls it at the end of
-    // every frame, before a scene load, when the game is paused by the platform and at exit.
+    // every frame.
     virtual void Commit() {}
+    // Commit at a moment when a pause of a few milliseconds cannot be seen: a scene load, time
+    // coming to a stop (the pause panel, a window over the run), the platform pausing the game or
+    // sending it to the background, and exit. A durable store may also tidy its files then.
+    virtual void CommitAtRest() { Commit(); }
 
     // This store takes the place of `previous` as the game's store (the World's store was
     // swapped, the old one committed): it takes on what watches the store. A store in memory

@@ -323,6 +323,24 @@ void RefuseWhatIsNotAFile(const fs::path& file) {
                              " is not a regular file; give the path of a file");
 }
 
+// The lock that makes a process the store's one writer.
+fs::path LockPath(const fs::path& file) { return WithSuffix(file, "-lock"); }
+
+// Why this process may not write the store, given how taking its lock went; empty when it may.
+std::string WhyNotOurs(const fs::path& file, const FileLock& lock) {
+    switch (lock.outcome()) {
+        case FileLock::Outcome::Taken:
+            return "";
+        case FileLock::Outcome::HeldElsewhere:
+            return "is in use by another process (another copy of the game is playing on it)";
+        case FileLock::Outcome::Failed:
+            break;
+    }
+    const std::string unlocked =
+        "cannot be locked for writing (" + LockPath(file).string() + ": " + lock.error() + ")";
+    return Exists(file) ? ReadOnlyReason(file, unlocked) : unlocked;
+}
+
 }  // namespace
 
 std::filesystem::path SqlitePrefs::DefaultPath() {
@@ -335,8 +353,16 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
     store->_vfs = vfs;
     std::string reason;
     const bool existed = Exists(file);
-    // Told once the store is open: the replay it is about happens then.
-    const bool walCutShort = existed && WalCutShort(file);
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    // Two processes writing one store would each commit their own values of the same keys, and
+    // the last to commit would undo the other's progress. The second reads and writes nothing.
+    if (!ec) store->_lock = FileLock::Take(LockPath(file));
+    const std::string notOurs = ec ? "" : WhyNotOurs(file, store->_lock);
+    const bool mayWrite = store->_lock.held();
+    // Told once the store is open: the replay it is about happens then. The WAL of a store that
+    // another process writes may be cut by a frame it is writing.
+    const bool walCutShort = existed && mayWrite && WalCutShort(file);
     auto warnOfCut = [&] {
         if (walCutShort)
             log::Warning("prefs store " + file.string() +
@@ -344,20 +370,20 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
                          "what was saved before the cut is loaded, the last moments of play before it are lost");
     };
 
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) {
         reason = "cannot be created (" + file.parent_path().string() + ": " + ec.message() + ")";
     } else {
-        switch (store->OpenAt(file, reason)) {
+        switch (store->OpenAt(file, mayWrite, reason)) {
             case OpenResult::Ok:
                 warnOfCut();
                 // The torn tail stays in the WAL until a later write covers it, and each launch
-                // killed before that would tell of the same old cut again.
-                if (walCutShort) store->EmptyWal();
+                // killed before that would tell of the same old cut again (busy or failing, it
+                // stays, and SQLite keeps ignoring it).
+                if (walCutShort) store->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
                 return store;
             case OpenResult::Kept:
                 warnOfCut();
+                if (!notOurs.empty()) reason = notOurs;
                 if (existed) {
                     const std::size_t loaded = store->Entries().size();
                     reason += "; it is left as it is, and " +
@@ -368,7 +394,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
                 store->KeepInMemory();
                 // A store this start made and could not write to (a full disk) would be an
                 // empty file at the next start, and taken for one cut to nothing.
-                if (!existed && fs::file_size(file, ec) == 0 && !ec)
+                if (mayWrite && !existed && fs::file_size(file, ec) == 0 && !ec)
                     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(WithSuffix(file, suffix), ec);
                 return store;
             case OpenResult::Damaged: {
@@ -378,7 +404,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
                     log::Warning("prefs store " + file.string() + " " + reason +
                                  "; moved it aside to " + aside->string() +
                                  " and started a fresh store");
-                    if (store->OpenAt(file, reason) == OpenResult::Ok) return store;
+                    if (store->OpenAt(file, mayWrite, reason) == OpenResult::Ok) return store;
                 } else {
                     reason += ", and it cannot be moved aside (" + error + ")";
                 }
@@ -393,20 +419,23 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
     return store;
 }
 
-SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
+SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file, bool mayWrite,
                                             std::string& reason) {
     _values.clear();
     _dirty.clear();
     // SQLite takes an empty file for a new database and deletes a WAL beside it unread: a store
     // cut to nothing would start afresh without a word, and the WAL's progress would be gone.
+    // (Another process's store may be empty only for the moment it takes to make it.)
     std::error_code ec;
     if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec) {
         reason = "is empty (0 bytes), so none of the progress it held can be read";
-        return OpenResult::Damaged;
+        return mayWrite ? OpenResult::Damaged : OpenResult::Kept;
     }
     // Not being allowed to open the file at all is no sign of damage.
-    if (!Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason))
+    if (!Connect(file.string(), SQLITE_OPEN_READWRITE | (mayWrite ? SQLITE_OPEN_CREATE : 0), reason))
         return OpenResult::Kept;
+    // Closing the last connection checkpoints the WAL into the file: not ours to do.
+    if (!mayWrite) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     bool immutable = false;
     auto readImmutably = [&] {
@@ -453,13 +482,16 @@ SqlitePrefs::OpenResult SqlitePrefs::OpenAt(const std::filesystem::path& file,
         case Look::Damaged:
             // Read as immutable, a store is seen without its WAL or journal; with either beside
             // it, the damage may be only that.
-            if (immutable && (Exists(WithSuffix(file, "-wal")) ||
-                              Exists(WithSuffix(file, "-journal"))))
+            if (!mayWrite || (immutable && (Exists(WithSuffix(file, "-wal")) ||
+                                            Exists(WithSuffix(file, "-journal"))))) {
+                _values.clear();
                 return OpenResult::Kept;
+            }
             return setAside();
         default:
             return OpenResult::Kept;
     }
+    if (!mayWrite) return OpenResult::Kept;
     if (!readOnly.empty()) {
         reason = readOnly;
         return OpenResult::Kept;
@@ -493,6 +525,9 @@ SqlitePrefs::OpenResult SqlitePrefs::PrepareForWriting(const std::filesystem::pa
         if (rc != SQLITE_ROW) return keep(rc);
         // Some file systems cannot share WAL memory; a rollback journal still survives a kill.
         if (mode != "wal") log::Info("prefs store " + file.string() + " uses journal mode " + mode);
+        // In place of SQLite's automatic checkpoint, which would run inside the commit of
+        // whatever frame passed its threshold: an fsync of the WAL and of the file, a hitch in play.
+        sqlite3_wal_hook(_db, &SqlitePrefs::CountWalFrames, this);
     }
     int rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && fresh) rc = sqlite3_exec(_db, kCreateSchema, nullptr, nullptr, nullptr);
@@ -516,13 +551,9 @@ SqlitePrefs::OpenResult SqlitePrefs::PrepareForWriting(const std::filesystem::pa
     return OpenResult::Ok;
 }
 
-void SqlitePrefs::EmptyWal() {
-    // Moves the whole frames into the store and empties the WAL; busy or failing, the tail stays
-    // and SQLite keeps ignoring it.
-    sqlite3_exec(_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-}
-
 void SqlitePrefs::KeepInMemory() {
+    // Nothing is written to the file from here on; another process may write it.
+    _lock.Release();
     std::string reason;
     if (Connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason) &&
         PrepareForWriting({}, true, reason) == OpenResult::Ok)
@@ -614,9 +645,37 @@ void SqlitePrefs::Commit() {
 
     _dirty.clear();
     _writersDirty = false;
+    // The WAL stays bounded in play that never comes to rest; this frame pays for the checkpoint.
+    if (_walFrames - _walCheckpointed >= kWalFramesCap) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
     if (_commitFailing) log::Info("prefs store " + _file.string() + " commits again: the progress kept in memory is saved");
     _commitFailing = false;
     for (const CommitWriter& writer : _writers) writer.finished(true);
+}
+
+void SqlitePrefs::CommitAtRest() {
+    Commit();
+    // PASSIVE: the next frame writes the WAL over from its start. The file is kept, as writing
+    // over it is cheaper than growing it again (a median commit of 9.1 against 10.3 µs here), and
+    // it is as large as the most play between two checkpoints wrote: at most kWalFramesCap
+    // frames and a commit.
+    if (_walFrames > _walCheckpointed) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+}
+
+void SqlitePrefs::Checkpoint(int mode) {
+    int frames = -1, checkpointed = -1;
+    sqlite3_wal_checkpoint_v2(_db, nullptr, mode, &frames, &checkpointed);
+    // -1: the checkpoint could not run at all (a full disk, an error), and the counts stand.
+    if (frames < 0 || checkpointed < 0) return;
+    _walFrames = frames;
+    _walCheckpointed = checkpointed;
+}
+
+int SqlitePrefs::CountWalFrames(void* store, sqlite3*, const char*, int frames) {
+    auto& self = *static_cast<SqlitePrefs*>(store);
+    // Fewer frames than before: the commit started the WAL over from its beginning.
+    if (frames < self._walFrames) self._walCheckpointed = 0;
+    self._walFrames = frames;
+    return SQLITE_OK;
 }
 
 void SqlitePrefs::FailCommit(std::size_t writersRan) {

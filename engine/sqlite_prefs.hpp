@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/file_lock.hpp"
 #include "engine/prefs.hpp"
 
 struct sqlite3;
@@ -44,6 +45,10 @@ public:
 // The product preference store: one SQLite database, loaded whole into memory on open so that a
 // get costs no SQL; a set only marks its key dirty, and Commit writes every dirty key in one
 // transaction. Killing the process therefore loses at most the writes since the last Commit.
+// One writer per store: the store is written only by the process that holds the lock on the
+// file beside it (FILE-lock), taken on open and let go at close or when the process ends.
+// Commits go to the write-ahead log, which is moved into the file (checkpointed) by CommitAtRest
+// and, in a long stretch of play with no moment at rest, by the commit that finds it past a cap.
 // Main thread only: the connection and the dirty list are not guarded.
 class SqlitePrefs : public Prefs {
 public:
@@ -51,9 +56,10 @@ public:
     // fails:
     // - a file that is empty, is not a database, fails its quick check or is not a prefs store
     //   is renamed aside (with a warning) and a fresh store is used;
-    // - a store that cannot be written (read-only file, folder or file system), is locked by
-    //   another process or has a newer schema_version is left as it is: what can be read is
-    //   loaded, play goes on in memory, and one warning says progress will not be saved;
+    // - a store that cannot be written (read-only file, folder or file system), is held by
+    //   another process (its lock file, or SQLite's own lock) or has a newer schema_version is
+    //   left as it is: what can be read is loaded, play goes on in memory, nothing is written to
+    //   it, and one warning says progress will not be saved;
     // - if no file can be created at all, the store lives in an in-memory database.
     // A write-ahead log cut short is warned about: what it held before the cut is loaded.
     // `vfs` names the SQLite VFS to reach the file through (empty: the default one).
@@ -67,6 +73,8 @@ public:
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
 
     void Commit() override;
+    // Commits, then checkpoints the write-ahead log: the file holds all that was committed.
+    void CommitAtRest() override;
 
     // Other tables of the same database (the analytics outbox) ride in the frame transaction:
     // `write` runs inside it, before COMMIT, on every commit; then `finished` is told whether that
@@ -105,29 +113,40 @@ private:
     // Damaged: to be set aside; the store is closed and empty.
     enum class OpenResult { Ok, Kept, Damaged };
 
+    // A commit that finds this many frames in the WAL not yet checkpointed checkpoints them: 8 MB
+    // of 4 KB pages, twice what SQLite lets grow before its own checkpoint. Play writes about four
+    // frames a second and comes to rest at each stage's offer (which stops time) until ten were
+    // watched in a run, so the most ten hours of headless play left in the WAL was 378 frames;
+    // only a stretch of some nine minutes with nothing at rest reaches the cap.
+    static constexpr int kWalFramesCap = 2000;
+
     struct CommitWriter {
         std::function<void(sqlite3*)> write;
         std::function<void(bool)> finished;
     };
 
     SqlitePrefs() = default;
-    // reason says what was wrong unless it returns Ok.
-    OpenResult OpenAt(const std::filesystem::path& file, std::string& reason);
+    // reason says what was wrong unless it returns Ok. Without `mayWrite` (the lock is not this
+    // process's) nothing is created, written or set aside, and the result is never Ok.
+    OpenResult OpenAt(const std::filesystem::path& file, bool mayWrite, std::string& reason);
     // Closes what was open and connects to `name`; false (with reason) when SQLite cannot.
     bool Connect(const std::string& name, int flags, std::string& reason);
     // Pragmas, schema and statements of a store that is to be written; `file` is empty for an
     // in-memory database.
     OpenResult PrepareForWriting(const std::filesystem::path& file, bool fresh,
                                  std::string& reason);
-    // Empties a WAL found cut short, once its cut has been told.
-    void EmptyWal();
     // Plays on with an in-memory database, keeping the values read so far.
     void KeepInMemory();
+    // Checkpoints the WAL in SQLite's `mode`; busy or failing, what is left waits for the next.
+    void Checkpoint(int mode);
+    // SQLite's hook after each commit to the WAL, with the frames it now holds.
+    static int CountWalFrames(void* store, sqlite3* db, const char* database, int frames);
     CommitObserver* Observer() const { return _file.empty() ? nullptr : _observer.get(); }
     // Rolls back, warns once per failure streak and tells the writers that ran.
     void FailCommit(std::size_t writersRan);
     void Close();
 
+    FileLock _lock;
     sqlite3* _db = nullptr;
     std::filesystem::path _file;
     std::string _vfs;
@@ -141,6 +160,9 @@ private:
     bool _writersDirty = false;
     // A failing commit keeps its keys dirty and retries next frame; warn once per failure streak.
     bool _commitFailing = false;
+    // The frames in the WAL, and how many of them the last checkpoint moved into the file.
+    int _walFrames = 0;
+    int _walCheckpointed = 0;
     std::vector<CommitWriter> _writers;
     std::shared_ptr<CommitObserver> _observer;
     // The commit under way, filled only for an observer.

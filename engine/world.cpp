@@ -46,7 +46,7 @@ World::~World() {
     for (RoutineEntry& entry : _routines) FinishRoutine(entry);
     // Whoever else holds the service, its worker stops here: nothing posts to a World that is gone.
     if (services.rewardedAds) services.rewardedAds->Shutdown();
-    _prefs->Commit();
+    _prefs->CommitAtRest();
     if (previous == this) previous = nullptr;
     t_current = previous;
     SetCurrentLog(previous ? &previous->log : nullptr);
@@ -95,7 +95,13 @@ void World::Tick(float realDelta) {
     }
     Sweep();
     LoadPendingScene();
-    _prefs->Commit();
+    // The frame in which time stops is followed by frames where nothing moves.
+    const bool stopped = time.timeScale == 0.0f;
+    if (stopped && !_timeStopped)
+        _prefs->CommitAtRest();
+    else
+        _prefs->Commit();
+    _timeStopped = stopped;
     _inTick = false;
 }
 
@@ -475,7 +481,7 @@ void World::LoadPendingScene() {
     if (!scenes._pending) return;
     const int index = *scenes._pending;
     scenes._pending.reset();
-    _prefs->Commit();
+    _prefs->CommitAtRest();
     for (GameObject* root : _roots)
         if (!root->_keptAcrossLoads) Destroy(*root);
     _unloading = true;  // roots made by the old scene's last hooks go with it

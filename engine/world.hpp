@@ -155,7 +155,7 @@ public:
     };
     Leftovers LeftoversOfDestroyed() const;
     // The platform paused the game or sent it to the background: make the prefs durable.
-    void PlatformPause() { _prefs->Commit(); }
+    void PlatformPause() { _prefs->CommitAtRest(); }
     // The game asks to end the application. The World only records it: each host's loop ends
     // after the frame in which it was asked (the driver reports it instead).
     void RequestQuit() { _quitRequested = true; }
@@ -276,6 +276,8 @@ private:
     int _inputDepth = 0;
     bool _inTick = false;
     bool _quitRequested = false;
+    // Whether time stood still (a time scale of 0) at the end of the last frame.
+    bool _timeStopped = false;
 
     std::vector<RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 1;

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "engine/log.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "tests/support/driver_process.hpp"
 #include "tests/support/shell.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -20,12 +22,19 @@ namespace fs = std::filesystem;
 
 fs::path MakeTempFolder() { return ember::testing::MakeTempFolder("launch"); }
 
-// One second of headless play with the store at `store`; standard error and output together.
-emberpath::testing::ShellRun PlayOneSecond(const fs::path& home, const fs::path& store) {
-    return emberpath::testing::RunShell("XDG_DATA_HOME='" + (home / "data").string() + "' " + EMBERPATH_BINARY +
-                                        " --headless --fast --seconds 1 --data '" + EMBERPATH_SOURCE_DIR +
-                                        "/data' --prefs '" + store.string() + "' 2>&1 </dev/null");
+// The variables that keep a game started in `home` off this machine's own folders.
+std::string HomeIn(const fs::path& home) {
+    return "env XDG_DATA_HOME='" + (home / "data").string() + "' XDG_CONFIG_HOME='" + (home / "config").string() + "' ";
 }
+
+// Headless play for `seconds` with the store at `store`; standard error and output together.
+emberpath::testing::ShellRun Play(const fs::path& home, const fs::path& store, int seconds) {
+    return emberpath::testing::RunShell(HomeIn(home) + EMBERPATH_BINARY + " --headless --fast --seconds " +
+                                        std::to_string(seconds) + " --data '" + EMBERPATH_SOURCE_DIR + "/data' --prefs '" +
+                                        store.string() + "' 2>&1 </dev/null");
+}
+
+emberpath::testing::ShellRun PlayOneSecond(const fs::path& home, const fs::path& store) { return Play(home, store, 1); }
 
 TEST(Launch, AFolderGivenForTheProgressIsRefusedAndNothingMoves) {
     const fs::path dir = MakeTempFolder();
@@ -138,6 +147,87 @@ TEST(Launch, AStoreAnotherProgramHoldsIsLeftAndTheGamePlaysOn) {
     EXPECT_EQ(ember::SqlitePrefs::Open(store)->GetInt("MagicStones"), 120);
     ember::SetCurrentLog(nullptr);
     EXPECT_TRUE(log.Lines().empty());
+    fs::remove_all(dir);
+}
+
+// A game under the driver on `store`, ten seconds into its first run.
+std::unique_ptr<emberpath::testing::DriverProcess> GameInARun(const fs::path& home, const fs::path& store) {
+    auto game = std::make_unique<emberpath::testing::DriverProcess>(
+        HomeIn(home) + EMBERPATH_BINARY + " --driver --prefs '" + store.string() + "' --data '" + EMBERPATH_SOURCE_DIR +
+        "/data'");
+    for (const char* request : {R"({"cmd":"advance","seconds":2.5})", R"({"cmd":"tap","path":"Menu/Canvas/PlayButton"})",
+                                R"({"cmd":"advance","seconds":10})"})
+        EXPECT_EQ(game->Ask(request)["ok"], true) << request;
+    return game;
+}
+
+// Every key of the store's file and its value, read as another program reads it.
+nlohmann::json Stored(const fs::path& store) {
+    nlohmann::json prefs = nlohmann::json::object();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr) == SQLITE_OK)
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            if (sqlite3_column_type(select, 1) == SQLITE_INTEGER)
+                prefs[key] = sqlite3_column_int(select, 1);
+            else
+                prefs[key] = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return prefs;
+}
+
+// Two games on one store. The second finds it held: one warning, the progress the first saved
+// loaded, its own runs (and records) played in memory, nothing written. The first's progress is
+// the store's, before, while and after the second plays.
+TEST(Launch, ASecondGameOnAStoreLoadsItsProgressAndLeavesItToTheFirst) {
+    const fs::path dir = MakeTempFolder();
+    const fs::path store = dir / "saves" / "prefs.db";
+    const auto first = GameInARun(dir, store);
+    const nlohmann::json before = first->Ask(R"({"cmd":"prefs.keys"})")["prefs"];
+    ASSERT_GT(before.value("Racer", 0), 0) << "the first game ran no metres: " << before;
+    ASSERT_EQ(Stored(store), before);
+
+    // Five minutes: a whole run of a new player, ended by a fall with a record, and the next begun.
+    const emberpath::testing::ShellRun second = Play(dir, store, 300);
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("falls at"), std::string::npos) << second.output;
+    const std::string warning = "[warning] prefs store " + store.string() +
+                                " is in use by another process (another copy of the game is playing on it)";
+    const std::size_t said = second.output.find(warning);
+    ASSERT_NE(said, std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find(warning, said + 1), std::string::npos) << "warned twice: " << second.output;
+    const std::string loaded = "its " + std::to_string(before.size()) + " entries are loaded";
+    EXPECT_NE(second.output.find(loaded, said), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("progress will not be saved this time", said), std::string::npos) << second.output;
+    EXPECT_EQ(Stored(store), before) << "the second game wrote to the store";
+
+    ASSERT_EQ(first->Ask(R"({"cmd":"advance","seconds":10})")["ok"], true);
+    const nlohmann::json after = first->Ask(R"({"cmd":"prefs.keys"})")["prefs"];
+    EXPECT_GT(after.value("Racer", 0), before.value("Racer", 0));
+    const int status = first->Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(Stored(store), after);
+    fs::remove_all(dir);
+}
+
+// A game killed on its store takes its lock with it: the next game saves without a word.
+TEST(Launch, AGameKilledOnItsStoreLeavesNoLockBehind) {
+    const fs::path dir = MakeTempFolder();
+    const fs::path store = dir / "saves" / "prefs.db";
+    const auto killed = GameInARun(dir, store);
+    const int ran = killed->Ask(R"({"cmd":"prefs.get","key":"Racer"})")["value"];
+    const int status = killed->Kill();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_TRUE(fs::exists(store.string() + "-lock"));
+
+    const emberpath::testing::ShellRun next = Play(dir, store, 30);
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(next.output.find("[warning] prefs store"), std::string::npos) << next.output;
+    EXPECT_GT(Stored(store).value("Racer", 0), ran) << "the next game's metres were not saved";
     fs::remove_all(dir);
 }
 

@@ -322,7 +322,8 @@ void PlayAndGetKilled(const fs::path& path) {
     ASSERT_TRUE(fs::exists(path.string() + "-wal"));
 }
 
-// A commit is durable once Commit returns.
+// A commit is durable once Commit returns, and the killed process's lock went with it: the next
+// one writes the store.
 TEST_F(SqlitePrefsTest, CommittedFramesSurviveSigkill) {
     PlayAndGetKilled(_path);
 
@@ -330,7 +331,57 @@ TEST_F(SqlitePrefsTest, CommittedFramesSurviveSigkill) {
     PlayFrames(expected);
     auto store = SqlitePrefs::Open(_path);
     EXPECT_EQ(store->Entries(), expected.Entries());
+    EXPECT_EQ(store->File(), _path);
     EXPECT_EQ(FirstText(store->Database(), "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(Warnings().empty());
+}
+
+// The frames in the store's WAL, by its size.
+std::uintmax_t WalFrames(const fs::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path.string() + "-wal", ec);
+    return ec || size < 32 ? 0 : (size - 32) / (24 + 4096);
+}
+
+// The value of `key` in the store's file alone, without its WAL: what checkpoints moved there.
+std::string InTheFileAlone(const fs::path& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(("file:" + path.string() + "?immutable=1").c_str(), &db,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const std::string value = FirstText(db, ("SELECT value FROM prefs WHERE key = '" + key + "'").c_str());
+    sqlite3_close(db);
+    return value;
+}
+
+// Frames of play commit to the WAL and never checkpoint (an fsync of each file) on their own,
+// where SQLite would at 1000 pages; a moment at rest moves the WAL into the file, and the frames
+// after it write the WAL over from its start. Play that never rests still keeps the WAL bounded:
+// the frame that finds it at its cap checkpoints.
+TEST_F(SqlitePrefsTest, TheWalMovesIntoTheFileAtRestAndStaysBoundedInPlayThatNeverRests) {
+    auto store = SqlitePrefs::Open(_path);
+    const auto frame = [&](int n) {
+        store->SetInt("frame", n);
+        store->Commit();
+    };
+    for (int n = 1; n <= 1500; ++n) frame(n);
+    const std::uintmax_t written = WalFrames(_path);
+    EXPECT_GE(written, 1500u);
+    EXPECT_EQ(InTheFileAlone(_path, "frame"), "<no row>");
+
+    store->CommitAtRest();
+    EXPECT_EQ(InTheFileAlone(_path, "frame"), "1500");
+    for (int n = 1501; n <= 1600; ++n) frame(n);
+    EXPECT_EQ(WalFrames(_path), written) << "the WAL did not start over";
+    EXPECT_EQ(InTheFileAlone(_path, "frame"), "1500");
+
+    std::uintmax_t most = 0;
+    for (int n = 1601; n <= 9000; ++n) {
+        frame(n);
+        most = std::max(most, WalFrames(_path));
+    }
+    EXPECT_LE(most, 2001u);
+    EXPECT_GE(std::stoi(InTheFileAlone(_path, "frame")), 9000 - 2000);
+    EXPECT_EQ(store->GetInt("frame"), 9000);
     EXPECT_TRUE(Warnings().empty());
 }
 
@@ -528,6 +579,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
         const std::string name = fs::relative(entry.path(), root).string();
         if (entry.is_directory()) {
             files[name] = "folder";
+        } else if (name.ends_with("-lock")) {
+            // Never read: closing a descriptor of it would let go of this process's lock on it.
+            files[name] = "lock";
         } else {
             const std::string bytes = ReadBytes(entry.path());
             files[name] = std::to_string(bytes.size()) + " bytes, hash " +
@@ -654,16 +708,16 @@ Session PlaySession(const fs::path& path, const std::function<std::string()>& se
 
 struct KeptCase {
     const char* name;
-    // Leaves the progress at `path` in the state under test; a connection it returns holds a
-    // lock while the session plays.
-    std::function<Connection(const fs::path&)> make;
+    // Leaves the progress at `path` in the state under test; what it returns (a connection, a
+    // store) holds a lock while the session plays.
+    std::function<std::shared_ptr<void>(const fs::path&)> make;
     // Lifts what was done to the file, so that the next session saves again; null: nothing to lift.
     std::function<void(const fs::path&)> lift;
     bool readable;  // false: nothing of the store can be read while it is held
     const char* reason;
 };
 
-Connection NoLock() { return {nullptr, &sqlite3_close}; }
+std::shared_ptr<void> NoLock() { return nullptr; }
 
 void SetMode(const fs::path& path, fs::perms mode) { fs::permissions(path, mode); }
 
@@ -716,6 +770,15 @@ const KeptCase kKept[] = {
          return other;
      },
      [](const fs::path&) {}, false, "is in use by another process"},
+    {"a store another copy of the game plays on",
+     [](const fs::path& path) -> std::shared_ptr<void> {
+         SaveProgress(path);
+         std::shared_ptr<SqlitePrefs> game = SqlitePrefs::Open(path);
+         game->SetInt("MagicStones", 120);
+         game->Commit();
+         return game;
+     },
+     [](const fs::path&) {}, true, "is in use by another process (another copy of the game is playing on it)"},
 };
 
 TEST_F(SqlitePrefsTest, AStoreThatCannotBeWrittenIsLoadedAndLeftAsItIs) {
@@ -724,7 +787,7 @@ TEST_F(SqlitePrefsTest, AStoreThatCannotBeWrittenIsLoadedAndLeftAsItIs) {
         fs::remove_all(_path.parent_path());
         fs::create_directories(_path.parent_path());
         GiveToThePlayer(_dir);
-        Connection lock = kept.make(_path);
+        std::shared_ptr<void> lock = kept.make(_path);
         GiveToThePlayer(_dir);
         const auto before = Snapshot(_path.parent_path());
 
@@ -839,7 +902,6 @@ TEST_F(SqlitePrefsTest, OnAFullDiskProgressWaitsInMemoryUntilThereIsRoom) {
 
         auto store = SqlitePrefs::Open(_path, testing::FullDiskVfs::kName);
         ASSERT_EQ(store->Entries(), kProgress);
-        if (fill.checkpointEveryCommit) Exec(store->Database(), "PRAGMA wal_autocheckpoint=1");
         disk.FillAfter(fill.room);
         // Frames until one cannot be saved; what the store held then is what must survive.
         Entries saved = kProgress;
@@ -850,6 +912,8 @@ TEST_F(SqlitePrefsTest, OnAFullDiskProgressWaitsInMemoryUntilThereIsRoom) {
             store->SetString("Hero", std::string(500, static_cast<char>('a' + frame)));
             store->Commit();
             if (!disk.full()) saved = store->Entries();
+            // A checkpoint that finds the disk full loses nothing: the frame is in the WAL.
+            if (fill.checkpointEveryCommit) store->CommitAtRest();
         }
         ASSERT_TRUE(disk.full()) << "the disk never filled";
         store->SetInt("BestDistance", 5000);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -486,6 +487,45 @@ TEST_F(StoreSwap, EventsTheOldStoreDidNotSaveAreSavedByTheNewOne) {
             EXPECT_EQ(OnDisk("locked.db"), std::vector<std::string>{});
         }
     }
+}
+
+// Tells each commit by kind into a trace, as "commit" or "at rest".
+class CommitProbe final : public MemoryPrefs {
+public:
+    explicit CommitProbe(Trace& trace) : _trace(trace) {}
+    void Commit() override { _trace.push_back("commit"); }
+    void CommitAtRest() override { _trace.push_back("at rest"); }
+
+private:
+    Trace& _trace;
+};
+
+// The store's slow housekeeping goes where nobody sees a frame take longer: the scene load, the
+// frame in which time stops (not every frame while it stands still), the platform's pause, exit.
+TEST_F(WorldLifecycle, TheStoreCommitsAtRestOnlyWhereAPauseCannotBeSeen) {
+    Trace commits;
+    world->SetPrefs(std::make_unique<CommitProbe>(commits));
+    world->scenes.SetBuildList({{"One", [](World&) {}}, {"Two", [](World&) {}}});
+    const auto after = [&](const std::function<void()>& act) {
+        commits.clear();
+        act();
+        return commits;
+    };
+    EXPECT_EQ(after([&] { Frames(2); }), (Trace{"commit", "commit"}));
+    EXPECT_EQ(after([&] {
+                  world->scenes.LoadScene("Two");
+                  Frames(1);
+              }),
+              (Trace{"at rest", "commit"}));
+    EXPECT_EQ(after([&] {
+                  world->time.timeScale = 0.0f;
+                  Frames(3);
+                  world->time.timeScale = 1.0f;
+                  Frames(1);
+              }),
+              (Trace{"at rest", "commit", "commit", "commit"}));
+    EXPECT_EQ(after([&] { world->PlatformPause(); }), (Trace{"at rest"}));
+    EXPECT_EQ(after([&] { world.reset(); }), (Trace{"at rest"}));
 }
 
 }  // namespace

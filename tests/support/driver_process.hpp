@@ -59,6 +59,16 @@ public:
         EXPECT_FALSE(answer.empty()) << "no answer to " << request;
         return answer.empty() ? nlohmann::json() : nlohmann::json::parse(answer);
     }
+    // Closes the game's input, as a client that is done does, and waits for the game to end; the
+    // exit status as waitpid gives it.
+    int Finish() {
+        std::fclose(_in);
+        _in = nullptr;
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        return status;
+    }
     // The exit status as waitpid gives it.
     int Kill() {
         kill(_pid, SIGKILL);
