@@ -68,6 +68,7 @@ void BM_BossFightFrameWithSoftwareRender(benchmark::State& state) {
     const auto& text = renderer.text();
     const auto& prescaled = renderer.prescaled();
     std::uint64_t labelTextures = 0, scaledTextures = 0;
+    const std::uint64_t rebuildsBefore = renderer.drawList().rebuilds();
     int bosses = 1, debuffFrames = 0;
     std::vector<double> milliseconds;
     for (auto _ : state) {
@@ -105,6 +106,10 @@ void BM_BossFightFrameWithSoftwareRender(benchmark::State& state) {
     state.counters["scaled_textures"] =
         benchmark::Counter(static_cast<double>(scaledTextures), benchmark::Counter::kAvgIterations);
     state.counters["scaled_kept"] = static_cast<double>(prescaled.live());
+    // How often a drawing found the World's tree changed and worked its draw list out afresh (the
+    // untimed drawing after each stretch between two bosses included).
+    state.counters["list_rebuilds"] = benchmark::Counter(
+        static_cast<double>(renderer.drawList().rebuilds() - rebuildsBefore), benchmark::Counter::kAvgIterations);
 }
 // Twenty seconds of boss fights.
 BENCHMARK(BM_BossFightFrameWithSoftwareRender)->Iterations(1200)->Unit(benchmark::kMillisecond);
