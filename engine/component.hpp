@@ -42,7 +42,8 @@ public:                                                                         
     static constexpr std::string_view kTypeName = #Type;                                           \
     std::string_view TypeName() const override { return kTypeName; }                              \
     ::ember::FrameHooks frameHooks() const override {                                              \
-        return ::ember::detail::FrameHooksOf<Type>(&Type::OnFixedStep, &Type::OnFrame, &Type::OnAnimate); \
+        return ::ember::detail::FrameHooksOf<Type>(&Type::OnFixedStep, &Type::OnFrame,             \
+                                                   &Type::OnAnimate);                              \
     }                                                                                              \
                                                                                                    \
 private:

@@ -29,7 +29,8 @@ void DrawList::Update(const ember::World& world) {
             if (spriteOn && !picture.sprite->sprite.empty())
                 _items.push_back({Item::Kind::Sprite, picture.sprite->sortingOrder,
                                   picture.spritePlace, &picture, nullptr});
-            // An Image on a sprite's object tints that sprite instead.
+            // An Image outside any canvas stands in the play plane: a bar over a creature's
+            // head. One on a sprite's object tints that sprite instead.
             if (!spriteOn && !picture.imageInCanvas && Drawable(picture.image))
                 _items.push_back({Item::Kind::LooseImage,
                                   picture.below ? picture.below->sortingOrder : 0,
