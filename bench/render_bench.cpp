@@ -16,9 +16,12 @@ namespace {
 using namespace emberpath::bench;
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<emberpath::frontend::SdlWindow> OffscreenWindow(ember::World& world) {
+std::unique_ptr<emberpath::frontend::SdlWindow> OffscreenWindow(ember::World& world, int width = 540,
+                                                                 int height = 960) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     emberpath::frontend::WindowOptions options;
+    options.width = width;
+    options.height = height;
     options.offscreen = true;
     options.spritesDir = EMBERPATH_SOURCE_DIR "/assets/sprites";
     return std::make_unique<emberpath::frontend::SdlWindow>(options, world.log);
@@ -68,6 +71,7 @@ void BM_BossFightFrameWithSoftwareRender(benchmark::State& state) {
     const auto& text = renderer.text();
     const auto& prescaled = renderer.prescaled();
     std::uint64_t labelTextures = 0, scaledTextures = 0;
+    const std::uint64_t rebuildsBefore = renderer.drawList().rebuilds();
     int bosses = 1, debuffFrames = 0;
     std::vector<double> milliseconds;
     for (auto _ : state) {
@@ -105,6 +109,10 @@ void BM_BossFightFrameWithSoftwareRender(benchmark::State& state) {
     state.counters["scaled_textures"] =
         benchmark::Counter(static_cast<double>(scaledTextures), benchmark::Counter::kAvgIterations);
     state.counters["scaled_kept"] = static_cast<double>(prescaled.live());
+    // How often a drawing found the World's tree changed and worked its draw list out afresh (the
+    // untimed drawing after each stretch between two bosses included).
+    state.counters["list_rebuilds"] = benchmark::Counter(
+        static_cast<double>(renderer.drawList().rebuilds() - rebuildsBefore), benchmark::Counter::kAvgIterations);
 }
 // Twenty seconds of boss fights.
 BENCHMARK(BM_BossFightFrameWithSoftwareRender)->Iterations(1200)->Unit(benchmark::kMillisecond);
@@ -138,6 +146,26 @@ void BM_PausedFrameWithSoftwareRender(benchmark::State& state) {
     state.counters["textures_made_or_freed"] = static_cast<double>(made() - before);
 }
 BENCHMARK(BM_PausedFrameWithSoftwareRender)->Unit(benchmark::kMillisecond);
+
+// The same paused fight drawn into a single pixel, the drawing alone: what is left is the walk
+// over what is drawn and the calls into SDL, everything clipped away before a pixel is touched.
+void BM_PausedSceneWalkIntoOnePixel(benchmark::State& state) {
+    ActivePlay play(QuietLaunch());
+    auto window = OffscreenWindow(*play.world, 1, 1);
+    auto& renderer = window->renderer();
+    if (!ReachBossFight(play)) {
+        state.SkipWithError("no boss came");
+        return;
+    }
+    play.world->time.timeScale = 0.0f;
+    play.world->Tick(kFrame);
+    renderer.Draw(*play.world);
+    for (auto _ : state) {
+        renderer.Draw(*play.world);
+        SDL_RenderFlush(renderer.sdl());
+    }
+}
+BENCHMARK(BM_PausedSceneWalkIntoOnePixel)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the first drawn frame: the World with its scenes, the window, the drawing.
 void BM_StartToFirstDrawnFrame(benchmark::State& state) {

@@ -10,18 +10,27 @@ namespace ember {
 
 class Component;
 
-// The per-frame hooks a component type overrides. The World calls a hook only on the components
-// that have it: most components of a scene (labels, pictures, buttons) have none, and walking
-// them all three times a frame was most of the cost of a frame.
+// The per-frame hooks a component type overrides, and whether a front-end reads it when it draws
+// the frame. The World calls a hook only on the components that have it: most components of a
+// scene (labels, pictures, buttons) have none, and walking them all three times a frame was most
+// of the cost of a frame. It keeps the drawn ones in a list of their own (World::Drawables), so
+// that a front-end walks only those. A type is drawn when it declares
+// `static constexpr bool kDrawn = true;` (its subclasses with it).
 struct FrameHooks {
     bool fixedStep = true, frame = true, animate = true;
+    bool drawn = false;
 };
 
 namespace detail {
-template <class FixedStep, class Frame, class Animate>
+template <class Type>
+constexpr bool Drawn() {
+    if constexpr (requires { Type::kDrawn; }) return Type::kDrawn;
+    else return false;
+}
+template <class Type, class FixedStep, class Frame, class Animate>
 constexpr FrameHooks FrameHooksOf(void (FixedStep::*)(float), void (Frame::*)(float), void (Animate::*)(float, float)) {
     return {!std::is_same_v<FixedStep, Component>, !std::is_same_v<Frame, Component>,
-            !std::is_same_v<Animate, Component>};
+            !std::is_same_v<Animate, Component>, Drawn<Type>()};
 }
 }  // namespace detail
 
@@ -33,7 +42,8 @@ public:                                                                         
     static constexpr std::string_view kTypeName = #Type;                                           \
     std::string_view TypeName() const override { return kTypeName; }                              \
     ::ember::FrameHooks frameHooks() const override {                                              \
-        return ::ember::detail::FrameHooksOf(&Type::OnFixedStep, &Type::OnFrame, &Type::OnAnimate); \
+        return ::ember::detail::FrameHooksOf<Type>(&Type::OnFixedStep, &Type::OnFrame,             \
+                                                   &Type::OnAnimate);                              \
     }                                                                                              \
                                                                                                    \
 private:

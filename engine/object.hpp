@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +124,7 @@ private:
     bool _destroyMarked = false;
     bool _keptAcrossLoads = false;
     bool _swept = false;  // hooks ran in the sweep; freed at its end
+    std::size_t _treePlace = 0;  // in tree order, as World::Drawables last counted
     GameObject* _parent = nullptr;
     std::vector<GameObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;

@@ -57,14 +57,18 @@ Vec3 Camera::ViewportToWorld(Vec2 viewport) const {
 }
 
 Camera* Camera::Main(const World& world) {
+    std::vector<Camera*> cameras;
+    for (Component* drawn : world.Drawables())
+        if (auto* camera = dynamic_cast<Camera*>(drawn)) cameras.push_back(camera);
+    return Main(cameras);
+}
+
+Camera* Camera::Main(std::span<Camera* const> cameras) {
     Camera* first = nullptr;
-    for (GameObject* object : world.TreeOrder()) {
-        for (const auto& component : object->components()) {
-            auto* camera = dynamic_cast<Camera*>(component.get());
-            if (!camera || !camera->isActiveAndEnabled()) continue;
-            if (object->CompareTag("MainCamera")) return camera;
-            if (!first) first = camera;
-        }
+    for (Camera* camera : cameras) {
+        if (!camera->isActiveAndEnabled()) continue;
+        if (camera->gameObject().CompareTag("MainCamera")) return camera;
+        if (!first) first = camera;
     }
     return first;
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ Color Multiply(Color a, Color b);
 class SpriteRenderer : public Component {
     EMBER_COMPONENT(SpriteRenderer)
 public:
+    static constexpr bool kDrawn = true;
     Sprite sprite;
     Color color = Color::white;
     // Higher is drawn later, over lower; equal orders draw in tree order.
@@ -66,6 +68,8 @@ public:
 class Camera : public Component {
     EMBER_COMPONENT(Camera)
 public:
+    // Drawn through: a front-end looks for the main one every frame.
+    static constexpr bool kDrawn = true;
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
     static constexpr float kAspect = kReferenceWidth / kReferenceHeight;  // width / height
@@ -83,6 +87,8 @@ public:
     // The first active camera, in tree order, on an object tagged "MainCamera"; else the first
     // active camera; else null.
     static Camera* Main(const World& world);
+    // The same choice among these, given in tree order.
+    static Camera* Main(std::span<Camera* const> cameras);
 
     void Describe(Inspector& inspector) override;
 };

@@ -71,6 +71,8 @@ private:
 class Canvas : public Component {
     EMBER_COMPONENT(Canvas)
 public:
+    // Its tree is drawn from it.
+    static constexpr bool kDrawn = true;
     // ScreenSpace covers the screen. WorldSpace stands in the play plane: its rect is centred on
     // the object's world position, worldUnitsPerUnit world units for each canvas unit, drawn
     // among the sprites by sortingOrder; it takes no taps.
@@ -124,6 +126,7 @@ Canvas* RootCanvasOf(const GameObject& object);
 // its label) presses that control.
 class Graphic : public Component {
 public:
+    static constexpr bool kDrawn = true;
     Color color = Color::white;
     bool raycastTarget = true;
 };

@@ -313,6 +313,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     }
     if (_buildDepth > 0) _built.push_back(&object);
     else object._awake = true;
+    ++_treeVersion;
     return object;
 }
 
@@ -327,6 +328,8 @@ void World::SetParent(GameObject& object, GameObject* parent) {
     std::erase(siblings, &object);
     object._parent = parent;
     (parent ? parent->_children : _roots).push_back(&object);
+    _drawablesInTreeOrder = false;
+    ++_treeVersion;
 }
 
 World::BuildScope::BuildScope(World& world) : _world(world) { ++_world._buildDepth; }
@@ -359,6 +362,11 @@ void World::Attached(Component& component) {
     if (hooks.fixedStep) _fixedSteppers.push_back(&component);
     if (hooks.frame) _framers.push_back(&component);
     if (hooks.animate) _animated.push_back(&component);
+    if (hooks.drawn) {
+        _drawables.push_back(&component);
+        _drawablesInTreeOrder = false;
+    }
+    ++_treeVersion;
     _pendingStart.push_back(&component);
     _startDue = true;
     if (component._owner->_awake) RefreshComponent(component);
@@ -463,8 +471,9 @@ void World::Sweep() {
         swept.insert(swept.end(), doomed.begin(), doomed.end());
     }
     if (swept.empty()) return;
-    for (std::vector<Component*>* list : {&_fixedSteppers, &_framers, &_animated})
+    for (std::vector<Component*>* list : {&_fixedSteppers, &_framers, &_animated, &_drawables})
         std::erase_if(*list, [](Component* c) { return c->_dead; });
+    ++_treeVersion;
     std::erase_if(_pendingStart, [](Component* c) { return c->_dead; });
     // A routine that is running right now keeps its frame until it suspends; none can be
     // running during the sweep, so the frames of the doomed go now.
@@ -499,6 +508,22 @@ std::vector<GameObject*> World::TreeOrder() const {
     order.reserve(_objects.size());
     for (GameObject* root : _roots) CollectSubtree(*root, order);
     return order;
+}
+
+const std::vector<Component*>& World::Drawables() const {
+    if (!_drawablesInTreeOrder) {
+        std::size_t place = 0;
+        FindInTreeOrder([&](GameObject& object) {
+            object._treePlace = place++;
+            return false;
+        });
+        // Stable: the components of one object keep the order they were added in.
+        std::stable_sort(_drawables.begin(), _drawables.end(), [](const Component* a, const Component* b) {
+            return a->_owner->_treePlace < b->_owner->_treePlace;
+        });
+        _drawablesInTreeOrder = true;
+    }
+    return _drawables;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {

@@ -100,6 +100,15 @@ public:
     const std::vector<GameObject*>& roots() const { return _roots; }
     // Every object, roots in creation order, each followed by its descendants depth first.
     std::vector<GameObject*> TreeOrder() const;
+    // The components a front-end draws (of the types that declare kDrawn), in tree order and, on
+    // one object, in the order they were added; kept as objects and components come and go. The
+    // disabled ones and those on inactive objects are in it too: a frame skips them by
+    // isActiveAndEnabled(), as the frame's hooks skip theirs.
+    const std::vector<Component*>& Drawables() const;
+    // Changes whenever an object or a component is added, moved or swept: what a front-end derives
+    // from the tree (which component is on which object, which object is above which) holds while
+    // it stays the same. Counted per World: keep the World's id() beside it.
+    std::uint64_t treeVersion() const { return _treeVersion; }
     GameObject* FindWithTag(std::string_view tag) const;
     GameObject* FindByPath(std::string_view path) const;
     template <class T>
@@ -263,6 +272,11 @@ private:
     std::vector<Component*> _fixedSteppers, _framers, _animated;
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startScratch;
+    // In tree order once Drawables() has put them there; those added since, or on a moved
+    // object, stand out of order until the next call.
+    mutable std::vector<Component*> _drawables;
+    mutable bool _drawablesInTreeOrder = true;
+    std::uint64_t _treeVersion = 0;
     // Whether a component was added or enabled since the last look at _pendingStart: the ones
     // that wait there for their enabling (a hidden panel's) need no look every frame.
     bool _startDue = false;

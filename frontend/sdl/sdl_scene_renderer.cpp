@@ -25,31 +25,22 @@ Color Tinted(Color color, const ember::AnimatedPose::Tint& tint) {
     return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
 }
 
-const ember::Animator* AnimatorOn(const GameObject& object) {
-    const auto* animator = object.GetComponent<ember::Animator>();
+const ember::Animator* Running(const ember::Animator* animator) {
     return animator && animator->enabled() && animator->controller() ? animator : nullptr;
 }
 
 template <class T>
-const T* Enabled(const GameObject& object) {
-    const T* component = object.GetComponent<T>();
+const T* Enabled(const T* component) {
     return component && component->enabled() ? component : nullptr;
 }
 
-bool HasDisabledCanvas(const GameObject& object) {
-    for (const auto& component : object.components())
-        if (auto* canvas = dynamic_cast<const ember::Canvas*>(component.get()))
-            if (!canvas->enabled()) return true;
-    return false;
-}
-
-// The animators on an object and above it, folded into one pose for a world sprite. The sprite
-// frame is the nearest animator's that picks one.
-ember::AnimatedPose WorldPose(const GameObject& object) {
+// The animators on an object and above it, nearest first, folded into one pose for a world
+// sprite. The sprite frame is the nearest animator's that picks one.
+ember::AnimatedPose WorldPose(const std::vector<const ember::Animator*>& animators) {
     ember::AnimatedPose total;
     bool framePicked = false;
-    for (const GameObject* up = &object; up; up = up->parent()) {
-        const ember::Animator* animator = AnimatorOn(*up);
+    for (const ember::Animator* each : animators) {
+        const ember::Animator* animator = Running(each);
         if (!animator) continue;
         const ember::AnimatedPose& pose = animator->pose();
         total.offsetX += pose.offsetX;
@@ -110,35 +101,17 @@ void SceneRenderer::Draw(const ember::World& world) {
                         static_cast<int>(std::lround(_box.width)), static_cast<int>(std::lround(_box.height))};
     SDL_RenderSetClipRect(_renderer, &clip);
 
-    const std::vector<GameObject*> order = world.TreeOrder();
-    const ember::Camera* camera = ember::Camera::Main(world);
+    _list.Update(world);
+    const ember::Camera* camera = _list.camera();
     DrawBackground(camera);
-    if (camera) DrawWorld(order, *camera);
-
-    // Screen canvases: lower sorting order first, ties in tree order.
-    struct Root {
-        const ember::Canvas* canvas;
-        std::size_t tree;
-    };
-    std::vector<Root> roots;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto* canvas = order[i]->GetComponent<ember::Canvas>();
-        if (!canvas || !canvas->isActiveAndEnabled() || canvas->renderMode != ember::Canvas::RenderMode::ScreenSpace)
-            continue;
-        if (ember::RootCanvasOf(*order[i]) != canvas) continue;
-        roots.push_back({canvas, i});
-    }
-    std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
-        return a.tree < b.tree;
-    });
-    for (const Root& root : roots) {
+    if (camera) DrawWorld(*camera);
+    for (const DrawList::CanvasTree* tree : _list.screenCanvases()) {
         CanvasMap map;
-        map.sx = _box.width / root.canvas->referenceWidth;
-        map.sy = _box.height / root.canvas->referenceHeight;
+        map.sx = _box.width / tree->canvas->referenceWidth;
+        map.sy = _box.height / tree->canvas->referenceHeight;
         map.originX = _box.x;
         map.originY = _box.y + _box.height;
-        DrawCanvasTree(root.canvas->gameObject(), map, {});
+        DrawCanvasTree(*tree, map);
     }
     if (const ember::LocalAdProvider* ads = ember::ShowingAdProvider(world))
         DrawAdOverlay(_renderer, _box, _text, *ads->overlay());
@@ -161,64 +134,33 @@ float SceneRenderer::OutputPixelsPerWorldUnit(const ember::Camera& camera) const
     return _box.height / (2.0f * camera.orthographicSize);
 }
 
-void SceneRenderer::DrawWorld(const std::vector<GameObject*>& objects, const ember::Camera& camera) {
-    enum class Kind { Sprite, Canvas, LooseImage };
-    struct Item {
-        int order;
-        std::size_t tree;
-        Kind kind;
-        const ember::Component* component;
-    };
-    std::vector<Item> items;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const GameObject& object = *objects[i];
-        if (!object.activeInHierarchy()) continue;
-        const auto* sprite = Enabled<ember::SpriteRenderer>(object);
-        if (sprite && !sprite->sprite.empty()) items.push_back({sprite->sortingOrder, i, Kind::Sprite, sprite});
-        if (const auto* canvas = Enabled<ember::Canvas>(object))
-            if (canvas->renderMode == ember::Canvas::RenderMode::WorldSpace && ember::RootCanvasOf(object) == canvas)
-                items.push_back({canvas->sortingOrder, i, Kind::Canvas, canvas});
-        // An Image outside any canvas stands in the world: a bar over a creature's head. One on a
-        // sprite's object tints that sprite instead.
-        if (const auto* image = Enabled<ember::Image>(object); image && !sprite && !ember::RootCanvasOf(object)) {
-            int order = 0;
-            for (const GameObject* up = object.parent(); up; up = up->parent())
-                if (const auto* below = up->GetComponent<ember::SpriteRenderer>()) {
-                    order = below->sortingOrder;
-                    break;
-                }
-            items.push_back({order, i, Kind::LooseImage, image});
-        }
-    }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        return a.tree < b.tree;
-    });
+void SceneRenderer::DrawWorld(const ember::Camera& camera) {
     const float perUnit = OutputPixelsPerWorldUnit(camera);
-    for (const Item& item : items) {
+    for (const DrawList::Item& item : _list.items()) {
         switch (item.kind) {
-            case Kind::Sprite: DrawSprite(static_cast<const ember::SpriteRenderer&>(*item.component), camera); break;
-            case Kind::LooseImage: DrawLooseImage(static_cast<const ember::Image&>(*item.component), camera); break;
-            case Kind::Canvas: {
-                const auto& canvas = static_cast<const ember::Canvas&>(*item.component);
+            case DrawList::Item::Kind::Sprite: DrawSprite(*item.picture, camera); break;
+            case DrawList::Item::Kind::LooseImage: DrawLooseImage(*item.picture, camera); break;
+            case DrawList::Item::Kind::Canvas: {
+                const ember::Canvas& canvas = *item.tree->canvas;
                 const Vec2 at = WorldToOutput(camera, canvas.transform().position());
                 CanvasMap map;
                 map.sx = map.sy = canvas.worldUnitsPerUnit * perUnit;
                 map.originX = at.x - canvas.referenceWidth * 0.5f * map.sx;
                 map.originY = at.y + canvas.referenceHeight * 0.5f * map.sy;
-                DrawCanvasTree(canvas.gameObject(), map, {});
+                DrawCanvasTree(*item.tree, map);
                 break;
             }
         }
     }
 }
 
-void SceneRenderer::DrawSprite(const ember::SpriteRenderer& renderer, const ember::Camera& camera) {
-    const GameObject& object = renderer.gameObject();
-    const ember::AnimatedPose pose = WorldPose(object);
+void SceneRenderer::DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera) {
+    const ember::SpriteRenderer& renderer = *picture.sprite;
+    const GameObject& object = *picture.object;
+    const ember::AnimatedPose pose = WorldPose(picture.animators);
     Color color = Tinted(renderer.tint(), pose.tint);
     color.a *= pose.alpha;
-    if (const auto* image = Enabled<ember::Image>(object)) color = ember::Multiply(color, image->color);
+    if (const auto* image = Enabled(picture.image)) color = ember::Multiply(color, image->color);
 
     const Vec2 lossy = object.transform.lossyScale();
     ember::Vec3 at = object.transform.position();
@@ -249,12 +191,13 @@ void SceneRenderer::DrawSprite(const ember::SpriteRenderer& renderer, const embe
                       flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-void SceneRenderer::DrawLooseImage(const ember::Image& image, const ember::Camera& camera) {
-    const GameObject& object = image.gameObject();
-    const ember::AnimatedPose pose = WorldPose(object);
+void SceneRenderer::DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera) {
+    const ember::Image& image = *picture.image;
+    const GameObject& object = *picture.object;
+    const ember::AnimatedPose pose = WorldPose(picture.animators);
     constexpr float kUnitsPerCanvasUnit = 0.01f;
     Vec2 size{1.0f, 1.0f}, pivotFraction{0.5f, 0.5f};
-    if (const auto* rect = object.GetComponent<ember::RectTransform>()) {
+    if (const auto* rect = picture.rect) {
         size = {rect->sizeDelta.x * kUnitsPerCanvasUnit, rect->sizeDelta.y * kUnitsPerCanvasUnit};
         pivotFraction = rect->pivot;
     }
@@ -269,76 +212,94 @@ void SceneRenderer::DrawLooseImage(const ember::Image& image, const ember::Camer
     const SDL_FRect dest{pivot.x - pivotFraction.x * width, pivot.y - (1.0f - pivotFraction.y) * height, width, height};
     Color color = Tinted(image.color, pose.tint);
     color.a *= pose.alpha;
-    DrawImage(image, dest, color, pose.rotation, pose.spriteFrame, perUnit * kUnitsPerCanvasUnit);
+    DrawImage(image, picture.control, dest, color, pose.rotation, pose.spriteFrame, perUnit * kUnitsPerCanvasUnit);
 }
 
-void SceneRenderer::DrawCanvasTree(const GameObject& object, const CanvasMap& map, Inherited inherited) {
-    if (HasDisabledCanvas(object)) return;
-    if (const auto* group = Enabled<ember::CanvasGroup>(object)) inherited.alpha *= group->alpha();
-
-    const auto place = [&](const ember::Rect& rect) {
-        return ember::Rect{rect.x * inherited.scale + inherited.offset.x, rect.y * inherited.scale + inherited.offset.y,
-                           rect.width * inherited.scale, rect.height * inherited.scale};
-    };
-    const ember::Rect laidOut = ember::WorldRectOf(object);
-    ember::Rect rect = place(laidOut);
-    float rotation = 0.0f;
-    int frame = -1;
-    if (const ember::Animator* animator = AnimatorOn(object)) {
-        const ember::AnimatedPose& pose = animator->pose();
-        const auto* moved = Enabled<ember::AnimatedRect>(object);
-        const bool fadedByGroup = moved && moved->drivesAlpha && Enabled<ember::CanvasGroup>(object);
-        // Scale about the rect's centre, then the offset, for this object and everything under it.
-        const Vec2 c = rect.center();
-        const Vec2 offset = moved ? Vec2{} : Vec2{pose.offsetX, pose.offsetY};
-        inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
-                            (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
-        inherited.scale *= pose.scale;
-        inherited.tint = Tinted(inherited.tint, pose.tint);
-        if (!fadedByGroup) inherited.alpha *= pose.alpha;
-        rotation = pose.rotation;
-        frame = pose.spriteFrame;
-        rect = place(laidOut);
-    }
-    if (inherited.alpha <= 0.0f) return;
-
-    const SDL_FRect dest = map.ToOutput(rect);
-    const float unitPixels = map.sx * inherited.scale;
-    for (const auto& component : object.components()) {
-        if (!component->enabled()) continue;
-        if (const auto* image = dynamic_cast<const ember::Image*>(component.get())) {
-            Color color = ember::Multiply(image->color, inherited.tint);
-            color.a *= inherited.alpha;
-            DrawImage(*image, dest, color, rotation, frame, unitPixels);
-        } else if (const auto* raw = dynamic_cast<const ember::RawImage*>(component.get())) {
-            Color color = ember::Multiply(raw->color, inherited.tint);
-            color.a *= inherited.alpha;
-            if (auto whole = _sprites.Whole(raw->texture)) {
-                SetModulation(whole->texture, color);
-                const SDL_FRect snapped = Snapped(dest);
-                SDL_RenderCopyF(_renderer, whole->texture, &whole->source, &snapped);
-            } else if (raw->texture.empty()) {
-                FillRect(dest, color);
-            } else {
-                Missing(dest, color.a);
-            }
-        } else if (const auto* label = dynamic_cast<const ember::Text*>(component.get())) {
-            DrawText(*label, dest, inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx,
-                     inherited.scale);
+void SceneRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {
+    // A step left out takes the steps under it along, so each step reached has its parent drawn.
+    _passed.resize(tree.steps.size());
+    for (std::size_t index = 0; index < tree.steps.size();) {
+        const DrawList::Step& step = tree.steps[index];
+        if (!DrawList::Shown(step)) {
+            index = step.end;
+            continue;
         }
-    }
-    if (const auto* field = Enabled<ember::InputField>(object); field && field->focused())
-        _caretLabel = field->textComponent.Get();
+        Inherited inherited = step.parent >= 0 ? _passed[static_cast<std::size_t>(step.parent)] : Inherited{};
+        const ember::CanvasGroup* group = Enabled(step.group);
+        if (group) inherited.alpha *= group->alpha();
 
-    for (const GameObject* child : object.children())
-        if (child->activeSelf()) DrawCanvasTree(*child, map, inherited);
+        const auto place = [&](const ember::Rect& rect) {
+            return ember::Rect{rect.x * inherited.scale + inherited.offset.x, rect.y * inherited.scale + inherited.offset.y,
+                               rect.width * inherited.scale, rect.height * inherited.scale};
+        };
+        const ember::Rect laidOut = ember::WorldRectOf(*step.object);
+        ember::Rect rect = place(laidOut);
+        float rotation = 0.0f;
+        int frame = -1;
+        if (const ember::Animator* animator = Running(step.animator)) {
+            const ember::AnimatedPose& pose = animator->pose();
+            const auto* moved = Enabled(step.moved);
+            const bool fadedByGroup = moved && moved->drivesAlpha && group;
+            // Scale about the rect's centre, then the offset, for this object and everything under it.
+            const Vec2 c = rect.center();
+            const Vec2 offset = moved ? Vec2{} : Vec2{pose.offsetX, pose.offsetY};
+            inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
+                                (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
+            inherited.scale *= pose.scale;
+            inherited.tint = Tinted(inherited.tint, pose.tint);
+            if (!fadedByGroup) inherited.alpha *= pose.alpha;
+            rotation = pose.rotation;
+            frame = pose.spriteFrame;
+            rect = place(laidOut);
+        }
+        if (inherited.alpha <= 0.0f) {
+            index = step.end;
+            continue;
+        }
+
+        const SDL_FRect dest = map.ToOutput(rect);
+        const float unitPixels = map.sx * inherited.scale;
+        for (const DrawList::Graphic& graphic : step.graphics) {
+            if (!graphic.component->enabled()) continue;
+            switch (graphic.kind) {
+                case DrawList::Graphic::Kind::Image: {
+                    const auto& image = static_cast<const ember::Image&>(*graphic.component);
+                    Color color = ember::Multiply(image.color, inherited.tint);
+                    color.a *= inherited.alpha;
+                    DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
+                    break;
+                }
+                case DrawList::Graphic::Kind::RawImage: {
+                    const auto& raw = static_cast<const ember::RawImage&>(*graphic.component);
+                    Color color = ember::Multiply(raw.color, inherited.tint);
+                    color.a *= inherited.alpha;
+                    if (auto whole = _sprites.Whole(raw.texture)) {
+                        SetModulation(whole->texture, color);
+                        const SDL_FRect snapped = Snapped(dest);
+                        SDL_RenderCopyF(_renderer, whole->texture, &whole->source, &snapped);
+                    } else if (raw.texture.empty()) {
+                        FillRect(dest, color);
+                    } else {
+                        Missing(dest, color.a);
+                    }
+                    break;
+                }
+                case DrawList::Graphic::Kind::Text:
+                    DrawText(static_cast<const ember::Text&>(*graphic.component), dest,
+                             inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx, inherited.scale);
+                    break;
+            }
+        }
+        if (const auto* field = Enabled(step.field); field && field->focused()) _caretLabel = field->textComponent.Get();
+        _passed[index++] = inherited;
+    }
 }
 
-void SceneRenderer::DrawImage(const ember::Image& image, const SDL_FRect& whole, Color color, float rotation,
-                              int frameOverride, float unitPixels) {
+void SceneRenderer::DrawImage(const ember::Image& image, const ember::Selectable* control, const SDL_FRect& whole,
+                              Color color, float rotation, int frameOverride, float unitPixels) {
     // A control's own Image shows its look: disabled when a tap would not press it, pressed while held.
     ember::Sprite sprite = image.sprite;
-    if (const auto* control = image.gameObject().GetComponent<ember::Selectable>()) {
+    if (control) {
         const ember::Selectable::Look* look = nullptr;
         if (!ember::IsPressable(*control)) look = &control->disabledLook;
         else if (_held == control) look = &control->pressedLook;

@@ -10,6 +10,7 @@
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "frontend/draw_list.hpp"
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/sdl_prescale.hpp"
 #include "frontend/sdl/sdl_sprites.hpp"
@@ -35,6 +36,8 @@ public:
     TextCache& text() { return _text; }
     const PrescaledPictures& prescaled() const { return _prescaled; }
     SDL_Renderer* sdl() const { return _renderer; }
+    // What the last frame drew.
+    const DrawList& drawList() const { return _list; }
 
 private:
     // Canvas units of one canvas to output pixels: out = origin + (x * sx, -y * sy).
@@ -55,13 +58,13 @@ private:
     };
 
     void DrawBackground(const ember::Camera* camera);
-    // The objects in tree order.
-    void DrawWorld(const std::vector<ember::GameObject*>& objects, const ember::Camera& camera);
-    void DrawSprite(const ember::SpriteRenderer& renderer, const ember::Camera& camera);
-    void DrawLooseImage(const ember::Image& image, const ember::Camera& camera);
-    void DrawCanvasTree(const ember::GameObject& object, const CanvasMap& map, Inherited inherited);
-    void DrawImage(const ember::Image& image, const SDL_FRect& dest, ember::Color color, float rotation,
-                   int frame, float unitPixels);
+    void DrawWorld(const ember::Camera& camera);
+    void DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera);
+    void DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera);
+    void DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map);
+    // control: the one on the image's object, whose look it shows.
+    void DrawImage(const ember::Image& image, const ember::Selectable* control, const SDL_FRect& dest,
+                   ember::Color color, float rotation, int frame, float unitPixels);
     // tint: what the label's ancestors lay over it, their fading in its alpha.
     void DrawText(const ember::Text& label, const SDL_FRect& dest, ember::Color tint, float canvasScale,
                   float animatedScale);
@@ -78,6 +81,9 @@ private:
     TextCache _text;
     PrescaledPictures _prescaled;
     Letterbox _box;
+    DrawList _list;
+    // What each step of the canvas being drawn passes down to the steps under it.
+    std::vector<Inherited> _passed;
     ember::Ref<ember::Selectable> _held;
     const ember::Text* _caretLabel = nullptr;
     std::vector<TextOverflow> _overflows;
