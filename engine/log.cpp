@@ -36,12 +36,15 @@ void Log::Write(LogLevel level, std::string_view text, Shown shown) {
         else ++_droppedUnread;
     }
     if (_echo && shown == Shown::OnStderr) std::cerr << "[" << LogLevelName(level) << "] " << text << "\n";
-    if (_file.is_open()) {
-        const std::string line = Now() + " [" + LogLevelName(level) + "] " + std::string(text) + "\n";
-        _file << line << std::flush;
-        _fileSize += line.size();
-        RotateIfFull();
-    }
+    WriteToFile(_lines.back());
+}
+
+void Log::WriteToFile(const LogLine& logged) {
+    if (!_file.is_open()) return;
+    const std::string line = Now() + " [" + LogLevelName(logged.level) + "] " + logged.text + "\n";
+    _file << line << std::flush;
+    _fileSize += line.size();
+    RotateIfFull();
 }
 
 void Log::SetFile(const std::filesystem::path& path) {
@@ -57,6 +60,9 @@ void Log::SetFile(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, ignored);
     _fileSize = size == static_cast<std::uintmax_t>(-1) ? 0 : size;
     RotateIfFull();
+    if (_fileEverOpened) return;
+    _fileEverOpened = true;
+    for (const LogLine& line : _lines) WriteToFile(line);
 }
 
 void Log::RotateIfFull() {

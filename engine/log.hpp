@@ -42,7 +42,8 @@ public:
 
     void SetEcho(bool echo) { _echo = echo; }
     // Appends to the file, moving it aside first when it has passed the cap; a file that cannot be
-    // opened is reported once and then ignored.
+    // opened is reported once and then ignored. The first file named also gets the lines written
+    // before it was.
     void SetFile(const std::filesystem::path& path);
 
     // The lines kept, oldest first.
@@ -57,9 +58,11 @@ private:
     std::deque<LogLine> _lines;
     std::size_t _taken = 0;  // of _lines, from the front, already returned by TakeNew
     std::size_t _droppedUnread = 0;
+    void WriteToFile(const LogLine& line);
     void RotateIfFull();
 
     bool _echo = true;
+    bool _fileEverOpened = false;
     std::filesystem::path _path;
     std::ofstream _file;
     std::uintmax_t _fileSize = 0;

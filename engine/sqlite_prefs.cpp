@@ -347,7 +347,8 @@ std::filesystem::path SqlitePrefs::DefaultPath() {
     return UserFolder("XDG_DATA_HOME", ".local/share") / "prefs.db";
 }
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file, const std::string& vfs) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file, const std::string& vfs,
+                                               StorePlace place) {
     RefuseWhatIsNotAFile(file);
     std::unique_ptr<SqlitePrefs> store(new SqlitePrefs());
     store->_vfs = vfs;
@@ -390,15 +391,20 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
                               (loaded == 0 ? std::string("nothing of it is loaded")
                                            : "its " + std::to_string(loaded) + " entries are loaded");
                 }
-                log::Warning("prefs store " + file.string() + " " + reason + kNotSaved);
-                store->KeepInMemory();
                 // A store this start made and could not write to (a full disk) would be an
                 // empty file at the next start, and taken for one cut to nothing.
                 if (mayWrite && !existed && fs::file_size(file, ec) == 0 && !ec)
                     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(WithSuffix(file, suffix), ec);
+                if (place == StorePlace::Named && !existed) throw PrefsPathError("prefs store " + file.string() + " " + reason);
+                log::Warning("prefs store " + file.string() + " " + reason + kNotSaved);
+                store->KeepInMemory();
                 return store;
             case OpenResult::Damaged: {
                 if (!Exists(file)) break;
+                if (place == StorePlace::Named)
+                    throw PrefsPathError("prefs store " + file.string() + " " + reason +
+                                         "; it is not a store of this game that can be read, so it is left as it is: "
+                                         "name a store of this game, or a file that does not exist yet");
                 std::string error;
                 if (std::optional<fs::path> aside = MoveAside(file, error)) {
                     log::Warning("prefs store " + file.string() + " " + reason +
@@ -413,6 +419,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
         }
     }
 
+    if (place == StorePlace::Named) throw PrefsPathError("prefs store " + file.string() + " " + reason);
     log::Warning("prefs store " + file.string() + " " + reason + kNotSaved);
     store->_values.clear();
     store->KeepInMemory();

@@ -50,10 +50,14 @@ public:
 // Commits go to the write-ahead log, which is moved into the file (checkpointed) by CommitAtRest
 // and, in a long stretch of play with no moment at rest, by the commit that finds it past a cap.
 // Main thread only: the connection and the dirty list are not guarded.
+// Where a store's path came from. A file the player named himself is his own: what is not a
+// store of the game, or cannot be made, is refused rather than moved aside or played on in memory.
+enum class StorePlace { Default, Named };
+
 class SqlitePrefs : public Prefs {
 public:
-    // Throws PrefsPathError when `file` is a folder or another kind of non-file. Otherwise never
-    // fails:
+    // Throws PrefsPathError when `file` is a folder or another kind of non-file, and, for a Named
+    // file, when it would be set aside or cannot be created (both below). Otherwise never fails:
     // - a file that is empty, is not a database, fails its quick check or is not a prefs store
     //   is renamed aside (with a warning) and a fresh store is used;
     // - a store that cannot be written (read-only file, folder or file system), is held by
@@ -63,7 +67,8 @@ public:
     // - if no file can be created at all, the store lives in an in-memory database.
     // A write-ahead log cut short is warned about: what it held before the cut is loaded.
     // `vfs` names the SQLite VFS to reach the file through (empty: the default one).
-    static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file, const std::string& vfs = "");
+    static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file, const std::string& vfs = "",
+                                             StorePlace place = StorePlace::Default);
 
     // $XDG_DATA_HOME/emberpath/prefs.db, else ~/.local/share/emberpath/prefs.db.
     static std::filesystem::path DefaultPath();

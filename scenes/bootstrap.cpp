@@ -29,15 +29,19 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
 
     auto world = std::make_unique<ember::World>();
     world->log.SetEcho(options.echoLog);
-    if (options.logFile) world->log.SetFile(*options.logFile);
     if (!options.firstLogLine.empty()) world->log.Info(options.firstLogLine);
     if (options.openPrefs) {
         world->SetPrefs(options.openPrefs());
     } else if (!options.memoryPrefs) {
-        auto store = ember::SqlitePrefs::Open(options.prefsFile.value_or(ember::SqlitePrefs::DefaultPath()));
+        auto store = options.prefsFile
+                         ? ember::SqlitePrefs::Open(*options.prefsFile, "", ember::StorePlace::Named)
+                         : ember::SqlitePrefs::Open(ember::SqlitePrefs::DefaultPath());
         store->SetCommitObserver(options.commitObserver);
         world->SetPrefs(std::move(store));
     }
+    // Once the store is open: a store refused leaves no log file beside the file that was named.
+    // The lines so far go into the file first.
+    if (options.logFile) world->log.SetFile(*options.logFile);
     world->settings = options.settings ? *options.settings : ember::Settings::Load();
     world->random.Seed(options.seed);
     const ember::Settings& settings = world->settings;

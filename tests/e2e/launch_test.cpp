@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "engine/log.hpp"
@@ -36,6 +37,17 @@ emberpath::testing::ShellRun Play(const fs::path& home, const fs::path& store, i
 
 emberpath::testing::ShellRun PlayOneSecond(const fs::path& home, const fs::path& store) { return Play(home, store, 1); }
 
+// The same on the store at the default place, that of a player who names none.
+emberpath::testing::ShellRun PlayOneSecondOnTheDefaultStore(const fs::path& home) {
+    return emberpath::testing::RunShell(HomeIn(home) + EMBERPATH_BINARY + " --headless --fast --seconds 1 --data '" +
+                                        EMBERPATH_SOURCE_DIR + "/data' 2>&1 </dev/null");
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(Launch, AFolderGivenForTheProgressIsRefusedAndNothingMoves) {
     const fs::path dir = MakeTempFolder();
     const fs::path saves = dir / "saves";
@@ -58,8 +70,9 @@ TEST(Launch, AFolderGivenForTheProgressIsRefusedAndNothingMoves) {
     fs::remove_all(dir);
 }
 
-// A store with progress in it, damaged: the game says so, keeps the old file under another name
-// and plays on with a fresh store that it saves.
+// A store with progress in it, damaged, at the default place: the game says so, keeps the old file
+// under another name and plays on with a fresh store that it saves. The same file named with
+// --prefs is the player's own: it is refused, and left exactly as it is.
 TEST(Launch, ADamagedStoreIsSetAsideAndTheGamePlaysOn) {
     const struct {
         const char* name;
@@ -75,7 +88,7 @@ TEST(Launch, ADamagedStoreIsSetAsideAndTheGamePlaysOn) {
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.name);
         const fs::path dir = MakeTempFolder();
-        const fs::path store = dir / "saves" / "prefs.db";
+        const fs::path store = dir / "data" / "emberpath" / "prefs.db";
         {
             ember::Log quiet;
             quiet.SetEcho(false);
@@ -88,7 +101,17 @@ TEST(Launch, ADamagedStoreIsSetAsideAndTheGamePlaysOn) {
         }
         damaged.damage(store);
 
-        const emberpath::testing::ShellRun run = PlayOneSecond(dir, store);
+        const std::string before = Bytes(store);
+        const emberpath::testing::ShellRun named = PlayOneSecond(dir, store);
+        EXPECT_EQ(named.status, 2) << named.output;
+        EXPECT_NE(named.output.find("emberpath: prefs store " + store.string() + " " + damaged.said), std::string::npos)
+            << named.output;
+        EXPECT_NE(named.output.find("it is left as it is"), std::string::npos) << named.output;
+        EXPECT_EQ(Bytes(store), before) << "the named file was changed";
+        for (const auto& entry : fs::directory_iterator(store.parent_path()))
+            EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+
+        const emberpath::testing::ShellRun run = PlayOneSecondOnTheDefaultStore(dir);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::size_t said = run.output.find("[warning] prefs store " + store.string() + " " + damaged.said);
         EXPECT_NE(said, std::string::npos) << run.output;
@@ -112,6 +135,42 @@ TEST(Launch, ADamagedStoreIsSetAsideAndTheGamePlaysOn) {
         EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
         fs::remove_all(dir);
     }
+}
+
+// A file named with --prefs that is no store of this game, or a path where none can be made, is
+// refused with status 2 before anything is played, and nothing is written beside it.
+TEST(Launch, ANamedFileThatIsNoStoreOrCannotBeMadeIsRefused) {
+    const fs::path dir = MakeTempFolder();
+    const fs::path theirs = dir / "contacts.db";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(theirs.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES ('Ada')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const fs::path notes = dir / "notes.txt";
+    std::ofstream(notes) << "my notes\n";
+    const struct {
+        fs::path store;
+        std::string said;
+    } cases[] = {
+        {theirs, "emberpath: prefs store " + theirs.string() + " "},
+        {notes / "progress.db", "emberpath: prefs store " + (notes / "progress.db").string() + " cannot be created"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.store.string());
+        const std::string theirsBefore = Bytes(theirs), notesBefore = Bytes(notes);
+        const emberpath::testing::ShellRun run = PlayOneSecond(dir, c.store);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("t=1s"), std::string::npos) << "nothing is played";
+        EXPECT_EQ(Bytes(theirs), theirsBefore);
+        EXPECT_EQ(Bytes(notes), notesBefore);
+    }
+    std::set<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(dir)) beside.insert(entry.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"contacts.db", "contacts.db-lock", "notes.txt"}));
+    fs::remove_all(dir);
 }
 
 // Another program holds the store: the game plays on in memory, says once that progress will
