@@ -371,6 +371,14 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& file
                          "what was saved before the cut is loaded, the last moments of play before it are lost");
     };
 
+    // An empty file named by the player, with no write-ahead log beside it, holds nothing to lose
+    // (a first launch killed before its first page, or a file made to be the store): the store is
+    // made in its place, as in a file that did not exist.
+    std::error_code unsized;
+    if (place == StorePlace::Named && mayWrite && existed && fs::file_size(file, unsized) == 0 && !unsized &&
+        (!Exists(WithSuffix(file, "-wal")) || fs::file_size(WithSuffix(file, "-wal"), unsized) == 0))
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(WithSuffix(file, suffix), unsized);
+
     if (ec) {
         reason = "cannot be created (" + file.parent_path().string() + ": " + ec.message() + ")";
     } else {

@@ -103,11 +103,18 @@ TEST(Launch, ADamagedStoreIsSetAsideAndTheGamePlaysOn) {
 
         const std::string before = Bytes(store);
         const emberpath::testing::ShellRun named = PlayOneSecond(dir, store);
-        EXPECT_EQ(named.status, 2) << named.output;
-        EXPECT_NE(named.output.find("emberpath: prefs store " + store.string() + " " + damaged.said), std::string::npos)
-            << named.output;
-        EXPECT_NE(named.output.find("it is left as it is"), std::string::npos) << named.output;
-        EXPECT_EQ(Bytes(store), before) << "the named file was changed";
+        if (before.empty()) {
+            // Nothing in it to lose: the store is made in its place.
+            EXPECT_EQ(named.status, 0) << named.output;
+            damaged.damage(store);
+        } else {
+            EXPECT_EQ(named.status, 2) << named.output;
+            EXPECT_NE(named.output.find("emberpath: prefs store " + store.string() + " " + damaged.said),
+                      std::string::npos)
+                << named.output;
+            EXPECT_NE(named.output.find("it is left as it is"), std::string::npos) << named.output;
+            EXPECT_TRUE(Bytes(store) == before) << "the named file was changed";
+        }
         for (const auto& entry : fs::directory_iterator(store.parent_path()))
             EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
 
@@ -157,6 +164,13 @@ TEST(Launch, ANamedFileThatIsNoStoreOrCannotBeMadeIsRefused) {
         {theirs, "emberpath: prefs store " + theirs.string() + " "},
         {notes / "progress.db", "emberpath: prefs store " + (notes / "progress.db").string() + " cannot be created"},
     };
+    // An empty file holds nothing to lose: the store is made in it.
+    const fs::path empty = dir / "empty" / "new.db";
+    fs::create_directories(empty.parent_path());
+    std::ofstream{empty};
+    EXPECT_EQ(PlayOneSecond(dir, empty).status, 0);
+    EXPECT_GT(fs::file_size(empty), 0u);
+    fs::remove_all(empty.parent_path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.store.string());
         const std::string theirsBefore = Bytes(theirs), notesBefore = Bytes(notes);
