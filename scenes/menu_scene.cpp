@@ -182,8 +182,8 @@ void BuildTitle(World& world, GameObject& canvas, MenuManager& menu, const GameD
 // follows every payment and purchase made in them.
 void BuildStonesCounter(World& world, GameObject& canvas) {
     MakePicture(world, "StonesIcon", canvas, {{0.0f, 1.0f}, {80, -90}, {80, 80}}, "magic_stone");
-    Text& stones = MakeLabel(world, "StonesText", canvas, {{0.0f, 1.0f}, {270, -90}, {260, 90}}, "", font::Hud,
-                             palette::Ember, TextAlignment::Left);
+    Text& stones = MakeLabel(world, "StonesText", canvas, {{0.0f, 1.0f}, {270, -90}, {260, 90}}, "",
+                             font::Hud, palette::Ember, TextAlignment::Left);
     stones.bold = true;
     stones.gameObject().AddComponent<MagicStonesCounter>().stonesText = &stones;
 }

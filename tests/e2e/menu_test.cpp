@@ -152,7 +152,9 @@ TEST_F(MainMenu, AnUpgradePanelReadsTheStoredStonesEachTimeItSlidesIn) {
 // every change of them while the panels are open over the menu: a level bought, a quest's reward
 // claimed, its bonus paid by an ad (which refreshes no label of its own), the free gems paid.
 TEST_F(MainMenu, TheCornerShowsTheStonesHeldAndFollowsEveryPurchaseAndPayment) {
-    const auto corner = [&] { return Object("Menu/Canvas/StonesText").GetComponent<ember::Text>()->text; };
+    const auto corner = [&] {
+        return Object("Menu/Canvas/StonesText").GetComponent<ember::Text>()->text;
+    };
     const auto playUntilCornerReads = [&](const std::string& stones) {
         for (int step = 0; step < 300 && corner() != stones; ++step) Advance(0.1);
         return corner();

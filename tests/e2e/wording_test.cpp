@@ -47,18 +47,21 @@ std::vector<std::string> RulesTexts() {
         "protection max lvl {0}: {1}% chance to block debuff",
         "necklace max lvl {0}: {1}% to double damage",
     };
-    for (const char* next : {"endurance next lvl {0}\n{1} more start health\n", "might next lvl {0}\n{1} more start damage\n",
+    for (const char* next : {"endurance next lvl {0}\n{1} more start health\n",
+                             "might next lvl {0}\n{1} more start damage\n",
                              "fortitude next lvl {0}\n{1} more start armor\n",
                              "blessing next lvl {0}\nadd {1} coins per enemy\n"})
         texts.push_back(std::string(next) + "cost: {2}");
-    for (const char* next :
-         {"endurance next lvl {0}\n{1}% to start HP\n", "vampire next lvl {0}\nrestores {1}% of health on player attack\n",
-          "power next lvl {0}\n{1}% to start damage\n", "protection next lvl {0}\n{1}% chance to block debuff\n",
-          "necklace next lvl {0}\n{1}% to double damage\n"})
+    for (const char* next : {"endurance next lvl {0}\n{1}% to start HP\n",
+                             "vampire next lvl {0}\nrestores {1}% of health on player attack\n",
+                             "power next lvl {0}\n{1}% to start damage\n",
+                             "protection next lvl {0}\n{1}% chance to block debuff\n",
+                             "necklace next lvl {0}\n{1}% to double damage\n"})
         texts.push_back(std::string(next) + "cost: {2};\nupgrade chance: {3}");
-    for (const char* quest : {"kill {0} enemies\nkilled {1}", "completed! killed {0} enemies", "reach {0}m\npassed {1}m",
-                              "completed!\npassed {0}m", "upgrade skills {0} times\n upgraded {1}",
-                              "completed! skills upgraded {0} times"})
+    for (const char* quest :
+         {"kill {0} enemies\nkilled {1}", "completed! killed {0} enemies",
+          "reach {0}m\npassed {1}m", "completed!\npassed {0}m",
+          "upgrade skills {0} times\n upgraded {1}", "completed! skills upgraded {0} times"})
         texts.push_back(std::string(quest) + "\nreward: {2}");
     return texts;
 }
@@ -78,14 +81,17 @@ std::regex PatternOf(const std::string& format) {
 std::string FaultOf(const std::string& text) {
     if (text.find("  ") != std::string::npos) return "two spaces in a row";
     if (text.find('\t') != std::string::npos) return "a tab";
-    if (std::regex_search(text, std::regex(R"( [.,!?:;])"))) return "a space before a punctuation mark";
+    if (std::regex_search(text, std::regex(R"( [.,!?:;])")))
+        return "a space before a punctuation mark";
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
         if (line.empty()) return "an empty line";
-        if (line.front() == ' ' || line.back() == ' ') return "a space at the start or end of a line";
-        if (std::isalpha(static_cast<unsigned char>(line.front())) && !std::isupper(static_cast<unsigned char>(line.front())))
+        if (line.front() == ' ' || line.back() == ' ')
+            return "a space at the start or end of a line";
+        if (std::isalpha(static_cast<unsigned char>(line.front())) &&
+            !std::isupper(static_cast<unsigned char>(line.front())))
             return "a line that does not start with a capital: \"" + line + "\"";
         start = end + 1;
     }
@@ -128,10 +134,12 @@ TEST(Wording, TheJudgeLetsTheRulesTextsThroughAndCatchesOursWrittenCarelessly) {
         {"Stage cleared !", false},
         {"might next lvl 4\n25 more start damage\ncost: lots", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Judge(c.text).empty(), c.fine) << c.text << ": " << Judge(c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(Judge(c.text).empty(), c.fine) << c.text << ": " << Judge(c.text);
 }
 
-class Wording : public testing::GameSceneTest, public ::testing::WithParamInterface<testing::Moment> {};
+class Wording : public testing::GameSceneTest,
+                public ::testing::WithParamInterface<testing::Moment> {};
 
 // Every text of the built scenes, shown or waiting in a hidden window or panel.
 TEST_P(Wording, OurTextsAreCapitalisedAndFreeOfStraySpaces) {
@@ -153,13 +161,16 @@ INSTANTIATE_TEST_SUITE_P(Moments, Wording, ::testing::ValuesIn(testing::kMoments
 // The texts of the data that no moment above shows: the other description of the free magic
 // stones, the relics other bosses carry.
 TEST(WordingOfTheData, EveryInterfaceTextAndRelicDescriptionIsWrittenAsOurs) {
-    const nlohmann::json game = nlohmann::json::parse(std::ifstream(EMBERPATH_SOURCE_DIR "/data/game.json"));
+    const nlohmann::json game =
+        nlohmann::json::parse(std::ifstream(EMBERPATH_SOURCE_DIR "/data/game.json"));
     for (const auto& [key, text] : game.at("texts").items())
-        EXPECT_EQ(Judge(text.get<std::string>()), "") << "texts." << key << ": \"" << text.get<std::string>() << "\"";
+        EXPECT_EQ(Judge(text.get<std::string>()), "")
+            << "texts." << key << ": \"" << text.get<std::string>() << "\"";
     const scenes::GameData data = scenes::LoadGameData(EMBERPATH_SOURCE_DIR "/data");
     for (const scenes::EnemyData& boss : data.bosses) {
         if (boss.relicDescription.empty()) continue;
-        EXPECT_EQ(Judge(boss.relicDescription), "") << boss.name << ": \"" << boss.relicDescription << "\"";
+        EXPECT_EQ(Judge(boss.relicDescription), "")
+            << boss.name << ": \"" << boss.relicDescription << "\"";
     }
 }
 
