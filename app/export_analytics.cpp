@@ -56,10 +56,14 @@ void WriteLines(const std::vector<ember::OutboxEvent>& events, std::ostream& out
         out << ember::ToJson(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
+void TellCount(std::size_t count, std::ostream& told) {
+    told << count << (count == 1 ? " event" : " events") << '\n';
+}
+
 }  // namespace
 
 std::optional<std::string> ExportAnalytics(const fs::path& store, const std::optional<fs::path>& file,
-                                           std::ostream& out) {
+                                           std::ostream& out, std::ostream& told) {
     std::string error;
     const std::vector<ember::OutboxEvent> events = ReadStore(store, error);
     if (!error.empty()) return error;
@@ -67,6 +71,7 @@ std::optional<std::string> ExportAnalytics(const fs::path& store, const std::opt
         WriteLines(events, out);
         out.flush();
         if (!out) return std::string("cannot write to standard output");
+        TellCount(events.size(), told);
         return std::nullopt;
     }
     std::error_code ec;
@@ -76,6 +81,7 @@ std::optional<std::string> ExportAnalytics(const fs::path& store, const std::opt
     WriteLines(events, written);
     written.close();
     if (!written) return "cannot write " + file->string();
+    TellCount(events.size(), told);
     return std::nullopt;
 }
 

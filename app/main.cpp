@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         return Replay(*options.replay, options.launch.dataDir, options.launch.assetsDir, options.replayAnyway);
     if (options.exportAnalytics) {
         const auto store = options.launch.prefsFile.value_or(ember::SqlitePrefs::DefaultPath());
-        if (auto error = app::ExportAnalytics(store, options.exportFile, std::cout)) {
+        if (auto error = app::ExportAnalytics(store, options.exportFile, std::cout, std::cerr)) {
             std::cerr << "emberpath: --export-analytics: " << *error << "\n";
             return 2;
         }

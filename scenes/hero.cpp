@@ -203,8 +203,8 @@ void BuildHeroDisplay(World& world, GameObject& hud, GameObject& canvas, PlayerB
     hero.armorText = &armor;
     MakePicture(world, "DamageIcon", stats, {{0.25f, 0.0f}, {-100, 130}, {64, 64}}, "shop_damage");
     MakePicture(world, "ArmorIcon", stats, {{0.75f, 0.0f}, {-100, 130}, {64, 64}}, "shop_armor");
-    MakeLabel(world, "DamageCaption", stats, {{0.25f, 0.0f}, {0, 70}, {300, 50}}, "damage", font::Small, palette::Ash);
-    MakeLabel(world, "ArmorCaption", stats, {{0.75f, 0.0f}, {0, 70}, {300, 50}}, "armor", font::Small, palette::Ash);
+    MakeLabel(world, "DamageCaption", stats, {{0.25f, 0.0f}, {0, 70}, {300, 50}}, "Damage", font::Small, palette::Ash);
+    MakeLabel(world, "ArmorCaption", stats, {{0.75f, 0.0f}, {0, 70}, {300, 50}}, "Armor", font::Small, palette::Ash);
 
     Text& boost = MakeLabel(world, "BoostText", hud, {{0.5f, 0.62f}, {}, {900, 160}}, "", font::Body, palette::Ember);
     boost.bold = true;

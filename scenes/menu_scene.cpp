@@ -9,6 +9,7 @@
 #include "game/monetization/GemsForAdController.hpp"
 #include "game/monetization/RewardedAdsController.hpp"
 #include "game/ui/GameNameOnTapAnimation.hpp"
+#include "game/ui/MagicStonesCounter.hpp"
 #include "game/ui/MenuButtonOnTapAnim.hpp"
 #include "game/ui/MenuManager.hpp"
 #include "game/upgrades/PassiveUpgradesBase.hpp"
@@ -177,6 +178,16 @@ void BuildTitle(World& world, GameObject& canvas, MenuManager& menu, const GameD
         });
 }
 
+// The stones held, in the top left corner as in the run: the panels leave it in sight, so it
+// follows every payment and purchase made in them.
+void BuildStonesCounter(World& world, GameObject& canvas) {
+    MakePicture(world, "StonesIcon", canvas, {{0.0f, 1.0f}, {80, -90}, {80, 80}}, "magic_stone");
+    Text& stones = MakeLabel(world, "StonesText", canvas, {{0.0f, 1.0f}, {270, -90}, {260, 90}}, "",
+                             font::Hud, palette::Ember, TextAlignment::Left);
+    stones.bold = true;
+    stones.gameObject().AddComponent<MagicStonesCounter>().stonesText = &stones;
+}
+
 // A square button with its picture and, under it, its caption.
 void BuildMenuButton(World& world, GameObject& row, const PanelKind& kind, float x, const GameData& data,
                      std::function<void()> onClick) {
@@ -325,6 +336,7 @@ void BuildMenuScene(World& world, const GameData& data) {
 
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
     BuildTitle(world, canvas, menu, data);
+    BuildStonesCounter(world, canvas);
     menu.highscoreDistanceText =
         &MakeLabel(world, "BestDistance", canvas, {{0.5f, 0.66f}, {}, {900, 80}}, "", font::Hud, palette::Ash);
     // The same toggles as in the run, beside the door: the stored choice applies from the menu on.

@@ -51,9 +51,24 @@ protected:
         fs::remove_all(home, ec);
     }
 
-    std::string Export(const std::string& arguments) {
+    // Standard error mixed into the output, as a terminal shows them.
+    std::string Export(const std::string& arguments) { return ExportCommand(arguments) + " 2>&1"; }
+
+    // Standard output alone, and what was told on standard error beside it.
+    struct Apart {
+        emberpath::testing::ShellRun run;
+        std::string told;
+    };
+    Apart ExportApart(const std::string& arguments) {
+        const fs::path told = home / "told.txt";
+        Apart apart{RunShell(ExportCommand(arguments) + " 2>" + told.string()), ""};
+        apart.told = ReadFile(told);
+        return apart;
+    }
+
+    std::string ExportCommand(const std::string& arguments) const {
         return "XDG_DATA_HOME=" + home.string() + " " EMBERPATH_BINARY " --export-analytics " + arguments +
-               " 2>&1 < /dev/null";
+               " < /dev/null";
     }
 
     fs::path home;
@@ -76,8 +91,9 @@ TEST_F(AnalyticsOnDisk, ExportWritesOneJsonLinePerEventOfTheStore) {
     }
     ASSERT_EQ(expected.size(), 2u);
 
-    const emberpath::testing::ShellRun toOutput = RunShell(Export("--prefs " + store.string()));
-    ASSERT_EQ(toOutput.status, 0) << toOutput.output;
+    const auto [toOutput, told] = ExportApart("--prefs " + store.string());
+    ASSERT_EQ(toOutput.status, 0) << told;
+    EXPECT_EQ(told, "2 events\n");
     std::vector<json> lines;
     for (const std::string& line : toOutput.Lines()) lines.push_back(json::parse(line));
     EXPECT_EQ(lines, expected);
@@ -88,18 +104,34 @@ TEST_F(AnalyticsOnDisk, ExportWritesOneJsonLinePerEventOfTheStore) {
     const fs::path file = home / "events.jsonl";
     const emberpath::testing::ShellRun toFile = RunShell(Export(file.string() + " --prefs " + store.string()));
     ASSERT_EQ(toFile.status, 0) << toFile.output;
-    EXPECT_EQ(toFile.output, "");
+    EXPECT_EQ(toFile.output, "2 events\n");
     EXPECT_EQ(ReadFile(file), toOutput.output);
 
     // The default store is the one in the user's data folder.
     fs::create_directories(home / "emberpath");
     fs::copy_file(store, home / "emberpath" / "prefs.db");
-    EXPECT_EQ(RunShell(Export("")).output, toOutput.output);
+    EXPECT_EQ(ExportApart("").run.output, toOutput.output);
+}
+
+// Nothing to export is said in words on standard error, where a pipe of the lines does not see it.
+TEST_F(AnalyticsOnDisk, AnEmptyOutboxExportsNoLineAndSaysZeroEventsOnStandardError) {
+    ember::SqlitePrefs::Open(store)->SetInt("MagicStones", 5);  // a store with no event yet
+    const auto [toOutput, told] = ExportApart("--prefs " + store.string());
+    EXPECT_EQ(toOutput.status, 0) << told;
+    EXPECT_EQ(toOutput.output, "") << "no event, no line";
+    EXPECT_EQ(told, "0 events\n");
+
+    const fs::path file = home / "events.jsonl";
+    const auto [toFile, toldForFile] = ExportApart(file.string() + " --prefs " + store.string());
+    EXPECT_EQ(toFile.status, 0) << toldForFile;
+    EXPECT_EQ(toFile.output, "");
+    EXPECT_EQ(toldForFile, "0 events\n");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(ReadFile(file), "");
 }
 
 TEST_F(AnalyticsOnDisk, ExportRefusesABadPathAndWritesNothing) {
-    ember::SqlitePrefs::Open(store)->SetInt("MagicStones", 5);  // a store with no outbox yet
-    EXPECT_EQ(RunShell(Export("--prefs " + store.string())).output, "") << "no event, no line";
+    ember::SqlitePrefs::Open(store)->SetInt("MagicStones", 5);
 
     fs::create_directories(home / "folder");
     const struct {

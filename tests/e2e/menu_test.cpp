@@ -16,6 +16,7 @@
 #include "scenes/bootstrap.hpp"
 #include "tests/support/launch.hpp"
 #include "tools/driver/driver.hpp"
+#include "tools/driver/local_ads_host.hpp"
 
 namespace emberpath {
 namespace {
@@ -48,7 +49,9 @@ protected:
     void SetUp() override {
         world = scenes::CreateGameWorld(testing::TestLaunch());
         world->services.kavrin = kavrin;
-        driver = std::make_unique<tools::Driver>(*world);
+        tools::DriverHost host;
+        host.scriptAds = tools::ScriptLocalAds(*world);
+        driver = std::make_unique<tools::Driver>(*world, std::move(host));
         Advance(2.5);
         ASSERT_EQ(world->scenes.activeSceneName(), "Menu");
     }
@@ -143,6 +146,60 @@ TEST_F(MainMenu, AnUpgradePanelReadsTheStoredStonesEachTimeItSlidesIn) {
             ASSERT_TRUE(Tap(std::string(kPanels[i]) + "/BackButton"));
             Advance(0.6);
         }
+}
+
+// The stones held show in the menu's top corner from the moment it loads, and the corner follows
+// every change of them while the panels are open over the menu: a level bought, a quest's reward
+// claimed, its bonus paid by an ad (which refreshes no label of its own), the free gems paid.
+TEST_F(MainMenu, TheCornerShowsTheStonesHeldAndFollowsEveryPurchaseAndPayment) {
+    const auto corner = [&] {
+        return Object("Menu/Canvas/StonesText").GetComponent<ember::Text>()->text;
+    };
+    const auto playUntilCornerReads = [&](const std::string& stones) {
+        for (int step = 0; step < 300 && corner() != stones; ++step) Advance(0.1);
+        return corner();
+    };
+    EXPECT_EQ(corner(), "0");
+
+    // Back in the menu with stones, the first hunting quest done and the free gems due.
+    world->prefs().SetInt("MagicStones", 140);
+    for (const char* key : {"Hunter", "Slayer", "Executioner"}) world->prefs().SetInt(key, 20);
+    world->prefs().SetInt("DistanceToProposal", 0);
+    const json scripted = Send({{"cmd", "ads"}, {"next", json::array({"earn", "earn"})}});
+    ASSERT_TRUE(scripted["ok"]) << scripted.dump();
+    world->scenes.LoadScene("Menu");
+    Advance(1.0);
+    EXPECT_EQ(corner(), "140");
+
+    const std::string upgrades = std::string(kPanels[0]) + "/Screen/";
+    ASSERT_TRUE(Tap(kMenuButtons[0]));
+    Advance(0.6);
+    ASSERT_TRUE(Tap(upgrades + "Items/Damage"));
+    ASSERT_TRUE(Tap(upgrades + "UpgradeButton"));
+    Advance(0.1);
+    EXPECT_EQ(corner(), "135") << "a level for 5";
+    EXPECT_EQ(Object(upgrades + "StonesText").GetComponent<ember::Text>()->text, corner());
+    ASSERT_TRUE(Tap(std::string(kPanels[0]) + "/BackButton"));
+    Advance(0.6);
+
+    ASSERT_TRUE(Tap(kMenuButtons[2]));
+    Advance(0.6);
+    ASSERT_TRUE(Tap(std::string(kPanels[2]) + "/Screen/Quests/Hunting1/ClaimButton"));
+    Advance(0.1);
+    EXPECT_EQ(corner(), "145") << "the quest's reward of 10";
+    Advance(0.5);
+    ASSERT_TRUE(Tap("Menu/Canvas/QuestAdWindow/Card/WatchButton"));
+    EXPECT_EQ(playUntilCornerReads("155"), "155") << "the bonus of the reward once more";
+    ASSERT_TRUE(Tap(std::string(kPanels[2]) + "/BackButton"));
+    Advance(0.6);
+
+    const std::string shop = std::string(kPanels[3]) + "/Screen/";
+    ASSERT_TRUE(Tap(kMenuButtons[3]));
+    Advance(0.6);
+    ASSERT_TRUE(Tap(shop + "Items/FreeGems"));
+    ASSERT_TRUE(Tap(shop + "ClaimButton"));
+    EXPECT_EQ(playUntilCornerReads("175"), "175") << "the free gems' 20";
+    EXPECT_EQ(world->prefs().GetInt("MagicStones"), 175);
 }
 
 // A back control tapped twice as the panel leaves must not send the next opening straight out.

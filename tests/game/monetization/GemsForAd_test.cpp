@@ -32,7 +32,7 @@ protected:
         shop->_selectedCost = text("SelectedCost");
         shop->_claimButton = claim;
         shop->_timerText = text("TimerText");
-        shop->_gemsForAdName = "Free gems";
+        shop->_gemsForAdName = "Free magic stones";
     }
     void LaunchAfterRun(int remaining, int lastRun) {
         world->prefs().SetInt("DistanceToProposal", remaining);
@@ -61,7 +61,7 @@ TEST_F(GemsForAd, AFreshInstallCountsDownFromAThousandMetres) {
     EXPECT_FALSE(ClaimShown());
     EXPECT_FALSE(TimerShown());
     shop->SelectGemsForAd();
-    EXPECT_EQ(shop->_selectedName->text, "Free gems");
+    EXPECT_EQ(shop->_selectedName->text, "Free magic stones");
     EXPECT_EQ(shop->_selectedDescription->text, kUnreached);
     EXPECT_TRUE(TimerShown());
     EXPECT_EQ(shop->_timerText->text, "Left: 1000M");
