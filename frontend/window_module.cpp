@@ -61,9 +61,10 @@ const FrontEnd& WindowModule() {
             failure = CannotLoad(error ? error : file.string());
             return;
         }
-        // A module of another build would run against an engine other than its own.
+        // A module of another build would run against an engine other than its own. It stays
+        // mapped, unused: its static constructors have run, and unloading it would drop what they
+        // made while they still hold it.
         if (std::optional<std::string> other = OtherBuild(module, file)) {
-            dlclose(module);
             failure = CannotLoad(*other);
             return;
         }
