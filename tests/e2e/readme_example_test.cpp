@@ -1,5 +1,6 @@
-// The README's examples must come out exactly as written, from the real program: the driver
-// session answer for answer, and every line of the headless excerpt in its order.
+// The documented examples must come out exactly as written, from the real program: the driver
+// session of docs/driver.md answer for answer, and every line of the headless excerpt of
+// docs/command-line.md in its order.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,7 +39,7 @@ std::vector<std::string> RunDriver(const std::string& requests) {
 }
 
 TEST(ReadmeExample, DriverSessionAnswersAsDocumented) {
-    const std::string readme = ReadFile(EMBERPATH_SOURCE_DIR "/README.md");
+    const std::string readme = ReadFile(EMBERPATH_SOURCE_DIR "/docs/driver.md");
     const auto begin = readme.find("<!-- driver-example -->");
     const auto end = readme.find("<!-- /driver-example -->");
     ASSERT_NE(begin, std::string::npos);
@@ -61,7 +62,7 @@ TEST(ReadmeExample, DriverSessionAnswersAsDocumented) {
 // The excerpt's runs of lines, between its "..." lines, each appear whole and in order in what the
 // command it names prints.
 TEST(ReadmeExample, HeadlessExcerptIsWhatThePlayPrints) {
-    const std::string readme = ReadFile(EMBERPATH_SOURCE_DIR "/README.md");
+    const std::string readme = ReadFile(EMBERPATH_SOURCE_DIR "/docs/command-line.md");
     const auto begin = readme.find("<!-- headless-example -->");
     const auto end = readme.find("<!-- /headless-example -->");
     ASSERT_NE(begin, std::string::npos);
