@@ -1,5 +1,6 @@
-// The README's examples must come out exactly as written, from the real program: the driver
-// session answer for answer, and every line of the headless excerpt in its order.
+// The documented examples must come out exactly as written, from the real program: the driver
+// session of docs/driver.md answer for answer, and every line of the headless excerpt of
+// docs/command-line.md in its order.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,12 +39,12 @@ std::vector<std::string> RunDriver(const std::string& requests) {
 }
 
 TEST(ReadmeExample, DriverSessionAnswersAsDocumented) {
-    const std::string readme = ReadFile(EMBERPATH_SOURCE_DIR "/README.md");
-    const auto begin = readme.find("<!-- driver-example -->");
-    const auto end = readme.find("<!-- /driver-example -->");
+    const std::string doc = ReadFile(EMBERPATH_SOURCE_DIR "/docs/driver.md");
+    const auto begin = doc.find("<!-- driver-example -->");
+    const auto end = doc.find("<!-- /driver-example -->");
     ASSERT_NE(begin, std::string::npos);
     ASSERT_NE(end, std::string::npos);
-    std::istringstream block(readme.substr(begin, end - begin));
+    std::istringstream block(doc.substr(begin, end - begin));
     std::string requests;
     std::vector<nlohmann::json> expected;
     for (std::string line; std::getline(block, line);) {
@@ -61,17 +62,17 @@ TEST(ReadmeExample, DriverSessionAnswersAsDocumented) {
 // The excerpt's runs of lines, between its "..." lines, each appear whole and in order in what the
 // command it names prints.
 TEST(ReadmeExample, HeadlessExcerptIsWhatThePlayPrints) {
-    const std::string readme = ReadFile(EMBERPATH_SOURCE_DIR "/README.md");
-    const auto begin = readme.find("<!-- headless-example -->");
-    const auto end = readme.find("<!-- /headless-example -->");
+    const std::string doc = ReadFile(EMBERPATH_SOURCE_DIR "/docs/command-line.md");
+    const auto begin = doc.find("<!-- headless-example -->");
+    const auto end = doc.find("<!-- /headless-example -->");
     ASSERT_NE(begin, std::string::npos);
     ASSERT_NE(end, std::string::npos);
-    const auto command = readme.rfind("`./play ", begin);
+    const auto command = doc.rfind("`./play ", begin);
     ASSERT_NE(command, std::string::npos);
-    const std::string options = readme.substr(command + 8, readme.find('`', command + 1) - command - 8);
+    const std::string options = doc.substr(command + 8, doc.find('`', command + 1) - command - 8);
 
     std::vector<std::vector<std::string>> runs(1);
-    std::istringstream block(readme.substr(begin, end - begin));
+    std::istringstream block(doc.substr(begin, end - begin));
     for (std::string line; std::getline(block, line);) {
         if (line == "...") runs.emplace_back();
         else if (line.starts_with("t=")) runs.back().push_back(line);

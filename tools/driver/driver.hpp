@@ -11,7 +11,7 @@
 #include "engine/world.hpp"
 
 // The automation driver: one JSON request per line in, one JSON answer per line out. The request
-// table in the README is a public interface; it changes only by adding. Every answer has "ok";
+// table in docs/driver.md is a public interface; it changes only by adding. Every answer has "ok";
 // a refused request answers {"ok":false,"error":"..."} and the session goes on.
 
 namespace emberpath::tools {
