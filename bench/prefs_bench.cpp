@@ -16,15 +16,20 @@ namespace {
 
 using emberpath::bench::TempDatabase;
 
+// What a frame of a run writes: three counters.
+void WriteAFramesCounters(ember::Prefs& prefs, int frame) {
+    prefs.SetInt("run.metres", frame);
+    prefs.SetInt("run.coins", frame * 2);
+    prefs.SetInt("run.kills", frame * 3);
+}
+
 void SqlitePrefsThreeIntsAndCommit(benchmark::State& state) {
     TempDatabase file("prefs");
     auto prefs = ember::SqlitePrefs::Open(file.Path());
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        prefs->SetInt("run.metres", frame);
-        prefs->SetInt("run.coins", frame * 2);
-        prefs->SetInt("run.kills", frame * 3);
+        WriteAFramesCounters(*prefs, frame);
         prefs->Commit();
     }
 }
@@ -50,9 +55,7 @@ void SqlitePrefsFrameCommitTail(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        prefs->SetInt("run.metres", frame);
-        prefs->SetInt("run.coins", frame * 2);
-        prefs->SetInt("run.kills", frame * 3);
+        WriteAFramesCounters(*prefs, frame);
         const Clock::time_point start = Clock::now();
         prefs->Commit();
         micros.push_back(since(start));
