@@ -363,7 +363,8 @@ LocalAdProvider::LocalAdProvider(World& world, LocalAdSettings settings, std::ui
     : _core(std::make_shared<Core>(world, settings, seed)) {
 #ifndef EMBERPATH_NO_THREADS
     // The worker holds no share of the Core: Shutdown joins it while the provider still does.
-    if (settings.runner == LocalAdRunner::Worker) _core->worker = std::thread([core = _core.get()] { core->Run(); });
+    if (settings.runner == LocalAdRunner::Worker)
+        _core->worker = std::thread([core = _core.get()] { core->Run(); });
 #endif
 }
 

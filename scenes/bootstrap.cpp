@@ -55,7 +55,8 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     const ember::Settings& settings = world->settings;
     world->services.rewardedAds = std::make_shared<ember::LocalAdProvider>(
         *world,
-        ember::LocalAdSettings{settings.adLatencySeconds, settings.adFillRate, settings.adCountdownSeconds,
+        ember::LocalAdSettings{settings.adLatencySeconds, settings.adFillRate,
+                               settings.adCountdownSeconds,
                                options.adRunner.value_or(DefaultAdRunner())},
         options.seed);
     if (options.clockStart) world->StartClockAt(*options.clockStart);

@@ -206,8 +206,9 @@ TEST(Determinism, TheAdsMainLoopPlaysTheSameGameAsTheirWorker) {
         });
     };
     const testing::Played worker = play(ember::LocalAdRunner::Worker);
-    EXPECT_TRUE(std::any_of(worker.stored.begin(), worker.stored.end(),
-                            [](const std::string& entry) { return entry.starts_with("WatchedAds="); }))
+    EXPECT_TRUE(
+        std::any_of(worker.stored.begin(), worker.stored.end(),
+                    [](const std::string& entry) { return entry.starts_with("WatchedAds="); }))
         << "no ad was watched";
     const testing::Played mainLoop = play(ember::LocalAdRunner::MainLoop);
     EXPECT_EQ(mainLoop.printed, worker.printed);

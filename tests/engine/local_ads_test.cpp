@@ -39,7 +39,8 @@ struct Heard {
 };
 
 // Every behaviour holds with either runner: the worker thread and the main loop.
-class LocalAdsTest : public testing::WorldTest, public ::testing::WithParamInterface<LocalAdRunner> {
+class LocalAdsTest : public testing::WorldTest,
+                     public ::testing::WithParamInterface<LocalAdRunner> {
 protected:
     // Loads answer at once unless a test says otherwise; a shown ad counts down one second.
     LocalAdProvider& Install(LocalAdSettings settings = {0.0, 0.9, 1.0}, std::uint32_t seed = 1) {
@@ -56,7 +57,8 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Runners, LocalAdsTest, ::testing::Values(LocalAdRunner::Worker, LocalAdRunner::MainLoop),
+INSTANTIATE_TEST_SUITE_P(Runners, LocalAdsTest,
+                         ::testing::Values(LocalAdRunner::Worker, LocalAdRunner::MainLoop),
                          [](const ::testing::TestParamInfo<LocalAdRunner>& info) {
                              return info.param == LocalAdRunner::Worker ? "Worker" : "MainLoop";
                          });
@@ -122,7 +124,8 @@ TEST_P(LocalAdsTest, ALoadIsAnsweredAfterTheLatencyInPlayTime) {
 }
 
 // Which of the first loads of a provider are filled, one character each.
-std::string FillPattern(World& world, double fillRate, std::uint32_t seed, int loads, LocalAdRunner runner) {
+std::string FillPattern(World& world, double fillRate, std::uint32_t seed, int loads,
+                        LocalAdRunner runner) {
     LocalAdProvider provider(world, {0.0, fillRate, 1.0, runner}, seed);
     std::vector<std::shared_ptr<RewardedAd>> ads;
     std::string pattern(static_cast<std::size_t>(loads), '?');
@@ -140,7 +143,8 @@ TEST_P(LocalAdsTest, TheFillRateDecidesLoadsBySeed) {
     constexpr int kLoads = 400;
     const std::string seven = FillPattern(*world, 0.5, 7, kLoads, GetParam());
     ASSERT_EQ(seven.find('?'), std::string::npos) << "a load was never answered";
-    EXPECT_EQ(FillPattern(*world, 0.5, 7, kLoads, GetParam()), seven) << "the same seed fills the same loads";
+    EXPECT_EQ(FillPattern(*world, 0.5, 7, kLoads, GetParam()), seven)
+        << "the same seed fills the same loads";
     EXPECT_NE(FillPattern(*world, 0.5, 8, kLoads, GetParam()), seven);
     const auto filled = std::count(seven.begin(), seven.end(), 'x');
     EXPECT_GT(filled, kLoads * 0.4);
@@ -258,7 +262,8 @@ TEST_P(LocalAdsTest, DestroyingTheWorldWithLoadsInFlightJoinsTheWorkerAndPostsNo
         for (int round = 0; round < 20; ++round) {
             auto game = std::make_unique<World>();
             game->log.SetEcho(false);
-            auto provider = std::make_shared<LocalAdProvider>(*game, LocalAdSettings{latency, 1.0, 1.0, GetParam()}, 1);
+            auto provider = std::make_shared<LocalAdProvider>(
+                *game, LocalAdSettings{latency, 1.0, 1.0, GetParam()}, 1);
             game->services.rewardedAds = provider;
             int heard = 0;
             std::vector<std::shared_ptr<RewardedAd>> ads;
@@ -329,8 +334,9 @@ struct RunnerCase {
     std::vector<LocalAdOutcome> script;
     std::optional<double> scriptedLatency;
     int clients = 1;
-    std::optional<int> closeAfterFrames = {};  // the viewer closes a shown ad this long after its opening
-    bool networkRepeats = false;          // each opening is followed by the reward and close, twice
+    // The viewer closes a shown ad this long after its opening.
+    std::optional<int> closeAfterFrames = {};
+    bool networkRepeats = false;  // each opening is followed by the reward and close, twice
 };
 
 // Twenty seconds of clients that load and show ads back to back, as the game's controllers do:
@@ -372,7 +378,8 @@ std::vector<std::string> PlayClients(const RunnerCase& c, LocalAdRunner runner) 
                 if (!c.networkRepeats) return;
                 std::thread network([&] {
                     for (int twice = 0; twice < 2; ++twice)
-                        for (AdNotice::Kind kind : {AdNotice::Kind::EarnedReward, AdNotice::Kind::Closed})
+                        for (AdNotice::Kind kind :
+                             {AdNotice::Kind::EarnedReward, AdNotice::Kind::Closed})
                             provider->Notify(ad, {kind, ""});
                 });
                 network.join();
@@ -389,8 +396,10 @@ std::vector<std::string> PlayClients(const RunnerCase& c, LocalAdRunner runner) 
             ad->Load();
         }
         if (const auto overlay = provider->overlay()) {
-            note("overlay " + std::to_string(overlay->secondsLeft) + (overlay->ending ? " ending" : ""));
-            if (c.closeAfterFrames && world.time.frameCount - openedAt >= static_cast<std::uint64_t>(*c.closeAfterFrames))
+            note("overlay " + std::to_string(overlay->secondsLeft) +
+                 (overlay->ending ? " ending" : ""));
+            if (c.closeAfterFrames &&
+                world.time.frameCount - openedAt >= static_cast<std::uint64_t>(*c.closeAfterFrames))
                 provider->CloseShownAd();
         }
         world.Tick(1.0f / 60.0f);
@@ -407,7 +416,10 @@ TEST(LocalAdRunners, BothRunnersHearTheSameNoticesOnTheSameFrames) {
         {"the settings' defaults", {}, {}, std::nullopt},
         {"latency off the frame grid", {0.37, 0.8, 1.3}, {}, std::nullopt},
         {"instant loads and no countdown, two clients", {0.0, 0.7, 0.0}, {}, std::nullopt, 2},
-        {"scripted outcomes and latency", {1.0, 0.9, 2.0}, {O::FailLoad, O::Close, O::Earn, O::FailShow, O::Earn}, 0.5},
+        {"scripted outcomes and latency",
+         {1.0, 0.9, 2.0},
+         {O::FailLoad, O::Close, O::Earn, O::FailShow, O::Earn},
+         0.5},
         {"closed early by the viewer", {0.2, 1.0, 5.0}, {}, std::nullopt, 1, 30},
         {"a network that repeats", {0.1, 1.0, 1000.0}, {}, std::nullopt, 1, std::nullopt, true},
     };
@@ -418,8 +430,9 @@ TEST(LocalAdRunners, BothRunnersHearTheSameNoticesOnTheSameFrames) {
         EXPECT_EQ(mainLoop, worker);
         // Something to compare: ads were loaded and shown.
         const auto heard = [&](const std::string& what) {
-            return std::any_of(worker.begin(), worker.end(),
-                               [&](const std::string& line) { return line.find(what) != std::string::npos; });
+            return std::any_of(worker.begin(), worker.end(), [&](const std::string& line) {
+                return line.find(what) != std::string::npos;
+            });
         };
         EXPECT_TRUE(heard("initialized"));
         EXPECT_TRUE(heard("opening"));
