@@ -40,8 +40,8 @@ struct AdNotice {
 // The rewarded-ad provider of this build, with no network: its runner (a worker thread, or the
 // main loop) answers each load after the latency, filled by the fill rate (the n-th load's draw
 // depends on the seed alone), and produces every notification, which reaches the game only
-// through World::Post. Times are the
-// World's unscaled time, so a headless game plays the same ads however fast it runs.
+// through World::Post. Times are the World's unscaled time, so a headless game plays the same ads
+// however fast it runs.
 //
 // A shown ad is a full-screen overlay (drawn by the front-end from overlay()) with a countdown:
 // at its end the reward is earned, then the ad closes; CloseShownAd before that closes it with no
