@@ -1,10 +1,12 @@
 #include "engine/local_ads.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
+#ifndef EMBERPATH_NO_THREADS
+#include <condition_variable>
 #include <mutex>
 #include <thread>
+#endif
 
 #include "engine/world.hpp"
 
@@ -28,6 +30,10 @@ class LocalRewardedAd;
 
 // Shared by the provider, its ads, its worker and the calls it posts, so that none of them
 // outlives what it uses. Fields marked "main" are touched on the main thread only.
+//
+// What is answered, and when, is decided here once for both runners: a job is answered by the
+// first pulse that finds it Ready, in the order it was asked, by Answer. The runner only decides
+// which thread calls Answer while the pulse waits.
 struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
     struct Job {
         enum class Kind { Initialize, Load, Show, Watched, CloseEarly };
@@ -59,10 +65,18 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
 
     Core(World& w, LocalAdSettings s, std::uint32_t seed_) : world(&w), seed(seed_), settings(s) {}
 
+#ifdef EMBERPATH_NO_THREADS
+    // One thread: nothing to guard.
+    struct Unguarded {};
+    Unguarded Guard() { return {}; }
+#else
+    std::unique_lock<std::mutex> Guard() { return std::unique_lock(mutex); }
+
     // Both threads, under the mutex.
     std::mutex mutex;
     std::condition_variable wake;      // the worker has something to do
     std::condition_variable answered;  // the worker has done it
+#endif
     std::deque<Job> jobs;
     double published = 0.0;     // the World's unscaled time as the last pulse told it
     std::uint64_t pulses = 0;   // a job waits for the pulse after it was asked
@@ -72,7 +86,9 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
     // Constant while the worker runs; cleared by Shutdown after the join.
     World* world;
     const std::uint32_t seed;
-    std::thread worker;
+#ifndef EMBERPATH_NO_THREADS
+    std::thread worker;  // none when the provider runs on the main loop
+#endif
 
     // Main.
     LocalAdSettings settings;
@@ -91,19 +107,34 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
         return std::any_of(jobs.begin(), jobs.end(), [this](const Job& job) { return Ready(job); });
     }
 
+    // Under the mutex: the jobs the pulse lets be answered now, in the order they were asked.
+    std::vector<Job> TakeReady() {
+        std::vector<Job> ready;
+        for (auto it = jobs.begin(); it != jobs.end();) {
+            if (!Ready(*it)) {
+                ++it;
+                continue;
+            }
+            ready.push_back(std::move(*it));
+            it = jobs.erase(it);
+        }
+        return ready;
+    }
+
     void Enqueue(Job job) {
         {
-            std::lock_guard lock(mutex);
+            [[maybe_unused]] auto guard = Guard();
             job.release = pulses + 1;
             jobs.push_back(std::move(job));
         }
         SchedulePulse();
     }
 
-    // At the start of each frame while the worker has work: tells it the time, ends a countdown
-    // that has run out, and waits until the worker has answered what is due. The answers are
-    // still made and posted on the worker, but always heard in the frame after the pulse, so a
-    // headless game hears its ads on the same frames however busy the machine is.
+    // At the start of each frame while the provider has work: tells the time, ends a countdown
+    // that has run out, and has what is due answered before it returns. With a worker the answers
+    // are made and posted there while the pulse waits; either way they are always heard in the
+    // frame after the pulse, so a headless game hears its ads on the same frames however busy the
+    // machine is, and whichever runner answers.
     void Pulse() {
         pulsing = false;
         if (stopped) return;
@@ -111,14 +142,34 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
         if (showing && !showing->ending && now >= showing->endsAt) EndShow(Job::Kind::Watched);
         bool waiting = false;
         {
-            std::unique_lock lock(mutex);
+            [[maybe_unused]] auto guard = Guard();
             published = now;
             ++pulses;
-            wake.notify_one();
-            answered.wait(lock, [this] { return stop || (!busy && !AnyReady()); });
+        }
+        AnswerDue();
+        {
+            [[maybe_unused]] auto guard = Guard();
             waiting = !jobs.empty();
         }
         if (waiting || (showing && !showing->ending)) SchedulePulse();
+    }
+
+    // Main, in the pulse: every job now Ready is answered before this returns.
+    void AnswerDue() {
+#ifndef EMBERPATH_NO_THREADS
+        if (worker.joinable()) {
+            std::unique_lock lock(mutex);
+            wake.notify_one();
+            answered.wait(lock, [this] { return stop || (!busy && !AnyReady()); });
+            return;
+        }
+#endif
+        std::vector<Job> ready;
+        {
+            [[maybe_unused]] auto guard = Guard();
+            ready = TakeReady();
+        }
+        for (const Job& job : ready) Answer(job);
     }
 
     void SchedulePulse() {
@@ -129,8 +180,11 @@ struct LocalAdProvider::Core : std::enable_shared_from_this<Core> {
 
     void EndShow(Job::Kind how);
 
+#ifndef EMBERPATH_NO_THREADS
     // Worker.
     void Run();
+#endif
+    // The runner: the worker, or the main thread in the pulse.
     void Answer(const Job& job);
     void Send(const std::weak_ptr<LocalRewardedAd>& ad, std::uint64_t adId, AdNotice notice);
 
@@ -197,20 +251,13 @@ void LocalAdProvider::Core::EndShow(Job::Kind how) {
     Enqueue(Job::For(how, showing->ad, showing->adId));
 }
 
+#ifndef EMBERPATH_NO_THREADS
 void LocalAdProvider::Core::Run() {
     std::unique_lock lock(mutex);
     for (;;) {
         wake.wait(lock, [this] { return stop || AnyReady(); });
         if (stop) return;
-        std::vector<Job> answering;
-        for (auto it = jobs.begin(); it != jobs.end();) {
-            if (!Ready(*it)) {
-                ++it;
-                continue;
-            }
-            answering.push_back(std::move(*it));
-            it = jobs.erase(it);
-        }
+        const std::vector<Job> answering = TakeReady();
         busy = true;
         lock.unlock();
         for (const Job& job : answering) Answer(job);
@@ -219,6 +266,7 @@ void LocalAdProvider::Core::Run() {
         answered.notify_all();
     }
 }
+#endif
 
 void LocalAdProvider::Core::Answer(const Job& job) {
     using Kind = AdNotice::Kind;
@@ -313,8 +361,11 @@ void LocalAdProvider::Core::Deliver(const std::weak_ptr<LocalRewardedAd>& weak, 
 
 LocalAdProvider::LocalAdProvider(World& world, LocalAdSettings settings, std::uint32_t seed)
     : _core(std::make_shared<Core>(world, settings, seed)) {
+#ifndef EMBERPATH_NO_THREADS
     // The worker holds no share of the Core: Shutdown joins it while the provider still does.
-    _core->worker = std::thread([core = _core.get()] { core->Run(); });
+    if (settings.runner == LocalAdRunner::Worker)
+        _core->worker = std::thread([core = _core.get()] { core->Run(); });
+#endif
 }
 
 LocalAdProvider::~LocalAdProvider() { Shutdown(); }
@@ -323,15 +374,19 @@ void LocalAdProvider::Shutdown() {
     Core& core = *_core;
     if (core.stopped) return;
     {
-        std::lock_guard lock(core.mutex);
+        [[maybe_unused]] auto guard = core.Guard();
         core.stop = true;
     }
-    core.wake.notify_all();
-    core.answered.notify_all();
-    core.worker.join();
+#ifndef EMBERPATH_NO_THREADS
+    if (core.worker.joinable()) {
+        core.wake.notify_all();
+        core.answered.notify_all();
+        core.worker.join();
+    }
+#endif
     core.stopped = true;
     core.showing.reset();
-    std::lock_guard lock(core.mutex);
+    [[maybe_unused]] auto guard = core.Guard();
     core.world = nullptr;
 }
 
@@ -366,7 +421,7 @@ void LocalAdProvider::Notify(const std::shared_ptr<RewardedAd>& ad, AdNotice not
     auto local = std::dynamic_pointer_cast<LocalRewardedAd>(ad);
     if (!local) return;
     // Under the lock, so that a call from another thread cannot race Shutdown.
-    std::lock_guard lock(_core->mutex);
+    [[maybe_unused]] auto guard = _core->Guard();
     if (_core->stop) return;
     _core->Send(local, local->id(), std::move(notice));
 }

@@ -21,6 +21,14 @@ void ConnectAttribution(ember::World& world) {
 
 }  // namespace
 
+ember::LocalAdRunner DefaultAdRunner() {
+#ifdef EMBERPATH_NO_THREADS
+    return ember::LocalAdRunner::MainLoop;
+#else
+    return ember::LocalAdRunner::Worker;
+#endif
+}
+
 std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     const std::filesystem::path assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
@@ -46,7 +54,10 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     world->random.Seed(options.seed);
     const ember::Settings& settings = world->settings;
     world->services.rewardedAds = std::make_shared<ember::LocalAdProvider>(
-        *world, ember::LocalAdSettings{settings.adLatencySeconds, settings.adFillRate, settings.adCountdownSeconds},
+        *world,
+        ember::LocalAdSettings{settings.adLatencySeconds, settings.adFillRate,
+                               settings.adCountdownSeconds,
+                               options.adRunner.value_or(DefaultAdRunner())},
         options.seed);
     if (options.clockStart) world->StartClockAt(*options.clockStart);
     ConnectAttribution(*world);

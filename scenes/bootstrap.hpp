@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/local_ads.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "engine/world.hpp"
 
@@ -33,7 +34,13 @@ struct LaunchOptions {
     // Called once the World has its store, seed, settings, clock and services and before any
     // scene is built, so nothing of play has happened yet: where a recording takes its start.
     std::function<void(ember::World&)> beforeScenes;
+    // Who answers the local ad provider; default: the build's own (see DefaultAdRunner). Tests
+    // play a game with each to hold them to the same play.
+    std::optional<ember::LocalAdRunner> adRunner;
 };
+
+// The main loop in a build with no threads (EMBERPATH_NO_THREADS, the web build), else a worker.
+ember::LocalAdRunner DefaultAdRunner();
 
 // A World with the store, the seed and the three scenes, loading the preloader. Throws
 // DataError when data/ is broken or the assets folder lacks a file, and ember::PrefsPathError when the store's path is a folder.

@@ -194,6 +194,29 @@ TEST(Determinism, SameSeedPlaysTheSameGame) {
     EXPECT_NE(PlayFromLaunch(2), first);
 }
 
+// The build with no threads answers ads on the main loop: five minutes of the game from launch,
+// with the auto player watching the ads it is offered, tell, raise and store the same as with the
+// worker.
+TEST(Determinism, TheAdsMainLoopPlaysTheSameGameAsTheirWorker) {
+    const auto play = [](ember::LocalAdRunner runner) {
+        scenes::LaunchOptions launch = testing::TracedLaunch(1);
+        launch.adRunner = runner;
+        return testing::PlayTraced(launch, [](ember::World& world, std::ostream& out) {
+            app::RunHeadless(world, out, {300.0, false});
+        });
+    };
+    const testing::Played worker = play(ember::LocalAdRunner::Worker);
+    EXPECT_TRUE(
+        std::any_of(worker.stored.begin(), worker.stored.end(),
+                    [](const std::string& entry) { return entry.starts_with("WatchedAds="); }))
+        << "no ad was watched";
+    const testing::Played mainLoop = play(ember::LocalAdRunner::MainLoop);
+    EXPECT_EQ(mainLoop.printed, worker.printed);
+    EXPECT_EQ(mainLoop.raises, worker.raises);
+    EXPECT_EQ(mainLoop.writes, worker.writes);
+    EXPECT_EQ(mainLoop.stored, worker.stored);
+}
+
 TEST(GameData, BrokenFileNamesTheFileTheFieldAndTheExpectation) {
     const std::string dir = ::testing::TempDir() + "emberpath-broken-data-" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);

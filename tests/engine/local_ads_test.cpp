@@ -38,10 +38,13 @@ struct Heard {
     std::vector<std::uint64_t> frames;
 };
 
-class LocalAdsTest : public testing::WorldTest {
+// Every behaviour holds with either runner: the worker thread and the main loop.
+class LocalAdsTest : public testing::WorldTest,
+                     public ::testing::WithParamInterface<LocalAdRunner> {
 protected:
     // Loads answer at once unless a test says otherwise; a shown ad counts down one second.
     LocalAdProvider& Install(LocalAdSettings settings = {0.0, 0.9, 1.0}, std::uint32_t seed = 1) {
+        settings.runner = GetParam();
         auto provider = std::make_shared<LocalAdProvider>(*world, settings, seed);
         world->services.rewardedAds = provider;
         return *provider;
@@ -54,13 +57,19 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Runners, LocalAdsTest,
+                         ::testing::Values(LocalAdRunner::Worker, LocalAdRunner::MainLoop),
+                         [](const ::testing::TestParamInfo<LocalAdRunner>& info) {
+                             return info.param == LocalAdRunner::Worker ? "Worker" : "MainLoop";
+                         });
+
 struct OutcomeCase {
     const char* name;
     LocalAdOutcome outcome;
     std::vector<std::string> heard;
 };
 
-TEST_F(LocalAdsTest, EachScriptedOutcomeIsHeardInOrderOnTheMainThreadThroughTheQueue) {
+TEST_P(LocalAdsTest, EachScriptedOutcomeIsHeardInOrderOnTheMainThreadThroughTheQueue) {
     const OutcomeCase cases[] = {
         {"earn", LocalAdOutcome::Earn, {"loaded", "opening", "earnedReward", "closed"}},
         {"close", LocalAdOutcome::Close, {"loaded", "opening", "closed"}},
@@ -101,7 +110,7 @@ TEST_F(LocalAdsTest, EachScriptedOutcomeIsHeardInOrderOnTheMainThreadThroughTheQ
     }
 }
 
-TEST_F(LocalAdsTest, ALoadIsAnsweredAfterTheLatencyInPlayTime) {
+TEST_P(LocalAdsTest, ALoadIsAnsweredAfterTheLatencyInPlayTime) {
     LocalAdProvider& provider = Install({1.0, 1.0, 1.0});
     std::shared_ptr<RewardedAd> ad = provider.CreateRewardedAd("placement");
     Heard heard;
@@ -115,8 +124,9 @@ TEST_F(LocalAdsTest, ALoadIsAnsweredAfterTheLatencyInPlayTime) {
 }
 
 // Which of the first loads of a provider are filled, one character each.
-std::string FillPattern(World& world, double fillRate, std::uint32_t seed, int loads) {
-    LocalAdProvider provider(world, {0.0, fillRate, 1.0}, seed);
+std::string FillPattern(World& world, double fillRate, std::uint32_t seed, int loads,
+                        LocalAdRunner runner) {
+    LocalAdProvider provider(world, {0.0, fillRate, 1.0, runner}, seed);
     std::vector<std::shared_ptr<RewardedAd>> ads;
     std::string pattern(static_cast<std::size_t>(loads), '?');
     for (int i = 0; i < loads; ++i) {
@@ -129,18 +139,19 @@ std::string FillPattern(World& world, double fillRate, std::uint32_t seed, int l
     return pattern;
 }
 
-TEST_F(LocalAdsTest, TheFillRateDecidesLoadsBySeed) {
+TEST_P(LocalAdsTest, TheFillRateDecidesLoadsBySeed) {
     constexpr int kLoads = 400;
-    const std::string seven = FillPattern(*world, 0.5, 7, kLoads);
+    const std::string seven = FillPattern(*world, 0.5, 7, kLoads, GetParam());
     ASSERT_EQ(seven.find('?'), std::string::npos) << "a load was never answered";
-    EXPECT_EQ(FillPattern(*world, 0.5, 7, kLoads), seven) << "the same seed fills the same loads";
-    EXPECT_NE(FillPattern(*world, 0.5, 8, kLoads), seven);
+    EXPECT_EQ(FillPattern(*world, 0.5, 7, kLoads, GetParam()), seven)
+        << "the same seed fills the same loads";
+    EXPECT_NE(FillPattern(*world, 0.5, 8, kLoads, GetParam()), seven);
     const auto filled = std::count(seven.begin(), seven.end(), 'x');
     EXPECT_GT(filled, kLoads * 0.4);
     EXPECT_LT(filled, kLoads * 0.6);
-    EXPECT_EQ(FillPattern(*world, 0.0, 7, 50), std::string(50, '.'));
-    EXPECT_EQ(FillPattern(*world, 1.0, 7, 50), std::string(50, 'x'));
-    const std::string usual = FillPattern(*world, 0.9, 7, kLoads);
+    EXPECT_EQ(FillPattern(*world, 0.0, 7, 50, GetParam()), std::string(50, '.'));
+    EXPECT_EQ(FillPattern(*world, 1.0, 7, 50, GetParam()), std::string(50, 'x'));
+    const std::string usual = FillPattern(*world, 0.9, 7, kLoads, GetParam());
     EXPECT_GT(std::count(usual.begin(), usual.end(), 'x'), kLoads * 0.8);
 }
 
@@ -150,7 +161,7 @@ struct RepeatCase {
 };
 
 // A network that repeats or reorders its notices, sent from a thread of its own.
-TEST_F(LocalAdsTest, AShownAdHearsItsRewardAndItsCloseOnceWhateverArrives) {
+TEST_P(LocalAdsTest, AShownAdHearsItsRewardAndItsCloseOnceWhateverArrives) {
     using K = AdNotice::Kind;
     const RepeatCase cases[] = {
         {"earned and closed twice", {K::EarnedReward, K::Closed, K::EarnedReward, K::Closed}},
@@ -182,7 +193,7 @@ TEST_F(LocalAdsTest, AShownAdHearsItsRewardAndItsCloseOnceWhateverArrives) {
     }
 }
 
-TEST_F(LocalAdsTest, TheOverlayCountsDownAndClosingItEarlyPaysNothing) {
+TEST_P(LocalAdsTest, TheOverlayCountsDownAndClosingItEarlyPaysNothing) {
     LocalAdProvider& provider = Install({0.0, 1.0, 5.0});
     std::shared_ptr<RewardedAd> ad = provider.CreateRewardedAd("placement");
     Heard heard;
@@ -208,7 +219,7 @@ TEST_F(LocalAdsTest, TheOverlayCountsDownAndClosingItEarlyPaysNothing) {
     EXPECT_EQ(heard.names, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
-TEST_F(LocalAdsTest, AShowThatCannotHappenFailsToShow) {
+TEST_P(LocalAdsTest, AShowThatCannotHappenFailsToShow) {
     LocalAdProvider& provider = Install({0.0, 1.0, 5.0});
     std::shared_ptr<RewardedAd> first = provider.CreateRewardedAd("placement");
     std::shared_ptr<RewardedAd> second = provider.CreateRewardedAd("placement");
@@ -230,7 +241,7 @@ TEST_F(LocalAdsTest, AShowThatCannotHappenFailsToShow) {
     EXPECT_EQ(heardSecond.names.back(), "failedToShow: another ad is showing");
 }
 
-TEST_F(LocalAdsTest, InitializeCompletesOnTheMainThread) {
+TEST_P(LocalAdsTest, InitializeCompletesOnTheMainThread) {
     LocalAdProvider& provider = Install();
     const std::thread::id main = std::this_thread::get_id();
     bool done = false, onMain = false;
@@ -245,13 +256,14 @@ TEST_F(LocalAdsTest, InitializeCompletesOnTheMainThread) {
 }
 
 // Run under the sanitizers too: a post into a World that is gone is a use after free there.
-TEST_F(LocalAdsTest, DestroyingTheWorldWithLoadsInFlightJoinsTheWorkerAndPostsNothingAfter) {
+TEST_P(LocalAdsTest, DestroyingTheWorldWithLoadsInFlightJoinsTheWorkerAndPostsNothingAfter) {
     world.reset();
     for (const double latency : {0.0, 1.0}) {
         for (int round = 0; round < 20; ++round) {
             auto game = std::make_unique<World>();
             game->log.SetEcho(false);
-            auto provider = std::make_shared<LocalAdProvider>(*game, LocalAdSettings{latency, 1.0, 1.0}, 1);
+            auto provider = std::make_shared<LocalAdProvider>(
+                *game, LocalAdSettings{latency, 1.0, 1.0, GetParam()}, 1);
             game->services.rewardedAds = provider;
             int heard = 0;
             std::vector<std::shared_ptr<RewardedAd>> ads;
@@ -284,7 +296,7 @@ namespace {
 // Many ads of several placements loaded and shown back to back, with fills and failures mixed,
 // as a long session asks of the worker and the main-thread queue: every one is answered on the
 // main thread, and each shown ad pays at most once.
-TEST_F(LocalAdsTest, ManyAdsLoadAndShowWithEveryNoticeOnTheMainThread) {
+TEST_P(LocalAdsTest, ManyAdsLoadAndShowWithEveryNoticeOnTheMainThread) {
     LocalAdProvider& provider = Install({0.0, 0.7, 0.0}, 9);
     int answered = 0, rewards = 0, closes = 0;
     for (int i = 0; i < 60; ++i) {
@@ -308,6 +320,124 @@ TEST_F(LocalAdsTest, ManyAdsLoadAndShowWithEveryNoticeOnTheMainThread) {
     EXPECT_EQ(rewards, closes) << "every ad watched to the end paid once";
     EXPECT_GT(rewards, 20);
     EXPECT_LT(rewards, 60);
+}
+
+}  // namespace
+}  // namespace ember
+
+namespace ember {
+namespace {
+
+struct RunnerCase {
+    const char* name;
+    LocalAdSettings settings;
+    std::vector<LocalAdOutcome> script;
+    std::optional<double> scriptedLatency;
+    int clients = 1;
+    // The viewer closes a shown ad this long after its opening.
+    std::optional<int> closeAfterFrames = {};
+    bool networkRepeats = false;  // each opening is followed by the reward and close, twice
+};
+
+// Twenty seconds of clients that load and show ads back to back, as the game's controllers do:
+// every notice each heard with its frame, and the overlay on each frame it is up.
+std::vector<std::string> PlayClients(const RunnerCase& c, LocalAdRunner runner) {
+    World world;
+    world.log.SetEcho(false);
+    LocalAdSettings settings = c.settings;
+    settings.runner = runner;
+    auto provider = std::make_shared<LocalAdProvider>(world, settings, 3);
+    world.services.rewardedAds = provider;
+    provider->Script(c.script, c.scriptedLatency);
+
+    std::vector<std::string> trace;
+    const auto note = [&](const std::string& what) {
+        trace.push_back(std::to_string(world.time.frameCount) + " " + what);
+    };
+    provider->Initialize([&] { note("initialized"); });
+    std::vector<std::shared_ptr<RewardedAd>> ads(static_cast<std::size_t>(c.clients));
+    std::uint64_t openedAt = 0;
+    for (int frame = 0; frame < 1200; ++frame) {
+        for (std::size_t i = 0; i < ads.size(); ++i) {
+            std::shared_ptr<RewardedAd>& ad = ads[i];
+            if (ad) {
+                if (ad->IsLoaded()) ad->Show();
+                continue;
+            }
+            ad = provider->CreateRewardedAd("placement");
+            const std::string who = "client " + std::to_string(i) + ": ";
+            // A client drops its ad once it is done with it, from inside the handler.
+            ad->on.loaded = [=] { note(who + "loaded"); };
+            ad->on.failedToLoad = [=, &ad](const AdError& e) {
+                note(who + "failedToLoad " + e.message);
+                ad.reset();
+            };
+            ad->on.opening = [=, &ad, &openedAt, &world] {
+                note(who + "opening");
+                openedAt = world.time.frameCount;
+                if (!c.networkRepeats) return;
+                std::thread network([&] {
+                    for (int twice = 0; twice < 2; ++twice)
+                        for (AdNotice::Kind kind :
+                             {AdNotice::Kind::EarnedReward, AdNotice::Kind::Closed})
+                            provider->Notify(ad, {kind, ""});
+                });
+                network.join();
+            };
+            ad->on.failedToShow = [=, &ad](const AdError& e) {
+                note(who + "failedToShow " + e.message);
+                ad.reset();
+            };
+            ad->on.earnedReward = [=](const AdReward&) { note(who + "earnedReward"); };
+            ad->on.closed = [=, &ad] {
+                note(who + "closed");
+                ad.reset();
+            };
+            ad->Load();
+        }
+        if (const auto overlay = provider->overlay()) {
+            note("overlay " + std::to_string(overlay->secondsLeft) +
+                 (overlay->ending ? " ending" : ""));
+            if (c.closeAfterFrames &&
+                world.time.frameCount - openedAt >= static_cast<std::uint64_t>(*c.closeAfterFrames))
+                provider->CloseShownAd();
+        }
+        world.Tick(1.0f / 60.0f);
+    }
+    return trace;
+}
+
+// The main loop stands in for the worker where there are no threads: whatever the latency, fill,
+// script, viewer or network, both give the same notices on the same frames.
+TEST(LocalAdRunners, BothRunnersHearTheSameNoticesOnTheSameFrames) {
+    using O = LocalAdOutcome;
+    const RunnerCase cases[] = {
+        {"filled by seed", {0.25, 0.5, 1.0}, {}, std::nullopt},
+        {"the settings' defaults", {}, {}, std::nullopt},
+        {"latency off the frame grid", {0.37, 0.8, 1.3}, {}, std::nullopt},
+        {"instant loads and no countdown, two clients", {0.0, 0.7, 0.0}, {}, std::nullopt, 2},
+        {"scripted outcomes and latency",
+         {1.0, 0.9, 2.0},
+         {O::FailLoad, O::Close, O::Earn, O::FailShow, O::Earn},
+         0.5},
+        {"closed early by the viewer", {0.2, 1.0, 5.0}, {}, std::nullopt, 1, 30},
+        {"a network that repeats", {0.1, 1.0, 1000.0}, {}, std::nullopt, 1, std::nullopt, true},
+    };
+    for (const RunnerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> worker = PlayClients(c, LocalAdRunner::Worker);
+        const std::vector<std::string> mainLoop = PlayClients(c, LocalAdRunner::MainLoop);
+        EXPECT_EQ(mainLoop, worker);
+        // Something to compare: ads were loaded and shown.
+        const auto heard = [&](const std::string& what) {
+            return std::any_of(worker.begin(), worker.end(), [&](const std::string& line) {
+                return line.find(what) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(heard("initialized"));
+        EXPECT_TRUE(heard("opening"));
+        EXPECT_TRUE(heard("closed"));
+    }
 }
 
 }  // namespace
