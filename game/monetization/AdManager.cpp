@@ -98,6 +98,8 @@ void AdManager::DisableRessurectAdWindow() { SetActive(ressurectAdWindow, false)
 
 void AdManager::WatchAd(void (AdManager::*reward)()) {
     RewardedAdsController* ads = RewardedAdsController::Instance();
+    // A second tap while the first's ad is on its way: that ad is the answer, not the notice.
+    if (ads && ads->IsShowingAd()) return;
     if (!ads || !ads->IsAdAvailable()) {
         SetActive(noAdWindow, true);
         return;

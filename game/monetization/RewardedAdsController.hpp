@@ -32,6 +32,8 @@ public:
     // Likewise for an ad that was asked to show and failed to.
     void SubscribeOnShowFailed(std::function<void()> action);
     bool IsAdAvailable() const;
+    // An ad asked to show and not yet closed: on its way to the screen, or on it.
+    bool IsShowingAd() const { return _pending == Pending::Show || _pending == Pending::Watch; }
     // Loads a fresh ad only when there is none on its way, ready or on screen: dropping one of
     // those would restart the player's wait, or lose the reward of the ad being watched.
     void TryLoadNewAd();

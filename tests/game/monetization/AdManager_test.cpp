@@ -194,6 +194,22 @@ TEST_F(GameplayAds, AFailedShowBringsTheNoticeAndAFreshAd) {
     EXPECT_FALSE(world->prefs().HasKey("MagicStones"));
 }
 
+// Watch tapped again before the first tap's ad has opened: the ad on its way answers both, and no
+// notice of a missing ad comes up under it.
+TEST_F(GameplayAds, ASecondWatchBeforeTheAdOpensBringsNoNotice) {
+    LoadAd();
+    manager->PlayAds();
+    testing::FakeAd& shown = service->last();
+    ASSERT_EQ(shown.shows, 1);
+    shown.loaded = false;  // the provider has taken it to show
+    manager->PlayAds();
+    EXPECT_FALSE(Open(manager->noAdWindow));
+    EXPECT_EQ(shown.shows, 1);
+    shown.on.opening();
+    manager->PlayAds();
+    EXPECT_FALSE(Open(manager->noAdWindow)) << "nor while it shows";
+}
+
 // A manager whose location is set after it was created still takes off what it put on the bus; the
 // fixture finds any subscription left behind.
 using AdManagerLife = testing::GameWorldTest;
