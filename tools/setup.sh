@@ -103,5 +103,6 @@ emberpath_fuzz() {
 }
 
 # The web version's static site (frontend/web/assemble_site.cmake, tools/serve), installed with the
-# web build's packages: oggenc and ogginfo make and check its sounds, cpp-httplib serves it.
-EMBERPATH_WEB_PACKAGES+=(vorbis-tools libcpp-httplib-dev)
+# web build's packages: oggenc and ogginfo make and check its sounds, cpp-httplib serves it, node
+# runs its service worker in a test.
+EMBERPATH_WEB_PACKAGES+=(vorbis-tools libcpp-httplib-dev nodejs)

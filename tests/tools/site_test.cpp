@@ -128,6 +128,16 @@ TEST_F(SiteTest, TheWorkerPrecachesEveryFileOfTheSiteTheWebBuildsIncluded) {
               Bytes(fs::path(EMBERPATH_SOURCE_DIR) / "data" / "game.json"));
 }
 
+// The worker itself, run by node with the site folder as its network: it keeps every file, drops
+// an older build's cache and no one else's, and with no network gives back every file and the page.
+TEST_F(SiteTest, TheWorkerServesTheWholeSiteOfflineAfterOneVisit) {
+    const auto run = emberpath::testing::RunShell("node '" EMBERPATH_SOURCE_DIR
+                                                  "/tests/tools/service_worker_check.js' '" +
+                                                  Site().string() + "' 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("from " + ReadWorker(Site()).cache), std::string::npos) << run.output;
+}
+
 TEST_F(SiteTest, OneOggVorbisFilePerWavThatDecodesAndNoneOfAWavThatIsGone) {
     std::set<std::string> wavs, oggs;
     for (const auto& entry :
