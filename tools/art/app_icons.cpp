@@ -45,7 +45,7 @@ Image Scene() {
     Image scene(kArt, kArt);
     for (int y = 0; y < kArt; ++y)
         for (int x = 0; x < kArt; ++x) scene.Set(x, y, SkyAt(x, y));
-    for (int x = 0; x < kArt; x += 1)
+    for (int x = 0; x < kArt; ++x)
         for (int y = 2; y < 24; ++y)
             if (Noise(x, y, 21) < 0.012f) scene.Set(x, y, palette::WarmWhite);
 

@@ -37,14 +37,14 @@ std::string_view MimeType(const fs::path& file) {
 }
 
 std::optional<fs::path> SiteFile(const fs::path& root, std::string_view requestPath) {
-    if (requestPath.empty() || requestPath.front() != '/') return std::nullopt;
+    if (requestPath.empty() || requestPath.front() != '/' ||
+        requestPath.find('\0') != std::string_view::npos)
+        return std::nullopt;
     const fs::path asked(requestPath.substr(1));
     for (const fs::path& part : asked)
         if (part == "..") return std::nullopt;
-    const fs::path relative = asked.lexically_normal();
-    if (requestPath.find('\0') != std::string_view::npos) return std::nullopt;
     std::error_code error;
-    fs::path file = root / relative;
+    fs::path file = root / asked.lexically_normal();
     if (fs::is_directory(file, error)) file /= "index.html";
     const fs::path real = fs::canonical(file, error);
     if (error || !fs::is_regular_file(real, error)) return std::nullopt;
@@ -74,11 +74,11 @@ SiteServer::SiteServer(const fs::path& folder) : server_(std::make_unique<httpli
             return;
         }
         std::ifstream in(*file, std::ios::binary);
-        std::string body{std::istreambuf_iterator<char>(in), {}};
-        if (!in && !in.eof()) {
-            response.status = 500;
+        if (!in) {
+            response.status = 403;  // there, but not readable by the server
             return;
         }
+        std::string body{std::istreambuf_iterator<char>(in), {}};
         // The browser must ask for the service worker at every check, or it would miss new builds.
         if (file->filename() == "sw.js") response.set_header("Cache-Control", "no-cache");
         response.set_content(std::move(body), std::string(MimeType(*file)));
