@@ -7,17 +7,21 @@ EMBERPATH_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
 )
 
+# emberpath_missing_packages [packages...]: those of the list (the build's by default) not installed.
 emberpath_missing_packages() {
   local missing=() pkg
-  for pkg in "${EMBERPATH_PACKAGES[@]}"; do
+  [ $# -gt 0 ] || set -- "${EMBERPATH_PACKAGES[@]}"
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
   echo "${missing[@]}"
 }
 
+# emberpath_install_packages [packages...]: installs those of the list (the build's by default) that
+# are missing.
 emberpath_install_packages() {
   local missing
-  missing=$(emberpath_missing_packages)
+  missing=$(emberpath_missing_packages "$@")
   [ -z "$missing" ] && return 0
   echo "Installing: $missing" >&2
   local sudo=""
@@ -28,6 +32,10 @@ emberpath_install_packages() {
   $sudo apt-get update -q >&2
   # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing >&2
+}
+
+emberpath_install_web_packages() {
+  emberpath_install_packages "${EMBERPATH_WEB_PACKAGES[@]}"
 }
 
 # emberpath_configure BUILD_DIR [cmake options...]: CMake's own output goes to BUILD_DIR.configure.log
@@ -93,3 +101,8 @@ emberpath_fuzz() {
   rm -rf "$scratch"
   return "$failed"
 }
+
+# The web version's static site (frontend/web/assemble_site.cmake, tools/serve), installed with the
+# web build's packages: oggenc and ogginfo make and check its sounds, cpp-httplib serves it, node
+# runs its service worker in a test.
+EMBERPATH_WEB_PACKAGES+=(vorbis-tools libcpp-httplib-dev nodejs)

@@ -1,6 +1,7 @@
 // The art generator as the game meets its output: every sprite the scenes name is in the manifest
 // with a strip of the agreed frames, nothing drawn is blank, layers tile, and the committed
-// pictures are the ones the generator draws today, byte for byte on every run.
+// pictures are the ones the generator draws today, byte for byte on every run; so are the web
+// app's icons.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -59,7 +60,8 @@ protected:
                              ("emberpath-art-" + std::to_string(::getpid())));
         for (const char* run : {"first", "second"}) {
             const auto result = emberpath::testing::RunShell(
-                std::string(EMBERPATH_ART_BINARY) + " '" + (*root_ / run).string() + "' 2>&1");
+                std::string(EMBERPATH_ART_BINARY) + " '" + (*root_ / run).string() + "' '" +
+                (*root_ / run / "web").string() + "' 2>&1");
             ASSERT_EQ(result.status, 0) << result.output;
         }
         std::ifstream in(*root_ / "first" / "manifest.json");
@@ -72,6 +74,9 @@ protected:
     }
 
     static fs::path Drawn(const std::string& name) { return *root_ / "first" / (name + ".png"); }
+    static fs::path DrawnIcon(const std::string& name) {
+        return *root_ / "first" / "web" / (name + ".png");
+    }
     static const nlohmann::json& Entry(const std::string& name) { return (*manifest_)[name]; }
 
     static fs::path* root_;
@@ -185,30 +190,58 @@ TEST_F(ArtTest, BackgroundsSpanTheViewAndTileWithoutASeam) {
                     19.2f);
 }
 
-TEST_F(ArtTest, TheGeneratorIsDeterministicAndTheCommittedArtIsItsOutput) {
-    const fs::path committed = fs::path(EMBERPATH_SOURCE_DIR) / "assets" / "sprites";
+// The plain icons are tiles with clear rounded corners; the maskable ones fill their whole square,
+// since a launcher cuts its own shape from them. Both are whole-number enlargements of one drawing.
+TEST_F(ArtTest, AppIconsHaveTheirSizesAndTheMaskableOnesFillTheirSquare) {
+    for (const int size : {192, 512}) {
+        for (const bool maskable : {false, true}) {
+            const std::string name =
+                std::string(maskable ? "icon-maskable-" : "icon-") + std::to_string(size);
+            SCOPED_TRACE(name);
+            const Picture icon = Load(DrawnIcon(name));
+            ASSERT_EQ(icon.width, size);
+            ASSERT_EQ(icon.height, size);
+            int clear = 0;
+            for (int i = 3; i < size * size * 4; i += 4) clear += icon.rgba[i] == 0;
+            if (maskable)
+                EXPECT_EQ(clear, 0);
+            else
+                EXPECT_EQ(icon.At(0, 0)[3] + icon.At(size - 1, size - 1)[3], 0);
+            EXPECT_EQ(icon.At(size / 2, size / 2)[3], 255);
+        }
+    }
+}
+
+void ExpectCommittedAsDrawn(const fs::path& drawnFolder, const fs::path& secondRun,
+                            const fs::path& committed) {
     std::vector<std::string> drawn;
-    for (const auto& file : fs::directory_iterator(*root_ / "first"))
-        drawn.push_back(file.path().filename().string());
+    for (const auto& file : fs::directory_iterator(drawnFolder))
+        if (file.is_regular_file()) drawn.push_back(file.path().filename().string());
     std::vector<std::string> inRepository;
     for (const auto& file : fs::directory_iterator(committed))
         inRepository.push_back(file.path().filename().string());
     std::sort(drawn.begin(), drawn.end());
     std::sort(inRepository.begin(), inRepository.end());
     EXPECT_EQ(drawn, inRepository)
-        << "run emberpath-art from the source folder and commit assets/sprites";
+        << "run emberpath-art from the source folder and commit " << committed.string();
     for (const std::string& file : drawn) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(Bytes(*root_ / "first" / file), Bytes(*root_ / "second" / file));
+        EXPECT_EQ(Bytes(drawnFolder / file), Bytes(secondRun / file));
         if (file.ends_with(".png")) {
-            const Picture fresh = Load(*root_ / "first" / file), kept = Load(committed / file);
+            const Picture fresh = Load(drawnFolder / file), kept = Load(committed / file);
             EXPECT_TRUE(fresh.width == kept.width && fresh.height == kept.height &&
                         fresh.rgba == kept.rgba)
                 << "the committed picture is out of date";
         } else {
-            EXPECT_EQ(Bytes(*root_ / "first" / file), Bytes(committed / file));
+            EXPECT_EQ(Bytes(drawnFolder / file), Bytes(committed / file));
         }
     }
+}
+
+TEST_F(ArtTest, TheGeneratorIsDeterministicAndTheCommittedArtIsItsOutput) {
+    const fs::path assets = fs::path(EMBERPATH_SOURCE_DIR) / "assets";
+    ExpectCommittedAsDrawn(*root_ / "first", *root_ / "second", assets / "sprites");
+    ExpectCommittedAsDrawn(*root_ / "first" / "web", *root_ / "second" / "web", assets / "web");
 }
 
 TEST(ArtGenerator, AFolderItCannotMakeIsRefusedByName) {

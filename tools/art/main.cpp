@@ -1,4 +1,5 @@
-// emberpath-art: draws every picture of the game and writes assets/sprites/*.png and manifest.json.
+// emberpath-art: draws every picture of the game and writes assets/sprites/*.png and manifest.json,
+// and the web app's icons into assets/web/.
 // Everything is drawn here from shapes and palettes; the same program writes the same bytes.
 #include <cstdio>
 #include <filesystem>
@@ -59,25 +60,36 @@ void WriteAll(const std::filesystem::path& folder) {
     if (!out) throw std::runtime_error("cannot write " + (folder / "manifest.json").string());
 }
 
+void WriteAppIcons(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const AppIcon& icon : AppIcons())
+        SavePng(icon.image, (folder / (icon.name + ".png")).string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool help =
         argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h");
-    if (help || argc > 2) {
+    if (help || argc > 3) {
         (help ? std::cout : std::cerr)
-            << "usage: emberpath-art [FOLDER]\n"
+            << "usage: emberpath-art [FOLDER [ICONS]]\n"
                "Draws every sprite and writes FOLDER/*.png and FOLDER/manifest.json "
-               "(default assets/sprites).\n";
+               "(default assets/sprites),\n"
+               "and the web app's icons into ICONS (default assets/web; with FOLDER alone, "
+               "none).\n";
         return help ? 0 : 2;
     }
-    const std::filesystem::path folder = argc == 2 ? argv[1] : "assets/sprites";
+    const std::filesystem::path folder = argc >= 2 ? argv[1] : "assets/sprites";
+    const std::filesystem::path icons = argc == 3 ? argv[2] : argc == 1 ? "assets/web" : "";
     try {
         WriteAll(folder);
+        if (!icons.empty()) WriteAppIcons(icons);
     } catch (const std::exception& error) {
         std::cerr << "emberpath-art: " << error.what() << "\n";
         return 1;
     }
-    std::cout << "emberpath-art: wrote " << folder.string() << "\n";
+    std::cout << "emberpath-art: wrote " << folder.string()
+              << (icons.empty() ? "" : " and " + icons.string()) << "\n";
     return 0;
 }

@@ -28,4 +28,11 @@ void AddScenery(std::vector<Sheet>& sheets);
 void AddIcons(std::vector<Sheet>& sheets);
 void AddInterface(std::vector<Sheet>& sheets);
 
+// A picture of the web app's (its manifest's icons), written as NAME.png beside the others.
+struct AppIcon {
+    std::string name;
+    Image image;
+};
+std::vector<AppIcon> AppIcons();
+
 }  // namespace emberpath::art
