@@ -17,11 +17,15 @@ bool ReadDecimalByStrtod(std::string_view text, double& value);
 template <class Number>
 std::string ShortestText(Number value) {
 #if !defined(__cpp_lib_to_chars)
-    if constexpr (std::is_floating_point_v<Number>) return ShortestTextByPrintf(value);
+    if constexpr (std::is_floating_point_v<Number>) {
+        return ShortestTextByPrintf(value);
+    } else
 #endif
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    {
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, result.ptr);
+    }
 }
 
 // The whole of `text` as a decimal number, as std::from_chars reads one ("1.5", "-2e3", "inf"; no
