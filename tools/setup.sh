@@ -7,17 +7,26 @@ EMBERPATH_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
 )
 
+# The web build's, installed only by what builds it (./test): emscripten, with clang 14, lld,
+# binaryen, node and the node modules its tools run on. The SQLite amalgamation comes through the
+# npm of that node (not Debian's npm package where node is not Debian's).
+EMBERPATH_WEB_PACKAGES=(emscripten)
+
+# emberpath_missing_packages [packages...]: those of the list (the build's by default) not installed.
 emberpath_missing_packages() {
   local missing=() pkg
-  for pkg in "${EMBERPATH_PACKAGES[@]}"; do
+  [ $# -gt 0 ] || set -- "${EMBERPATH_PACKAGES[@]}"
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
   echo "${missing[@]}"
 }
 
+# emberpath_install_packages [packages...]: installs those of the list (the build's by default) that
+# are missing.
 emberpath_install_packages() {
   local missing
-  missing=$(emberpath_missing_packages)
+  missing=$(emberpath_missing_packages "$@")
   [ -z "$missing" ] && return 0
   echo "Installing: $missing" >&2
   local sudo=""
@@ -28,6 +37,19 @@ emberpath_install_packages() {
   $sudo apt-get update -q >&2
   # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing >&2
+}
+
+emberpath_install_web_packages() {
+  emberpath_install_packages "${EMBERPATH_WEB_PACKAGES[@]}"
+}
+
+# emberpath_build_web BUILD_DIR: configures and builds the web build for node (docs/web.md). The
+# machine's node may not be Debian's, so emscripten's tools get Debian's node modules.
+emberpath_build_web() {
+  local dir=$1
+  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emcmake cmake -S . -B "$dir" -G Ninja -DEMBERPATH_WEB=ON \
+    -DCMAKE_BUILD_TYPE=Release >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; return 1; }
+  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emberpath_compile "$dir" emberpath
 }
 
 # emberpath_configure BUILD_DIR [cmake options...]: CMake's own output goes to BUILD_DIR.configure.log

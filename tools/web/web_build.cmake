@@ -16,7 +16,8 @@ set(EMBERPATH_WEB_LINK_OPTIONS -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sA
     -sEXIT_RUNTIME=1 "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
 if(EMBERPATH_WEB_THREADS)
   list(APPEND EMBERPATH_WEB_COMPILE_OPTIONS -pthread)
-  list(APPEND EMBERPATH_WEB_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=4)
+  # Growing memory shared with threads costs some speed, measured in bench/README.md.
+  list(APPEND EMBERPATH_WEB_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=4 -Wno-pthreads-mem-growth)
 endif()
 add_compile_options(${EMBERPATH_WEB_COMPILE_OPTIONS})
 add_compile_definitions(EMBERPATH_NO_THREADS)

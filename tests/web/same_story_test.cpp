@@ -1,0 +1,83 @@
+// The web build, run under node, plays the same game as the native build: the same seed prints the
+// same headless story, byte for byte, and progress kept in a store plays on the same way, whichever
+// build made the store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/shell.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using emberpath::testing::RunShell;
+using emberpath::testing::ShellRun;
+
+const fs::path kWebProgram = EMBERPATH_WEB_NODE_BUILD "/app/emberpath.js";
+
+class WebBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kWebProgram))
+            GTEST_SKIP() << "no web build at " << kWebProgram << " (./test builds it)";
+        _home = ember::testing::MakeTempFolder("web-story");
+    }
+    void TearDown() override {
+        if (!_home.empty()) fs::remove_all(_home);
+    }
+
+    enum class Build { Native, Web };
+
+    // The program's standard output; its log, settings and any store stay in the test's folder.
+    ShellRun Play(Build build, const std::string& arguments) const {
+        const std::string program =
+            build == Build::Native ? std::string(EMBERPATH_BINARY) : "node --no-experimental-fetch " + kWebProgram.string();
+        const std::string env = "XDG_DATA_HOME='" + (_home / "data").string() + "' XDG_CONFIG_HOME='" +
+                                (_home / "config").string() + "' HOME='" + _home.string() + "' ";
+        ShellRun run = RunShell("cd '" + _home.string() + "' && " + env + program + " " + arguments + " 2>/dev/null");
+        EXPECT_EQ(run.status, 0) << arguments;
+        return run;
+    }
+
+    std::string Store(const std::string& name) const { return "--prefs '" + (_home / name).string() + "'"; }
+
+    fs::path _home;
+};
+
+// Where two stories part, told by line: the whole of two long stories says nothing.
+void ExpectSameStory(const ShellRun& native, const ShellRun& web) {
+    const auto nativeLines = native.Lines(), webLines = web.Lines();
+    for (std::size_t i = 0; i < std::min(nativeLines.size(), webLines.size()); ++i)
+        ASSERT_EQ(webLines[i], nativeLines[i]) << "line " << i + 1;
+    ASSERT_EQ(webLines.size(), nativeLines.size());
+    EXPECT_EQ(web.output, native.output);  // to the last byte
+}
+
+TEST_F(WebBuild, TenMinutesOfPlayPrintTheSameStory) {
+    const std::string arguments = "--headless --fast --seconds 600 --memory-prefs --seed 7";
+    const ShellRun native = Play(Build::Native, arguments);
+    ASSERT_GT(native.Lines().size(), 600u);
+    ExpectSameStory(native, Play(Build::Web, arguments));
+}
+
+TEST_F(WebBuild, ProgressKeptInAStorePlaysOnTheSameWhicheverBuildKeptIt) {
+    const std::string play = "--headless --fast --seconds 300 --seed 3 ";
+    const ShellRun nativeFirst = Play(Build::Native, play + Store("native.db"));
+    ExpectSameStory(nativeFirst, Play(Build::Web, play + Store("web.db")));
+
+    // The second session starts from what the first one bought and earned.
+    const ShellRun nativeSecond = Play(Build::Native, play + Store("native.db"));
+    EXPECT_NE(nativeSecond.output, nativeFirst.output);
+    ExpectSameStory(nativeSecond, Play(Build::Web, play + Store("web.db")));
+
+    // Each build plays on from the other's store.
+    fs::copy_file(_home / "native.db", _home / "native-for-web.db");
+    fs::copy_file(_home / "web.db", _home / "web-for-native.db");
+    const ShellRun nativeThird = Play(Build::Native, play + Store("native.db"));
+    ExpectSameStory(nativeThird, Play(Build::Web, play + Store("native-for-web.db")));
+    ExpectSameStory(nativeThird, Play(Build::Native, play + Store("web-for-native.db")));
+}
+
+}  // namespace
