@@ -1,9 +1,10 @@
 // The web build, run under node, plays the same game as the native build: the same seed prints the
-// same headless story, byte for byte, and progress kept in a store plays on the same way, whichever
-// build made the store.
+// same headless story, byte for byte, the driver answers the same, and progress kept in a store
+// plays on the same way, whichever build made the store.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/shell.hpp"
@@ -46,8 +47,8 @@ protected:
     fs::path _home;
 };
 
-// Where two stories part, told by line: the whole of two long stories says nothing.
-void ExpectSameStory(const ShellRun& native, const ShellRun& web) {
+// Where two outputs part, told by line: the whole of two long stories says nothing.
+void ExpectSameOutput(const ShellRun& native, const ShellRun& web) {
     const auto nativeLines = native.Lines(), webLines = web.Lines();
     for (std::size_t i = 0; i < std::min(nativeLines.size(), webLines.size()); ++i)
         ASSERT_EQ(webLines[i], nativeLines[i]) << "line " << i + 1;
@@ -59,25 +60,45 @@ TEST_F(WebBuild, TenMinutesOfPlayPrintTheSameStory) {
     const std::string arguments = "--headless --fast --seconds 600 --memory-prefs --seed 7";
     const ShellRun native = Play(Build::Native, arguments);
     ASSERT_GT(native.Lines().size(), 600u);
-    ExpectSameStory(native, Play(Build::Web, arguments));
+    ExpectSameOutput(native, Play(Build::Web, arguments));
 }
 
 TEST_F(WebBuild, ProgressKeptInAStorePlaysOnTheSameWhicheverBuildKeptIt) {
     const std::string play = "--headless --fast --seconds 300 --seed 3 ";
     const ShellRun nativeFirst = Play(Build::Native, play + Store("native.db"));
-    ExpectSameStory(nativeFirst, Play(Build::Web, play + Store("web.db")));
+    ExpectSameOutput(nativeFirst, Play(Build::Web, play + Store("web.db")));
 
     // The second session starts from what the first one bought and earned.
     const ShellRun nativeSecond = Play(Build::Native, play + Store("native.db"));
     EXPECT_NE(nativeSecond.output, nativeFirst.output);
-    ExpectSameStory(nativeSecond, Play(Build::Web, play + Store("web.db")));
+    ExpectSameOutput(nativeSecond, Play(Build::Web, play + Store("web.db")));
 
     // Each build plays on from the other's store.
     fs::copy_file(_home / "native.db", _home / "native-for-web.db");
     fs::copy_file(_home / "web.db", _home / "web-for-native.db");
     const ShellRun nativeThird = Play(Build::Native, play + Store("native.db"));
-    ExpectSameStory(nativeThird, Play(Build::Web, play + Store("native-for-web.db")));
-    ExpectSameStory(nativeThird, Play(Build::Native, play + Store("web-for-native.db")));
+    ExpectSameOutput(nativeThird, Play(Build::Web, play + Store("native-for-web.db")));
+    ExpectSameOutput(nativeThird, Play(Build::Native, play + Store("web-for-native.db")));
+}
+
+// The answers carry numbers with fractions (the clocks), the log's texts and the whole tree.
+TEST_F(WebBuild, ADriverSessionGetsTheSameAnswers) {
+    std::ofstream(_home / "requests.jsonl") << R"({"cmd":"advance","seconds":3}
+{"cmd":"tap","text":"Play"}
+{"cmd":"advance","seconds":40}
+{"cmd":"get","component":"GameManager","field":"_distanceCompleted"}
+{"cmd":"tree"}
+{"cmd":"prefs.keys"}
+{"cmd":"log"}
+{"cmd":"analytics"}
+{"cmd":"advance","seconds":2.5}
+{"cmd":"frames"}
+{"cmd":"quit"}
+)";
+    const std::string arguments = "--driver --memory-prefs --seed 5 < requests.jsonl";
+    const ShellRun native = Play(Build::Native, arguments);
+    ASSERT_EQ(native.Lines().size(), 11u);
+    ExpectSameOutput(native, Play(Build::Web, arguments));
 }
 
 }  // namespace
