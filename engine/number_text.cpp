@@ -13,8 +13,10 @@ namespace {
 
 template <class Real>
 Real ReadBack(const char* text) {
-    if constexpr (std::is_same_v<Real, float>) return std::strtof(text, nullptr);
-    else return std::strtod(text, nullptr);
+    if constexpr (std::is_same_v<Real, float>)
+        return std::strtof(text, nullptr);
+    else
+        return std::strtod(text, nullptr);
 }
 
 // printf rounds correctly, so the fewest significant digits that read back as `value` are the
@@ -28,7 +30,8 @@ std::string Shortest(Real value) {
     char buffer[320];  // room for the widest whole double written out
     for (int digits = 1;; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, static_cast<double>(value));
-        if (digits >= std::numeric_limits<Real>::max_digits10 || ReadBack<Real>(buffer) == value) break;
+        if (digits >= std::numeric_limits<Real>::max_digits10 || ReadBack<Real>(buffer) == value)
+            break;
     }
     // buffer holds [-]d[.ddd]e(+|-)dd[d]
     const std::string scientific(buffer);
@@ -67,10 +70,12 @@ bool EqualsNoCase(std::string_view text, std::string_view word) {
 // infinity, nan, nan(chars).
 bool IsDecimal(std::string_view text) {
     if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-    if (EqualsNoCase(text, "inf") || EqualsNoCase(text, "infinity") || EqualsNoCase(text, "nan")) return true;
+    if (EqualsNoCase(text, "inf") || EqualsNoCase(text, "infinity") || EqualsNoCase(text, "nan"))
+        return true;
     if (text.size() > 4 && EqualsNoCase(text.substr(0, 4), "nan(") && text.back() == ')') {
         for (char c : text.substr(4, text.size() - 5))
-            if (!IsDigit(c) && !std::isalpha(static_cast<unsigned char>(c)) && c != '_') return false;
+            if (!IsDigit(c) && !std::isalpha(static_cast<unsigned char>(c)) && c != '_')
+                return false;
         return true;
     }
     std::size_t at = 0, digits = 0;

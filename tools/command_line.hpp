@@ -55,7 +55,8 @@ public:
         const std::string& name = option();
         const std::string& text = Value();
         double value = 0.0;
-        if (!ember::ReadDecimal(text, value) || !std::isfinite(value) || value <= 0.0 || (max && value > *max)) {
+        if (!ember::ReadDecimal(text, value) || !std::isfinite(value) || value <= 0.0 ||
+            (max && value > *max)) {
             std::ostringstream expected;
             expected << name << " expects a positive number";
             if (max) expected << " up to " << *max;

@@ -33,16 +33,21 @@ protected:
 
     // The program's standard output; its log, settings and any store stay in the test's folder.
     ShellRun Play(Build build, const std::string& arguments) const {
-        const std::string program =
-            build == Build::Native ? std::string(EMBERPATH_BINARY) : "node --no-experimental-fetch " + kWebProgram.string();
-        const std::string env = "XDG_DATA_HOME='" + (_home / "data").string() + "' XDG_CONFIG_HOME='" +
-                                (_home / "config").string() + "' HOME='" + _home.string() + "' ";
-        ShellRun run = RunShell("cd '" + _home.string() + "' && " + env + program + " " + arguments + " 2>/dev/null");
+        const std::string program = build == Build::Native
+                                        ? std::string(EMBERPATH_BINARY)
+                                        : "node --no-experimental-fetch " + kWebProgram.string();
+        const std::string env = "XDG_DATA_HOME='" + (_home / "data").string() +
+                                "' XDG_CONFIG_HOME='" + (_home / "config").string() + "' HOME='" +
+                                _home.string() + "' ";
+        ShellRun run = RunShell("cd '" + _home.string() + "' && " + env + program + " " +
+                                arguments + " 2>/dev/null");
         EXPECT_EQ(run.status, 0) << arguments;
         return run;
     }
 
-    std::string Store(const std::string& name) const { return "--prefs '" + (_home / name).string() + "'"; }
+    std::string Store(const std::string& name) const {
+        return "--prefs '" + (_home / name).string() + "'";
+    }
 
     fs::path _home;
 };
