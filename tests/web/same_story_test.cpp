@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "build_id.hpp"
 #include "tests/support/shell.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -18,11 +19,25 @@ using emberpath::testing::ShellRun;
 
 const fs::path kWebProgram = EMBERPATH_WEB_NODE_BUILD "/app/emberpath.js";
 
+// The digest of the sources the web build was made from, as its build id header holds it.
+std::string WebSourcesId() {
+    std::ifstream header(EMBERPATH_WEB_NODE_BUILD "/generated/build_id.hpp");
+    const std::string key = "kSourcesId = \"";
+    for (std::string line; std::getline(header, line);)
+        if (const std::size_t at = line.find(key); at != std::string::npos)
+            return line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size());
+    return "none";
+}
+
 class WebBuild : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kWebProgram))
             GTEST_SKIP() << "no web build at " << kWebProgram << " (./test builds it)";
+        // A web build of other sources would tell of another game, not of this one.
+        ASSERT_EQ(WebSourcesId(), emberpath::kSourcesId) << EMBERPATH_WEB_NODE_BUILD
+            " was built from other sources: build it again "
+            "(emberpath_build_web in tools/setup.sh, as ./test does)";
         _home = ember::testing::MakeTempFolder("web-story");
     }
     void TearDown() override {
