@@ -16,7 +16,7 @@ set(EMBERPATH_WEB_LINK_OPTIONS -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sA
     -sEXIT_RUNTIME=1 "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
 if(EMBERPATH_WEB_THREADS)
   list(APPEND EMBERPATH_WEB_COMPILE_OPTIONS -pthread)
-  # Growing memory shared with threads costs some speed, measured in bench/README.md.
+  # emcc warns that memory both grown and shared with threads costs speed: bench/README.md has it.
   list(APPEND EMBERPATH_WEB_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=4 -Wno-pthreads-mem-growth)
 endif()
 add_compile_options(${EMBERPATH_WEB_COMPILE_OPTIONS})
@@ -34,5 +34,6 @@ add_library(ember_json INTERFACE)
 target_include_directories(ember_json SYSTEM INTERFACE ${json_include})
 add_library(nlohmann_json::nlohmann_json ALIAS ember_json)
 
+# Threads, where there are any, come with -pthread on every compile and link.
 add_library(ember_threads INTERFACE)
 add_library(Threads::Threads ALIAS ember_threads)
