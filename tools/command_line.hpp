@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/number_text.hpp"
+
 // Reading a program's options: every mistake throws std::invalid_argument with a message for
 // the user, which the program prints with its usage before it exits with status 2.
 
@@ -53,8 +55,7 @@ public:
         const std::string& name = option();
         const std::string& text = Value();
         double value = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0 ||
+        if (!ember::ReadDecimal(text, value) || !std::isfinite(value) || value <= 0.0 ||
             (max && value > *max)) {
             std::ostringstream expected;
             expected << name << " expects a positive number";

@@ -7,6 +7,13 @@ EMBERPATH_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
 )
 
+# The web version's, installed only by what builds it (./test): emscripten, with clang 14, lld,
+# binaryen, node and the node modules its tools run on (the SQLite amalgamation comes through the
+# npm of that node, not Debian's npm package where node is not Debian's); for the static site
+# (frontend/web/assemble_site.cmake, tools/serve), oggenc and ogginfo to make and check its sounds,
+# cpp-httplib to serve it, and node to run its service worker in a test.
+EMBERPATH_WEB_PACKAGES=(emscripten vorbis-tools libcpp-httplib-dev nodejs)
+
 # emberpath_missing_packages [packages...]: those of the list (the build's by default) not installed.
 emberpath_missing_packages() {
   local missing=() pkg
@@ -36,6 +43,15 @@ emberpath_install_packages() {
 
 emberpath_install_web_packages() {
   emberpath_install_packages "${EMBERPATH_WEB_PACKAGES[@]}"
+}
+
+# emberpath_build_web BUILD_DIR: configures and builds the web build for node (docs/web.md). The
+# machine's node may not be Debian's, so emscripten's tools get Debian's node modules.
+emberpath_build_web() {
+  local dir=$1
+  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emcmake cmake -S . -B "$dir" -G Ninja -DEMBERPATH_WEB=ON \
+    -DCMAKE_BUILD_TYPE=Release >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; return 1; }
+  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emberpath_compile "$dir" emberpath
 }
 
 # emberpath_configure BUILD_DIR [cmake options...]: CMake's own output goes to BUILD_DIR.configure.log
@@ -101,8 +117,3 @@ emberpath_fuzz() {
   rm -rf "$scratch"
   return "$failed"
 }
-
-# The web version's static site (frontend/web/assemble_site.cmake, tools/serve), installed with the
-# web build's packages: oggenc and ogginfo make and check its sounds, cpp-httplib serves it, node
-# runs its service worker in a test.
-EMBERPATH_WEB_PACKAGES+=(vorbis-tools libcpp-httplib-dev nodejs)
