@@ -20,6 +20,7 @@ FNR == NR {
   p = (id in program) ? program[id] : "other"
   if (!(p in seen)) { seen[p] = 1; order[++programs] = p }
   if ($0 ~ / Passed /) { passed[p]++; total_passed++ }
+  else if ($0 ~ /\*\*\*Skipped /) { skipped[p]++; total_skipped++ }
   else {
     failed[p]++; total_failed++
     name = s
@@ -36,11 +37,14 @@ current != "" && lines[current] < 200 { output[current] = output[current] "    "
 END {
   for (i = 1; i <= programs; i++) {
     p = order[i]
-    if (passed[p] + failed[p] == 0) continue
+    if (passed[p] + failed[p] + skipped[p] == 0) continue
     line = sprintf("%-22s %4d passed", p, passed[p])
     if (failed[p]) line = line sprintf(", %d failed", failed[p])
+    if (skipped[p]) line = line sprintf(", %d skipped", skipped[p])
     print line
   }
   for (i = 1; i <= nfail; i++) { print "FAILED " failures[i]; printf "%s", output[i] }
-  printf "tests: %d passed, %d failed\n", total_passed, total_failed
+  printf "tests: %d passed, %d failed", total_passed, total_failed
+  if (total_skipped) printf ", %d skipped", total_skipped
+  printf "\n"
 }

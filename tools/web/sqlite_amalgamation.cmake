@@ -35,5 +35,5 @@ add_library(ember_sqlite STATIC ${sqlite_dir}/sqlite3.c)
 set_property(TARGET ember_sqlite PROPERTY COMPILE_OPTIONS ${EMBERPATH_WEB_COMPILE_OPTIONS})
 target_include_directories(ember_sqlite SYSTEM PUBLIC ${sqlite_dir})
 target_compile_definitions(ember_sqlite PRIVATE SQLITE_OMIT_LOAD_EXTENSION
-                           $<IF:$<BOOL:${EMBERPATH_WEB_THREADS}>,SQLITE_THREADSAFE=1,SQLITE_THREADSAFE=0>)
+                           SQLITE_THREADSAFE=0)
 add_library(SQLite::SQLite3 ALIAS ember_sqlite)

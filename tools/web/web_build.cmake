@@ -5,20 +5,12 @@ if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "EMBERPATH_WEB needs emscripten's toolchain: configure with emcmake cmake")
 endif()
 
-# The ad provider's worker is a thread, which node gives only to a program built with pthreads
-# whose main() runs on a thread of its own. EMBERPATH_NO_THREADS asks for the ad provider that
-# runs on the main loop instead; once it is there, this goes OFF and the thread options go.
-option(EMBERPATH_WEB_THREADS "Build the web build with pthreads" ON)
-
+# No threads, as in a browser page: EMBERPATH_NO_THREADS makes the ad provider run on the main
+# loop, in play time, as its worker does natively.
 # libc++ 14 has only <experimental/coroutine>, which clang 14 calls deprecated.
 set(EMBERPATH_WEB_COMPILE_OPTIONS -fexceptions -Wno-deprecated-experimental-coroutine)
 set(EMBERPATH_WEB_LINK_OPTIONS -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=1 "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
-if(EMBERPATH_WEB_THREADS)
-  list(APPEND EMBERPATH_WEB_COMPILE_OPTIONS -pthread)
-  # emcc warns that memory both grown and shared with threads costs speed: bench/README.md has it.
-  list(APPEND EMBERPATH_WEB_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=4 -Wno-pthreads-mem-growth)
-endif()
 add_compile_options(${EMBERPATH_WEB_COMPILE_OPTIONS})
 add_compile_definitions(EMBERPATH_NO_THREADS)
 add_link_options(${EMBERPATH_WEB_LINK_OPTIONS})
@@ -34,6 +26,6 @@ add_library(ember_json INTERFACE)
 target_include_directories(ember_json SYSTEM INTERFACE ${json_include})
 add_library(nlohmann_json::nlohmann_json ALIAS ember_json)
 
-# Threads, where there are any, come with -pthread on every compile and link.
+# The build has no threads; what links Threads::Threads natively links nothing here.
 add_library(ember_threads INTERFACE)
 add_library(Threads::Threads ALIAS ember_threads)
