@@ -11,8 +11,9 @@ EMBERPATH_PACKAGES=(
 # binaryen, node and the node modules its tools run on (the SQLite amalgamation comes through the
 # npm of that node, not Debian's npm package where node is not Debian's); for the static site
 # (frontend/web/assemble_site.cmake, tools/serve), oggenc and ogginfo to make and check its sounds,
-# cpp-httplib to serve it, and node to run its service worker in a test.
-EMBERPATH_WEB_PACKAGES=(emscripten vorbis-tools libcpp-httplib-dev nodejs)
+# cpp-httplib to serve it, and node to run its service worker in a test; chromium for the page's
+# browser test (tests/web/browser, which drives it with playwright-core and never downloads one).
+EMBERPATH_WEB_PACKAGES=(emscripten vorbis-tools libcpp-httplib-dev nodejs chromium)
 
 # emberpath_missing_packages [packages...]: those of the list (the build's by default) not installed.
 emberpath_missing_packages() {
@@ -52,6 +53,15 @@ emberpath_build_web() {
   NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emcmake cmake -S . -B "$dir" -G Ninja -DEMBERPATH_WEB=ON \
     -DCMAKE_BUILD_TYPE=Release >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; return 1; }
   NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emberpath_compile "$dir" emberpath
+}
+
+# emberpath_build_page BUILD_DIR: configures and builds the web build for the browser and its site,
+# BUILD_DIR/site (docs/web.md).
+emberpath_build_page() {
+  local dir=$1
+  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emcmake cmake -S . -B "$dir" -G Ninja -DEMBERPATH_WEB=ON \
+    -DEMBERPATH_WEB_PAGE=ON -DCMAKE_BUILD_TYPE=Release >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; return 1; }
+  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} emberpath_compile "$dir" emberpath-site
 }
 
 # emberpath_configure BUILD_DIR [cmake options...]: CMake's own output goes to BUILD_DIR.configure.log

@@ -1,6 +1,7 @@
 # The web build (-DEMBERPATH_WEB=ON, configured through emcmake): the headless game, driver, replay
 # and auto player as emberpath.js and emberpath.wasm, run under node; no window, tests or
-# benchmarks. docs/web.md tells how it is built and run.
+# benchmarks. With -DEMBERPATH_WEB_PAGE=ON, for the browser instead: the page's program
+# (frontend/web, the target emberpath-page). docs/web.md tells how each is built and run.
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "EMBERPATH_WEB needs emscripten's toolchain: configure with emcmake cmake")
 endif()
@@ -9,8 +10,13 @@ endif()
 # loop, in play time, as its worker does natively.
 # libc++ 14 has only <experimental/coroutine>, which clang 14 calls deprecated.
 set(EMBERPATH_WEB_COMPILE_OPTIONS -fexceptions -Wno-deprecated-experimental-coroutine)
-set(EMBERPATH_WEB_LINK_OPTIONS -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
-    -sEXIT_RUNTIME=1 "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
+if(EMBERPATH_WEB_PAGE)
+  # The page's build (frontend/web): for the browser, its files preloaded into memory.
+  set(EMBERPATH_WEB_LINK_OPTIONS -fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1)
+else()
+  set(EMBERPATH_WEB_LINK_OPTIONS -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+      -sEXIT_RUNTIME=1 "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/node_env.js")
+endif()
 add_compile_options(${EMBERPATH_WEB_COMPILE_OPTIONS})
 add_compile_definitions(EMBERPATH_NO_THREADS)
 add_link_options(${EMBERPATH_WEB_LINK_OPTIONS})

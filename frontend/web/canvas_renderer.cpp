@@ -1,0 +1,431 @@
+#include "frontend/web/canvas_renderer.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/input_gate.hpp"
+#include "engine/ui_animation.hpp"
+
+// The canvas side: the page's 2D context, its pictures by name, loaded from the site on first use.
+// A tinted picture is multiplied by its colour in a scratch canvas, its own alpha kept.
+// clang-format off
+EM_JS(void, ep_begin, (int width, int height), {
+    const canvas = Module.canvas;
+    if (!Module.emberpathCanvas) {
+        Module.emberpathCanvas = {ctx: canvas.getContext("2d"), pictures: {}, scratch: document.createElement("canvas")};
+    }
+    const ctx = Module.emberpathCanvas.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, width, height);
+    ctx.imageSmoothingEnabled = false;
+});
+EM_JS(void, ep_clip, (float x, float y, float w, float h), {
+    const ctx = Module.emberpathCanvas.ctx;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
+});
+EM_JS(void, ep_end, (), { Module.emberpathCanvas.ctx.restore(); });
+EM_JS(void, ep_fill, (float x, float y, float w, float h, float r, float g, float b, float a), {
+    const ctx = Module.emberpathCanvas.ctx;
+    ctx.globalAlpha = a;
+    ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+    ctx.fillRect(x, y, w, h);
+    ctx.globalAlpha = 1;
+});
+// The picture's width (which = 0) or height (1) once the page has it, else 0: asked for then.
+EM_JS(int, ep_picture_size, (const char* name, int which), {
+    const pictures = Module.emberpathCanvas.pictures;
+    const key = UTF8ToString(name);
+    let picture = pictures[key];
+    if (!picture) {
+        picture = pictures[key] = new Image();
+        picture.src = "assets/sprites/" + key + ".png";
+    }
+    if (!picture.complete || picture.naturalWidth === 0) return 0;
+    return which === 0 ? picture.naturalWidth : picture.naturalHeight;
+});
+EM_JS(void, ep_picture, (const char* name, int sx, int sy, int sw, int sh, float dx, float dy, float dw, float dh,
+                         float r, float g, float b, float a, float turn, int flip), {
+    const state = Module.emberpathCanvas;
+    const picture = state.pictures[UTF8ToString(name)];
+    if (!picture || !picture.complete || picture.naturalWidth === 0 || sw <= 0 || sh <= 0) return;
+    let source = picture;
+    if (r < 1 || g < 1 || b < 1) {
+        const scratch = state.scratch;
+        if (scratch.width < sw) scratch.width = sw;
+        if (scratch.height < sh) scratch.height = sh;
+        const s = scratch.getContext("2d");
+        s.globalCompositeOperation = "copy";
+        s.drawImage(picture, sx, sy, sw, sh, 0, 0, sw, sh);
+        s.globalCompositeOperation = "multiply";
+        s.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+        s.fillRect(0, 0, sw, sh);
+        s.globalCompositeOperation = "destination-in";
+        s.drawImage(picture, sx, sy, sw, sh, 0, 0, sw, sh);
+        source = scratch;
+        sx = 0;
+        sy = 0;
+    }
+    const ctx = state.ctx;
+    ctx.globalAlpha = a;
+    if (turn !== 0 || flip) {
+        ctx.save();
+        ctx.translate(dx + dw / 2, dy + dh / 2);
+        ctx.rotate(-turn * Math.PI / 180);
+        if (flip) ctx.scale(-1, 1);
+        ctx.drawImage(source, sx, sy, sw, sh, -dw / 2, -dh / 2, dw, dh);
+        ctx.restore();
+    } else {
+        ctx.drawImage(source, sx, sy, sw, sh, dx, dy, dw, dh);
+    }
+    ctx.globalAlpha = 1;
+});
+// Text in the page's DejaVu faces, wrapped to the rect's width when asked, centred on its height.
+EM_JS(void, ep_text, (const char* text, int bold, int size, float x, float y, float w, float h, int align,
+                      int wrap, float scale, float r, float g, float b, float a), {
+    const ctx = Module.emberpathCanvas.ctx;
+    ctx.font = (bold ? "bold " : "") + size + "px EmberpathSans, sans-serif";
+    const lines = [];
+    for (const paragraph of UTF8ToString(text).split("\n")) {
+        if (!wrap) { lines.push(paragraph); continue; }
+        let line = "";
+        for (const word of paragraph.split(" ")) {
+            const tried = line ? line + " " + word : word;
+            if (line && ctx.measureText(tried).width * scale > w) {
+                lines.push(line);
+                line = word;
+            } else {
+                line = tried;
+            }
+        }
+        lines.push(line);
+    }
+    const lineHeight = Math.round(size * 1.17);
+    const height = lines.length * lineHeight * scale;
+    ctx.save();
+    ctx.globalAlpha = a;
+    ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+    ctx.textBaseline = "top";
+    let top = y + (h - height) / 2;
+    for (const line of lines) {
+        const width = ctx.measureText(line).width * scale;
+        const left = align === 1 ? x + (w - width) / 2 : align === 2 ? x + w - width : x;
+        ctx.setTransform(scale, 0, 0, scale, left, top);
+        ctx.fillText(line, 0, 0);
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        top += lineHeight * scale;
+    }
+    ctx.restore();
+});
+// clang-format on
+
+namespace emberpath::frontend {
+
+using ember::Color;
+using ember::Vec2;
+
+namespace {
+
+Color Tinted(Color color, const ember::AnimatedPose::Tint& tint) {
+    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+}
+
+const ember::Animator* Running(const ember::Animator* animator) {
+    return animator && animator->enabled() && animator->controller() ? animator : nullptr;
+}
+
+template <class T>
+const T* Enabled(const T* component) {
+    return component && component->enabled() ? component : nullptr;
+}
+
+// The animators on an object and above it folded into one pose, as the window folds them.
+ember::AnimatedPose WorldPose(const std::vector<const ember::Animator*>& animators) {
+    ember::AnimatedPose total;
+    bool framePicked = false;
+    for (const ember::Animator* each : animators) {
+        const ember::Animator* animator = Running(each);
+        if (!animator) continue;
+        const ember::AnimatedPose& pose = animator->pose();
+        total.offsetX += pose.offsetX;
+        total.offsetY += pose.offsetY;
+        total.scale *= pose.scale;
+        total.rotation += pose.rotation;
+        total.tint = {total.tint.r * pose.tint.r, total.tint.g * pose.tint.g, total.tint.b * pose.tint.b,
+                      total.tint.a * pose.tint.a};
+        total.alpha *= pose.alpha;
+        if (!framePicked && pose.spriteFrame >= 0) {
+            total.spriteFrame = pose.spriteFrame;
+            framePicked = true;
+        }
+    }
+    return total;
+}
+
+void Fill(float x, float y, float w, float h, Color color) {
+    if (color.a > 0.0f) ep_fill(x, y, w, h, color.r, color.g, color.b, color.a);
+}
+
+}  // namespace
+
+CanvasRenderer::CanvasRenderer(const std::filesystem::path& spritesDir) {
+    std::ifstream in(spritesDir / "manifest.json");
+    if (!in) return;
+    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    if (!manifest.is_object()) return;
+    for (const auto& [name, entry] : manifest.items()) {
+        if (!entry.is_object()) continue;
+        SpriteInfo info;
+        info.frames = std::max(1, entry.value("frames", 1));
+        info.ppu = entry.value("ppu", 16.0f);
+        if (!(info.ppu > 0.0f)) info.ppu = 16.0f;
+        if (auto pivot = entry.find("pivot"); pivot != entry.end() && pivot->is_array() && pivot->size() == 2) {
+            info.pivotX = (*pivot)[0].get<float>();
+            info.pivotY = (*pivot)[1].get<float>();
+        }
+        if (auto slice = entry.find("slice"); slice != entry.end() && slice->is_array() && slice->size() == 4) {
+            info.sliced = true;
+            info.left = (*slice)[0].get<int>();
+            info.bottom = (*slice)[1].get<int>();
+            info.right = (*slice)[2].get<int>();
+            info.top = (*slice)[3].get<int>();
+        }
+        _manifest[name] = info;
+    }
+}
+
+std::optional<CanvasRenderer::Frame> CanvasRenderer::Resolve(const std::string& name, int frame) {
+    const int width = ep_picture_size(name.c_str(), 0);
+    if (width <= 0) return std::nullopt;
+    const auto found = _manifest.find(name);
+    const SpriteInfo* info = found != _manifest.end() ? &found->second : &_default;
+    const int frameWidth = std::max(1, width / info->frames);
+    frame = std::clamp(frame, 0, info->frames - 1);
+    return Frame{&name, frame * frameWidth, frameWidth, ep_picture_size(name.c_str(), 1), info};
+}
+
+void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
+    _box = Letterbox::Fit(width, height);
+    ep_begin(width, height);
+    ep_clip(_box.x, _box.y, _box.width, _box.height);
+    _list.Update(world);
+    const ember::Camera* camera = _list.camera();
+    Fill(_box.x, _box.y, _box.width, _box.height, camera ? camera->backgroundColor : Color::black);
+    if (camera) DrawWorld(*camera);
+    for (const DrawList::CanvasTree* tree : _list.screenCanvases()) {
+        CanvasMap map;
+        map.sx = _box.width / tree->canvas->referenceWidth;
+        map.sy = _box.height / tree->canvas->referenceHeight;
+        map.originX = _box.x;
+        map.originY = _box.y + _box.height;
+        DrawCanvasTree(*tree, map);
+    }
+    // The ad covers the screen and takes every input: shown as a dimmed screen for now.
+    if (ember::ShowingAdProvider(world)) Fill(_box.x, _box.y, _box.width, _box.height, {0.0f, 0.0f, 0.0f, 0.85f});
+    ep_end();
+}
+
+Vec2 CanvasRenderer::WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const {
+    const Vec2 viewport = camera.WorldToViewport(world);
+    return _box.ToOutput({viewport.x * ember::Camera::kReferenceWidth, viewport.y * ember::Camera::kReferenceHeight});
+}
+
+void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
+    const float perUnit = _box.height / (2.0f * camera.orthographicSize);
+    for (const DrawList::Item& item : _list.items()) {
+        if (item.kind == DrawList::Item::Kind::Sprite) {
+            DrawSprite(*item.picture, camera);
+        } else if (item.kind == DrawList::Item::Kind::Canvas) {
+            const ember::Canvas& canvas = *item.tree->canvas;
+            const Vec2 at = WorldToOutput(camera, canvas.transform().position());
+            CanvasMap map;
+            map.sx = map.sy = canvas.worldUnitsPerUnit * perUnit;
+            map.originX = at.x - canvas.referenceWidth * 0.5f * map.sx;
+            map.originY = at.y + canvas.referenceHeight * 0.5f * map.sy;
+            DrawCanvasTree(*item.tree, map);
+        }
+        // Images outside any canvas are not drawn yet.
+    }
+}
+
+void CanvasRenderer::DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera) {
+    const ember::SpriteRenderer& renderer = *picture.sprite;
+    const ember::GameObject& object = *picture.object;
+    const ember::AnimatedPose pose = WorldPose(picture.animators);
+    Color color = Tinted(renderer.tint(), pose.tint);
+    color.a *= pose.alpha;
+    if (const auto* image = Enabled(picture.image)) color = ember::Multiply(color, image->color);
+    if (color.a <= 0.0f || renderer.sprite.empty()) return;
+
+    const Vec2 lossy = object.transform.lossyScale();
+    ember::Vec3 at = object.transform.position();
+    at.x += pose.offsetX;
+    at.y += pose.offsetY;
+    const Vec2 pivot = WorldToOutput(camera, at);
+    const float perUnit = _box.height / (2.0f * camera.orthographicSize);
+    const int wanted = pose.spriteFrame >= 0 ? pose.spriteFrame : renderer.sprite.frame.value_or(0);
+    const std::optional<Frame> frame = Resolve(renderer.sprite.name, wanted);
+    if (!frame) return;
+    const SpriteInfo& info = *frame->info;
+    const float width = static_cast<float>(frame->width) / info.ppu * std::abs(lossy.x) * pose.scale * perUnit;
+    const float height = static_cast<float>(frame->height) / info.ppu * std::abs(lossy.y) * pose.scale * perUnit;
+    const bool flip = renderer.flipX != (lossy.x < 0.0f);
+    const float fromLeft = (flip ? 1.0f - info.pivotX : info.pivotX) * width;
+    const float fromTop = (1.0f - info.pivotY) * height;
+    ep_picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height, pivot.x - fromLeft, pivot.y - fromTop,
+               width, height, color.r, color.g, color.b, color.a, pose.rotation, flip ? 1 : 0);
+}
+
+void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {
+    _passed.resize(tree.steps.size());
+    for (std::size_t index = 0; index < tree.steps.size();) {
+        const DrawList::Step& step = tree.steps[index];
+        if (!DrawList::Shown(step)) {
+            index = step.end;
+            continue;
+        }
+        Inherited inherited = step.parent >= 0 ? _passed[static_cast<std::size_t>(step.parent)] : Inherited{};
+        const ember::CanvasGroup* group = Enabled(step.group);
+        if (group) inherited.alpha *= group->alpha();
+        const auto place = [&](const ember::Rect& rect) {
+            return ember::Rect{rect.x * inherited.scale + inherited.offset.x, rect.y * inherited.scale + inherited.offset.y,
+                               rect.width * inherited.scale, rect.height * inherited.scale};
+        };
+        const ember::Rect laidOut = ember::WorldRectOf(*step.object);
+        ember::Rect rect = place(laidOut);
+        float rotation = 0.0f;
+        int frame = -1;
+        if (const ember::Animator* animator = Running(step.animator)) {
+            const ember::AnimatedPose& pose = animator->pose();
+            const auto* moved = Enabled(step.moved);
+            const bool fadedByGroup = moved && moved->drivesAlpha && group;
+            const Vec2 c = rect.center();
+            const Vec2 offset = moved ? Vec2{} : Vec2{pose.offsetX, pose.offsetY};
+            inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
+                                (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
+            inherited.scale *= pose.scale;
+            inherited.tint = Tinted(inherited.tint, pose.tint);
+            if (!fadedByGroup) inherited.alpha *= pose.alpha;
+            rotation = pose.rotation;
+            frame = pose.spriteFrame;
+            rect = place(laidOut);
+        }
+        if (inherited.alpha <= 0.0f) {
+            index = step.end;
+            continue;
+        }
+        const Box dest = map.ToOutput(rect);
+        const float unitPixels = map.sx * inherited.scale;
+        for (const DrawList::Graphic& graphic : step.graphics) {
+            if (!graphic.component->enabled()) continue;
+            switch (graphic.kind) {
+                case DrawList::Graphic::Kind::Image: {
+                    const auto& image = static_cast<const ember::Image&>(*graphic.component);
+                    Color color = ember::Multiply(image.color, inherited.tint);
+                    color.a *= inherited.alpha;
+                    DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
+                    break;
+                }
+                case DrawList::Graphic::Kind::RawImage: {
+                    const auto& raw = static_cast<const ember::RawImage&>(*graphic.component);
+                    Color color = ember::Multiply(raw.color, inherited.tint);
+                    color.a *= inherited.alpha;
+                    if (raw.texture.empty()) {
+                        Fill(dest.x, dest.y, dest.w, dest.h, color);
+                    } else if (const std::optional<Frame> whole = Resolve(std::string(raw.texture), 0)) {
+                        ep_picture(whole->name->c_str(), 0, 0, whole->width * whole->info->frames, whole->height,
+                                   dest.x, dest.y, dest.w, dest.h, color.r, color.g, color.b, color.a, 0.0f, 0);
+                    }
+                    break;
+                }
+                case DrawList::Graphic::Kind::Text:
+                    DrawText(static_cast<const ember::Text&>(*graphic.component), dest,
+                             inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx, inherited.scale);
+                    break;
+            }
+        }
+        _passed[index++] = inherited;
+    }
+}
+
+void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectable* control, const Box& whole,
+                               Color color, float rotation, int frameOverride, float unitPixels) {
+    ember::Sprite sprite = image.sprite;
+    if (control) {
+        const ember::Selectable::Look* look = nullptr;
+        if (!ember::IsPressable(*control)) look = &control->disabledLook;
+        else if (_held == control) look = &control->pressedLook;
+        if (look) {
+            color = ember::Multiply(color, look->tint);
+            if (!look->sprite.empty()) sprite = look->sprite;
+        }
+    }
+    if (color.a <= 0.0f || whole.w <= 0.0f || whole.h <= 0.0f) return;
+    const float fill = image.fillMethod == ember::FillMethod::None ? 1.0f : image.fillAmount();
+    if (fill <= 0.0f) return;
+    // Radial fills are drawn whole for now.
+    Box dest = whole;
+    float cutX = 1.0f, cutY = 1.0f;
+    if (image.fillMethod == ember::FillMethod::Horizontal) {
+        dest.w *= fill;
+        cutX = fill;
+    } else if (image.fillMethod == ember::FillMethod::Vertical) {
+        dest.y += dest.h * (1.0f - fill);
+        dest.h *= fill;
+        cutY = fill;
+    }
+    if (sprite.empty()) return Fill(dest.x, dest.y, dest.w, dest.h, color);
+    const std::optional<Frame> frame =
+        Resolve(sprite.name, frameOverride >= 0 ? frameOverride : sprite.frame.value_or(0));
+    if (!frame) return;
+    const SpriteInfo& info = *frame->info;
+    const char* name = frame->name->c_str();
+    if (!info.sliced) {
+        const int width = std::max(1, static_cast<int>(std::lround(frame->width * cutX)));
+        const int height = std::max(1, static_cast<int>(std::lround(frame->height * cutY)));
+        ep_picture(name, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w, dest.h, color.r,
+                   color.g, color.b, color.a, rotation, 0);
+        return;
+    }
+    // Nine slices, the corners scaled by a whole factor as in the window.
+    int factor = std::max(1, static_cast<int>(std::floor(unitPixels * 100.0f / info.ppu)));
+    while (factor > 1 && ((info.left + info.right) * factor > dest.w || (info.bottom + info.top) * factor > dest.h))
+        --factor;
+    const int sx[4] = {frame->x, frame->x + info.left, frame->x + frame->width - info.right, frame->x + frame->width};
+    const int sy[4] = {0, info.top, frame->height - info.bottom, frame->height};
+    const float f = static_cast<float>(factor);
+    const float dx[4] = {dest.x, dest.x + info.left * f, dest.x + dest.w - info.right * f, dest.x + dest.w};
+    const float dy[4] = {dest.y, dest.y + info.top * f, dest.y + dest.h - info.bottom * f, dest.y + dest.h};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const int pw = sx[column + 1] - sx[column], ph = sy[row + 1] - sy[row];
+            const float w = dx[column + 1] - dx[column], h = dy[row + 1] - dy[row];
+            if (pw <= 0 || ph <= 0 || w <= 0.0f || h <= 0.0f) continue;
+            ep_picture(name, sx[column], sy[row], pw, ph, dx[column], dy[row], w, h, color.r, color.g, color.b,
+                       color.a, 0.0f, 0);
+        }
+}
+
+void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color tint, float canvasScale,
+                              float animatedScale) {
+    const float opacity = label.color.a * tint.a;
+    if (opacity <= 0.0f || animatedScale <= 0.0f || label.text.empty()) return;
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * canvasScale));
+    if (pixelSize <= 0) return;
+    const int align = label.alignment == ember::TextAlignment::Center ? 1
+                      : label.alignment == ember::TextAlignment::Right ? 2
+                                                                        : 0;
+    const Color color = ember::Multiply(label.color, tint);
+    ep_text(label.text.c_str(), label.bold ? 1 : 0, pixelSize, dest.x, dest.y, dest.w, dest.h, align, label.wrap ? 1 : 0,
+            animatedScale, color.r, color.g, color.b, opacity);
+}
+
+}  // namespace emberpath::frontend

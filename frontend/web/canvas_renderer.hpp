@@ -1,0 +1,81 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animator.hpp"
+#include "engine/render.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "frontend/draw_list.hpp"
+#include "frontend/sdl/letterbox.hpp"
+
+// Draws the shared draw list onto the page's 2D canvas, in the order and at the places the window
+// draws it: the camera's background, the sprites and world-space interface, then the screen
+// canvases, letterboxed. The pictures are the site's own PNGs, which the page loads; what is not
+// loaded yet is left out of the frame. Not yet drawn: radial fills, the caret, the ad overlay.
+
+namespace emberpath::frontend {
+
+class CanvasRenderer {
+public:
+    // How one picture of the sprites folder is cut and placed (its manifest.json).
+    struct SpriteInfo {
+        int frames = 1;
+        float ppu = 16.0f;
+        float pivotX = 0.5f, pivotY = 0.0f;
+        bool sliced = false;
+        int left = 0, bottom = 0, right = 0, top = 0;
+    };
+
+    // Reads the sprites' manifest; a missing or broken one leaves every picture at the defaults.
+    explicit CanvasRenderer(const std::filesystem::path& spritesDir);
+
+    // One frame onto the canvas, whose backing store is `width` by `height` pixels.
+    void Draw(const ember::World& world, int width, int height);
+
+    void SetHeld(ember::Selectable* control) { _held = control; }
+
+private:
+    struct Box {
+        float x = 0, y = 0, w = 0, h = 0;  // output pixels, y down
+    };
+    struct CanvasMap {
+        float originX = 0.0f, originY = 0.0f, sx = 1.0f, sy = 1.0f;
+        Box ToOutput(const ember::Rect& rect) const {
+            return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx, rect.height * sy};
+        }
+    };
+    struct Inherited {
+        float alpha = 1.0f;
+        ember::Color tint = ember::Color::white;
+        float scale = 1.0f;
+        ember::Vec2 offset;
+    };
+    // A frame of a picture the page has loaded.
+    struct Frame {
+        const std::string* name = nullptr;
+        int x = 0, width = 0, height = 0;
+        const SpriteInfo* info = nullptr;
+    };
+
+    std::optional<Frame> Resolve(const std::string& name, int frame);
+    void DrawWorld(const ember::Camera& camera);
+    void DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera);
+    void DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map);
+    void DrawImage(const ember::Image& image, const ember::Selectable* control, const Box& whole, ember::Color color,
+                   float rotation, int frame, float unitPixels);
+    void DrawText(const ember::Text& label, const Box& dest, ember::Color tint, float canvasScale, float animatedScale);
+    ember::Vec2 WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const;
+
+    std::map<std::string, SpriteInfo, std::less<>> _manifest;
+    SpriteInfo _default;
+    Letterbox _box;
+    DrawList _list;
+    std::vector<Inherited> _passed;
+    ember::Ref<ember::Selectable> _held;
+};
+
+}  // namespace emberpath::frontend
