@@ -159,8 +159,8 @@ ember::AnimatedPose WorldPose(const std::vector<const ember::Animator*>& animato
         total.offsetY += pose.offsetY;
         total.scale *= pose.scale;
         total.rotation += pose.rotation;
-        total.tint = {total.tint.r * pose.tint.r, total.tint.g * pose.tint.g, total.tint.b * pose.tint.b,
-                      total.tint.a * pose.tint.a};
+        total.tint = {total.tint.r * pose.tint.r, total.tint.g * pose.tint.g,
+                      total.tint.b * pose.tint.b, total.tint.a * pose.tint.a};
         total.alpha *= pose.alpha;
         if (!framePicked && pose.spriteFrame >= 0) {
             total.spriteFrame = pose.spriteFrame;
@@ -187,11 +187,13 @@ CanvasRenderer::CanvasRenderer(const std::filesystem::path& spritesDir) {
         info.frames = std::max(1, entry.value("frames", 1));
         info.ppu = entry.value("ppu", 16.0f);
         if (!(info.ppu > 0.0f)) info.ppu = 16.0f;
-        if (auto pivot = entry.find("pivot"); pivot != entry.end() && pivot->is_array() && pivot->size() == 2) {
+        if (auto pivot = entry.find("pivot");
+            pivot != entry.end() && pivot->is_array() && pivot->size() == 2) {
             info.pivotX = (*pivot)[0].get<float>();
             info.pivotY = (*pivot)[1].get<float>();
         }
-        if (auto slice = entry.find("slice"); slice != entry.end() && slice->is_array() && slice->size() == 4) {
+        if (auto slice = entry.find("slice");
+            slice != entry.end() && slice->is_array() && slice->size() == 4) {
             info.sliced = true;
             info.left = (*slice)[0].get<int>();
             info.bottom = (*slice)[1].get<int>();
@@ -229,13 +231,15 @@ void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
         DrawCanvasTree(*tree, map);
     }
     // The ad covers the screen and takes every input: shown as a dimmed screen for now.
-    if (ember::ShowingAdProvider(world)) Fill(_box.x, _box.y, _box.width, _box.height, {0.0f, 0.0f, 0.0f, 0.85f});
+    if (ember::ShowingAdProvider(world))
+        Fill(_box.x, _box.y, _box.width, _box.height, {0.0f, 0.0f, 0.0f, 0.85f});
     ep_end();
 }
 
 Vec2 CanvasRenderer::WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const {
     const Vec2 viewport = camera.WorldToViewport(world);
-    return _box.ToOutput({viewport.x * ember::Camera::kReferenceWidth, viewport.y * ember::Camera::kReferenceHeight});
+    return _box.ToOutput({viewport.x * ember::Camera::kReferenceWidth,
+                          viewport.y * ember::Camera::kReferenceHeight});
 }
 
 void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
@@ -275,13 +279,16 @@ void CanvasRenderer::DrawSprite(const DrawList::Picture& picture, const ember::C
     const std::optional<Frame> frame = Resolve(renderer.sprite.name, wanted);
     if (!frame) return;
     const SpriteInfo& info = *frame->info;
-    const float width = static_cast<float>(frame->width) / info.ppu * std::abs(lossy.x) * pose.scale * perUnit;
-    const float height = static_cast<float>(frame->height) / info.ppu * std::abs(lossy.y) * pose.scale * perUnit;
+    const float width =
+        static_cast<float>(frame->width) / info.ppu * std::abs(lossy.x) * pose.scale * perUnit;
+    const float height =
+        static_cast<float>(frame->height) / info.ppu * std::abs(lossy.y) * pose.scale * perUnit;
     const bool flip = renderer.flipX != (lossy.x < 0.0f);
     const float fromLeft = (flip ? 1.0f - info.pivotX : info.pivotX) * width;
     const float fromTop = (1.0f - info.pivotY) * height;
-    ep_picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height, pivot.x - fromLeft, pivot.y - fromTop,
-               width, height, color.r, color.g, color.b, color.a, pose.rotation, flip ? 1 : 0);
+    ep_picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height, pivot.x - fromLeft,
+               pivot.y - fromTop, width, height, color.r, color.g, color.b, color.a, pose.rotation,
+               flip ? 1 : 0);
 }
 
 void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {
@@ -292,11 +299,13 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
             index = step.end;
             continue;
         }
-        Inherited inherited = step.parent >= 0 ? _passed[static_cast<std::size_t>(step.parent)] : Inherited{};
+        Inherited inherited =
+            step.parent >= 0 ? _passed[static_cast<std::size_t>(step.parent)] : Inherited{};
         const ember::CanvasGroup* group = Enabled(step.group);
         if (group) inherited.alpha *= group->alpha();
         const auto place = [&](const ember::Rect& rect) {
-            return ember::Rect{rect.x * inherited.scale + inherited.offset.x, rect.y * inherited.scale + inherited.offset.y,
+            return ember::Rect{rect.x * inherited.scale + inherited.offset.x,
+                               rect.y * inherited.scale + inherited.offset.y,
                                rect.width * inherited.scale, rect.height * inherited.scale};
         };
         const ember::Rect laidOut = ember::WorldRectOf(*step.object);
@@ -340,15 +349,18 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                     color.a *= inherited.alpha;
                     if (raw.texture.empty()) {
                         Fill(dest.x, dest.y, dest.w, dest.h, color);
-                    } else if (const std::optional<Frame> whole = Resolve(std::string(raw.texture), 0)) {
-                        ep_picture(whole->name->c_str(), 0, 0, whole->width * whole->info->frames, whole->height,
-                                   dest.x, dest.y, dest.w, dest.h, color.r, color.g, color.b, color.a, 0.0f, 0);
+                    } else if (const std::optional<Frame> whole =
+                                   Resolve(std::string(raw.texture), 0)) {
+                        ep_picture(whole->name->c_str(), 0, 0, whole->width * whole->info->frames,
+                                   whole->height, dest.x, dest.y, dest.w, dest.h, color.r, color.g,
+                                   color.b, color.a, 0.0f, 0);
                     }
                     break;
                 }
                 case DrawList::Graphic::Kind::Text:
                     DrawText(static_cast<const ember::Text&>(*graphic.component), dest,
-                             inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx, inherited.scale);
+                             inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx,
+                             inherited.scale);
                     break;
             }
         }
@@ -356,13 +368,16 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
     }
 }
 
-void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectable* control, const Box& whole,
-                               Color color, float rotation, int frameOverride, float unitPixels) {
+void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectable* control,
+                               const Box& whole, Color color, float rotation, int frameOverride,
+                               float unitPixels) {
     ember::Sprite sprite = image.sprite;
     if (control) {
         const ember::Selectable::Look* look = nullptr;
-        if (!ember::IsPressable(*control)) look = &control->disabledLook;
-        else if (_held == control) look = &control->pressedLook;
+        if (!ember::IsPressable(*control))
+            look = &control->disabledLook;
+        else if (_held == control)
+            look = &control->pressedLook;
         if (look) {
             color = ember::Multiply(color, look->tint);
             if (!look->sprite.empty()) sprite = look->sprite;
@@ -391,41 +406,46 @@ void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectabl
     if (!info.sliced) {
         const int width = std::max(1, static_cast<int>(std::lround(frame->width * cutX)));
         const int height = std::max(1, static_cast<int>(std::lround(frame->height * cutY)));
-        ep_picture(name, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w, dest.h, color.r,
-                   color.g, color.b, color.a, rotation, 0);
+        ep_picture(name, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w,
+                   dest.h, color.r, color.g, color.b, color.a, rotation, 0);
         return;
     }
     // Nine slices, the corners scaled by a whole factor as in the window.
     int factor = std::max(1, static_cast<int>(std::floor(unitPixels * 100.0f / info.ppu)));
-    while (factor > 1 && ((info.left + info.right) * factor > dest.w || (info.bottom + info.top) * factor > dest.h))
+    while (factor > 1 && ((info.left + info.right) * factor > dest.w ||
+                          (info.bottom + info.top) * factor > dest.h))
         --factor;
-    const int sx[4] = {frame->x, frame->x + info.left, frame->x + frame->width - info.right, frame->x + frame->width};
+    const int sx[4] = {frame->x, frame->x + info.left, frame->x + frame->width - info.right,
+                       frame->x + frame->width};
     const int sy[4] = {0, info.top, frame->height - info.bottom, frame->height};
     const float f = static_cast<float>(factor);
-    const float dx[4] = {dest.x, dest.x + info.left * f, dest.x + dest.w - info.right * f, dest.x + dest.w};
-    const float dy[4] = {dest.y, dest.y + info.top * f, dest.y + dest.h - info.bottom * f, dest.y + dest.h};
+    const float dx[4] = {dest.x, dest.x + info.left * f, dest.x + dest.w - info.right * f,
+                         dest.x + dest.w};
+    const float dy[4] = {dest.y, dest.y + info.top * f, dest.y + dest.h - info.bottom * f,
+                         dest.y + dest.h};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
             const int pw = sx[column + 1] - sx[column], ph = sy[row + 1] - sy[row];
             const float w = dx[column + 1] - dx[column], h = dy[row + 1] - dy[row];
             if (pw <= 0 || ph <= 0 || w <= 0.0f || h <= 0.0f) continue;
-            ep_picture(name, sx[column], sy[row], pw, ph, dx[column], dy[row], w, h, color.r, color.g, color.b,
-                       color.a, 0.0f, 0);
+            ep_picture(name, sx[column], sy[row], pw, ph, dx[column], dy[row], w, h, color.r,
+                       color.g, color.b, color.a, 0.0f, 0);
         }
 }
 
-void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color tint, float canvasScale,
-                              float animatedScale) {
+void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color tint,
+                              float canvasScale, float animatedScale) {
     const float opacity = label.color.a * tint.a;
     if (opacity <= 0.0f || animatedScale <= 0.0f || label.text.empty()) return;
-    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * canvasScale));
+    const int pixelSize =
+        static_cast<int>(std::lround(static_cast<float>(label.fontSize) * canvasScale));
     if (pixelSize <= 0) return;
-    const int align = label.alignment == ember::TextAlignment::Center ? 1
+    const int align = label.alignment == ember::TextAlignment::Center  ? 1
                       : label.alignment == ember::TextAlignment::Right ? 2
-                                                                        : 0;
+                                                                       : 0;
     const Color color = ember::Multiply(label.color, tint);
-    ep_text(label.text.c_str(), label.bold ? 1 : 0, pixelSize, dest.x, dest.y, dest.w, dest.h, align, label.wrap ? 1 : 0,
-            animatedScale, color.r, color.g, color.b, opacity);
+    ep_text(label.text.c_str(), label.bold ? 1 : 0, pixelSize, dest.x, dest.y, dest.w, dest.h,
+            align, label.wrap ? 1 : 0, animatedScale, color.r, color.g, color.b, opacity);
 }
 
 }  // namespace emberpath::frontend

@@ -45,7 +45,8 @@ private:
     struct CanvasMap {
         float originX = 0.0f, originY = 0.0f, sx = 1.0f, sy = 1.0f;
         Box ToOutput(const ember::Rect& rect) const {
-            return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx, rect.height * sy};
+            return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx,
+                    rect.height * sy};
         }
     };
     struct Inherited {
@@ -65,9 +66,10 @@ private:
     void DrawWorld(const ember::Camera& camera);
     void DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera);
     void DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map);
-    void DrawImage(const ember::Image& image, const ember::Selectable* control, const Box& whole, ember::Color color,
-                   float rotation, int frame, float unitPixels);
-    void DrawText(const ember::Text& label, const Box& dest, ember::Color tint, float canvasScale, float animatedScale);
+    void DrawImage(const ember::Image& image, const ember::Selectable* control, const Box& whole,
+                   ember::Color color, float rotation, int frame, float unitPixels);
+    void DrawText(const ember::Text& label, const Box& dest, ember::Color tint, float canvasScale,
+                  float animatedScale);
     ember::Vec2 WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const;
 
     std::map<std::string, SpriteInfo, std::less<>> _manifest;

@@ -74,7 +74,9 @@ void Give(const frontend::PlayerInput& input) { frontend::ApplyInput(*page->worl
 void PointerDown(double x, double y) {
     page->pointerDown = true;
     const std::optional<ember::Vec2> point = CanvasPoint(x, y);
-    page->pressed = point && !ember::ShowingAdProvider(*page->world) ? ember::ControlAt(*page->world, *point) : nullptr;
+    page->pressed = point && !ember::ShowingAdProvider(*page->world)
+                        ? ember::ControlAt(*page->world, *point)
+                        : nullptr;
     page->renderer->SetHeld(page->pressed.Get());
 }
 
@@ -92,8 +94,10 @@ void PointerUp(double x, double y) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
     if (event->button != 0) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) PointerDown(event->targetX, event->targetY);
-    else PointerUp(event->targetX, event->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+        PointerDown(event->targetX, event->targetY);
+    else
+        PointerUp(event->targetX, event->targetY);
     return EM_TRUE;
 }
 
@@ -101,8 +105,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
     if (event->numTouches <= 0) return EM_TRUE;
     const EmscriptenTouchPoint& touch = event->touches[0];
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) PointerDown(touch.targetX, touch.targetY);
-    else PointerUp(touch.targetX, touch.targetY);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+        PointerDown(touch.targetX, touch.targetY);
+    else
+        PointerUp(touch.targetX, touch.targetY);
     return EM_TRUE;
 }
 
@@ -124,7 +130,8 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void*) {
         Give({frontend::PlayerInput::Kind::Backspace});
         return EM_TRUE;
     }
-    if (!event->repeat && !event->ctrlKey && !event->metaKey && !event->altKey && OneCharacter(event->key)) {
+    if (!event->repeat && !event->ctrlKey && !event->metaKey && !event->altKey &&
+        OneCharacter(event->key)) {
         Give({frontend::PlayerInput::Kind::Text, {}, key});
         return EM_TRUE;
     }
@@ -145,7 +152,8 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
 // the window.
 void Frame() {
     const double now = emscripten_get_now() / 1000.0;
-    const double delta = std::clamp(now - page->lastFrame, 0.0, frontend::FramePacer::kLongestFrame);
+    const double delta =
+        std::clamp(now - page->lastFrame, 0.0, frontend::FramePacer::kLongestFrame);
     page->lastFrame = now;
     page->world->Tick(static_cast<float>(delta));
     FitCanvas();
@@ -172,12 +180,18 @@ int main() {
         page->world = scenes::CreateGameWorld(launch);
     } catch (const std::exception& error) {
         std::cerr << "emberpath: the game cannot start: " << error.what() << "\n";
-        EM_ASM({ if (Module.emberpathFailed) Module.emberpathFailed(UTF8ToString($0)); }, error.what());
+        EM_ASM(
+            {
+                if (Module.emberpathFailed) Module.emberpathFailed(UTF8ToString($0));
+            },
+            error.what());
         return 1;
     }
-    page->renderer = std::make_unique<frontend::CanvasRenderer>(scenes::DefaultAssetsDir() / "sprites");
+    page->renderer =
+        std::make_unique<frontend::CanvasRenderer>(scenes::DefaultAssetsDir() / "sprites");
     page->driver = std::make_unique<tools::Driver>(
-        *page->world, app::DriverHostFor(*page->world, frontend::HostOptions{}, &frontend::WindowModule));
+        *page->world,
+        app::DriverHostFor(*page->world, frontend::HostOptions{}, &frontend::WindowModule));
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
@@ -186,7 +200,9 @@ int main() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
     page->lastFrame = emscripten_get_now() / 1000.0;
-    EM_ASM({ if (Module.emberpathStarted) Module.emberpathStarted(); });
+    EM_ASM({
+        if (Module.emberpathStarted) Module.emberpathStarted();
+    });
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;
 }
