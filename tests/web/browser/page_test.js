@@ -64,8 +64,10 @@ async function main() {
     const errors = [];
     page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
     page.on("pageerror", (error) => errors.push(String(error)));
-    await page.goto(address, {timeout: 120000});
-    await page.waitForFunction(() => window.emberpath && window.emberpath.ready, null, {timeout: 120000});
+    const load = async () => {
+      await page.goto(address, {timeout: 120000});
+      await page.waitForFunction(() => window.emberpath && window.emberpath.ready, null, {timeout: 120000});
+    };
     const ask = async (request) => JSON.parse(await page.evaluate((line) => window.emberpath.driver(line),
                                                                    JSON.stringify(request)));
 
@@ -79,8 +81,22 @@ async function main() {
       }
       return scene;
     };
-    const menu = await reach("Menu");
+    // A player's click on Play, through the page's own input and letterbox: the button stands at
+    // 26 % of the height from the bottom, in the middle.
+    await load();
+    let menu = await reach("Menu");
     check("the page reaches the menu", menu.ok && menu.name === "Menu", menu);
+    await page.waitForTimeout(1000);
+    await page.locator("#canvas").screenshot({path: screenshot.replace(/\.png$/, "-menu.png"), timeout: 60000});
+    const box = await page.locator("#canvas").boundingBox();
+    await page.mouse.click(box.x + box.width * 0.5, box.y + box.height * (1 - 0.26));
+    const clicked = await reach("Game");
+    check("a click on Play starts a run", clicked.name === "Game", clicked);
+
+    // The same through the driver, on a fresh page.
+    await load();
+    menu = await reach("Menu");
+    check("the fresh page reaches the menu", menu.ok && menu.name === "Menu", menu);
     const tapped = await ask({cmd: "tap", path: "Menu/Canvas/PlayButton"});
     check("Play is tapped", tapped.ok, tapped);
     await ask({cmd: "advance", seconds: 3});
