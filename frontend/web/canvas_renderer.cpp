@@ -33,6 +33,20 @@ EM_JS(void, ep_clip, (float x, float y, float w, float h), {
     ctx.clip();
 });
 EM_JS(void, ep_end, (), { Module.emberpathCanvas.ctx.restore(); });
+// What follows until ep_end shows only the fan from the rect's centre, clockwise from straight up.
+EM_JS(void, ep_fan, (float x, float y, float w, float h, float fill), {
+    const ctx = Module.emberpathCanvas.ctx;
+    const cx = x + w / 2, cy = y + h / 2;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
+    ctx.beginPath();
+    ctx.moveTo(cx, cy);
+    ctx.arc(cx, cy, Math.hypot(w, h), -Math.PI / 2, -Math.PI / 2 + fill * 2 * Math.PI);
+    ctx.closePath();
+    ctx.clip();
+});
 EM_JS(void, ep_fill, (float x, float y, float w, float h, float r, float g, float b, float a), {
     const ctx = Module.emberpathCanvas.ctx;
     ctx.globalAlpha = a;
@@ -108,18 +122,20 @@ EM_JS(void, ep_text, (const char* text, int bold, int size, float x, float y, fl
         }
         lines.push(line);
     }
-    const lineHeight = Math.round(size * 1.17);
+    // DejaVu Sans' line skip and ascent, as SDL_ttf lays its lines out.
+    const lineHeight = Math.ceil(size * 1.164);
+    const ascent = Math.round(size * 0.928);
     const height = lines.length * lineHeight * scale;
     ctx.save();
     ctx.globalAlpha = a;
     ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
-    ctx.textBaseline = "top";
+    ctx.textBaseline = "alphabetic";
     let top = y + (h - height) / 2;
     for (const line of lines) {
         const width = ctx.measureText(line).width * scale;
         const left = align === 1 ? x + (w - width) / 2 : align === 2 ? x + w - width : x;
         ctx.setTransform(scale, 0, 0, scale, left, top);
-        ctx.fillText(line, 0, 0);
+        ctx.fillText(line, 0, ascent);
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         top += lineHeight * scale;
     }
@@ -247,6 +263,8 @@ void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
     for (const DrawList::Item& item : _list.items()) {
         if (item.kind == DrawList::Item::Kind::Sprite) {
             DrawSprite(*item.picture, camera);
+        } else if (item.kind == DrawList::Item::Kind::LooseImage) {
+            DrawLooseImage(*item.picture, camera);
         } else if (item.kind == DrawList::Item::Kind::Canvas) {
             const ember::Canvas& canvas = *item.tree->canvas;
             const Vec2 at = WorldToOutput(camera, canvas.transform().position());
@@ -256,7 +274,6 @@ void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
             map.originY = at.y + canvas.referenceHeight * 0.5f * map.sy;
             DrawCanvasTree(*item.tree, map);
         }
-        // Images outside any canvas are not drawn yet.
     }
 }
 
@@ -289,6 +306,32 @@ void CanvasRenderer::DrawSprite(const DrawList::Picture& picture, const ember::C
     ep_picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height, pivot.x - fromLeft,
                pivot.y - fromTop, width, height, color.r, color.g, color.b, color.a, pose.rotation,
                flip ? 1 : 0);
+}
+
+void CanvasRenderer::DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera) {
+    const ember::Image& image = *picture.image;
+    const ember::GameObject& object = *picture.object;
+    const ember::AnimatedPose pose = WorldPose(picture.animators);
+    constexpr float kUnitsPerCanvasUnit = 0.01f;
+    Vec2 size{1.0f, 1.0f}, pivotFraction{0.5f, 0.5f};
+    if (const auto* rect = picture.rect) {
+        size = {rect->sizeDelta.x * kUnitsPerCanvasUnit, rect->sizeDelta.y * kUnitsPerCanvasUnit};
+        pivotFraction = rect->pivot;
+    }
+    const Vec2 lossy = object.transform.lossyScale();
+    const float perUnit = _box.height / (2.0f * camera.orthographicSize);
+    const float width = size.x * std::abs(lossy.x) * pose.scale * perUnit;
+    const float height = size.y * std::abs(lossy.y) * pose.scale * perUnit;
+    ember::Vec3 at = object.transform.position();
+    at.x += pose.offsetX;
+    at.y += pose.offsetY;
+    const Vec2 pivot = WorldToOutput(camera, at);
+    const Box dest{pivot.x - pivotFraction.x * width, pivot.y - (1.0f - pivotFraction.y) * height,
+                   width, height};
+    Color color = Tinted(image.color, pose.tint);
+    color.a *= pose.alpha;
+    DrawImage(image, picture.control, dest, color, pose.rotation, pose.spriteFrame,
+              perUnit * kUnitsPerCanvasUnit);
 }
 
 void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {
@@ -386,7 +429,12 @@ void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectabl
     if (color.a <= 0.0f || whole.w <= 0.0f || whole.h <= 0.0f) return;
     const float fill = image.fillMethod == ember::FillMethod::None ? 1.0f : image.fillAmount();
     if (fill <= 0.0f) return;
-    // Radial fills are drawn whole for now.
+    if (image.fillMethod == ember::FillMethod::Radial && fill < 1.0f) {
+        ep_fan(whole.x, whole.y, whole.w, whole.h, fill);
+        DrawPart(sprite, frameOverride, whole, color, 1.0f, 1.0f, rotation, unitPixels);
+        ep_end();
+        return;
+    }
     Box dest = whole;
     float cutX = 1.0f, cutY = 1.0f;
     if (image.fillMethod == ember::FillMethod::Horizontal) {
@@ -397,6 +445,12 @@ void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectabl
         dest.h *= fill;
         cutY = fill;
     }
+    DrawPart(sprite, frameOverride, dest, color, cutX, cutY, rotation, unitPixels);
+}
+
+void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, const Box& dest,
+                              Color color, float cutX, float cutY, float rotation,
+                              float unitPixels) {
     if (sprite.empty()) return Fill(dest.x, dest.y, dest.w, dest.h, color);
     const std::optional<Frame> frame =
         Resolve(sprite.name, frameOverride >= 0 ? frameOverride : sprite.frame.value_or(0));

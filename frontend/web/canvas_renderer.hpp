@@ -15,7 +15,8 @@
 // Draws the shared draw list onto the page's 2D canvas, in the order and at the places the window
 // draws it: the camera's background, the sprites and world-space interface, then the screen
 // canvases, letterboxed. The pictures are the site's own PNGs, which the page loads; what is not
-// loaded yet is left out of the frame. Not yet drawn: radial fills, the caret, the ad overlay.
+// loaded yet is left out of the frame. Not yet drawn: the caret, the ad overlay, the magenta of a
+// missing picture.
 
 namespace emberpath::frontend {
 
@@ -65,9 +66,14 @@ private:
     std::optional<Frame> Resolve(const std::string& name, int frame);
     void DrawWorld(const ember::Camera& camera);
     void DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera);
+    void DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera);
     void DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map);
     void DrawImage(const ember::Image& image, const ember::Selectable* control, const Box& whole,
                    ember::Color color, float rotation, int frame, float unitPixels);
+    // The sprite's frame, cut to the fractions from its left and bottom, into dest: nine slices
+    // when it has them; a fill of the colour when there is no sprite.
+    void DrawPart(const ember::Sprite& sprite, int frameOverride, const Box& dest,
+                  ember::Color color, float cutX, float cutY, float rotation, float unitPixels);
     void DrawText(const ember::Text& label, const Box& dest, ember::Color tint, float canvasScale,
                   float animatedScale);
     ember::Vec2 WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const;
