@@ -81,6 +81,15 @@ async function main() {
       }
       return scene;
     };
+    // A program that does not load is said on the page, not left as a black screen. First, before
+    // the service worker keeps the real one.
+    await page.route("**/emberpath.wasm", (route) => route.fulfill({status: 404, body: "not found"}));
+    await page.goto(address, {timeout: 120000});
+    await page.locator("#message").filter({hasText: "could not start"}).waitFor({timeout: 120000});
+    check("a program that does not load is told on the page", true);
+    await page.unroute("**/emberpath.wasm");
+    errors.length = 0;
+
     // A player's click on Play, through the page's own input and letterbox: the button stands at
     // 26 % of the height from the bottom, in the middle.
     await load();
