@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/ui_animation.hpp"
+#include "frontend/draw_walk.hpp"
 #include "frontend/sdl/sdl_ad_overlay.hpp"
 
 namespace emberpath::frontend {
@@ -20,43 +21,6 @@ namespace {
 constexpr Color kMissing{1.0f, 0.0f, 1.0f, 1.0f};
 
 Uint8 Byte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
-
-Color Tinted(Color color, const ember::AnimatedPose::Tint& tint) {
-    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
-}
-
-const ember::Animator* Running(const ember::Animator* animator) {
-    return animator && animator->enabled() && animator->controller() ? animator : nullptr;
-}
-
-template <class T>
-const T* Enabled(const T* component) {
-    return component && component->enabled() ? component : nullptr;
-}
-
-// The animators on an object and above it, nearest first, folded into one pose for a world
-// sprite. The sprite frame is the nearest animator's that picks one.
-ember::AnimatedPose WorldPose(const std::vector<const ember::Animator*>& animators) {
-    ember::AnimatedPose total;
-    bool framePicked = false;
-    for (const ember::Animator* each : animators) {
-        const ember::Animator* animator = Running(each);
-        if (!animator) continue;
-        const ember::AnimatedPose& pose = animator->pose();
-        total.offsetX += pose.offsetX;
-        total.offsetY += pose.offsetY;
-        total.scale *= pose.scale;
-        total.rotation += pose.rotation;
-        total.tint = {total.tint.r * pose.tint.r, total.tint.g * pose.tint.g, total.tint.b * pose.tint.b,
-                      total.tint.a * pose.tint.a};
-        total.alpha *= pose.alpha;
-        if (!framePicked && pose.spriteFrame >= 0) {
-            total.spriteFrame = pose.spriteFrame;
-            framePicked = true;
-        }
-    }
-    return total;
-}
 
 // Whole pixels, edges rounded: SDL's software renderer truncates each of x, y, w and h, which
 // leaves a seam of a pixel or two between pictures that should meet.
@@ -216,47 +180,12 @@ void SceneRenderer::DrawLooseImage(const DrawList::Picture& picture, const ember
 }
 
 void SceneRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {
-    // A step left out takes the steps under it along, so each step reached has its parent drawn.
-    _passed.resize(tree.steps.size());
-    for (std::size_t index = 0; index < tree.steps.size();) {
-        const DrawList::Step& step = tree.steps[index];
-        if (!DrawList::Shown(step)) {
-            index = step.end;
-            continue;
-        }
-        Inherited inherited = step.parent >= 0 ? _passed[static_cast<std::size_t>(step.parent)] : Inherited{};
-        const ember::CanvasGroup* group = Enabled(step.group);
-        if (group) inherited.alpha *= group->alpha();
-
-        const auto place = [&](const ember::Rect& rect) {
-            return ember::Rect{rect.x * inherited.scale + inherited.offset.x, rect.y * inherited.scale + inherited.offset.y,
-                               rect.width * inherited.scale, rect.height * inherited.scale};
-        };
-        const ember::Rect laidOut = ember::WorldRectOf(*step.object);
-        ember::Rect rect = place(laidOut);
-        float rotation = 0.0f;
-        int frame = -1;
-        if (const ember::Animator* animator = Running(step.animator)) {
-            const ember::AnimatedPose& pose = animator->pose();
-            const auto* moved = Enabled(step.moved);
-            const bool fadedByGroup = moved && moved->drivesAlpha && group;
-            // Scale about the rect's centre, then the offset, for this object and everything under it.
-            const Vec2 c = rect.center();
-            const Vec2 offset = moved ? Vec2{} : Vec2{pose.offsetX, pose.offsetY};
-            inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
-                                (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
-            inherited.scale *= pose.scale;
-            inherited.tint = Tinted(inherited.tint, pose.tint);
-            if (!fadedByGroup) inherited.alpha *= pose.alpha;
-            rotation = pose.rotation;
-            frame = pose.spriteFrame;
-            rect = place(laidOut);
-        }
-        if (inherited.alpha <= 0.0f) {
-            index = step.end;
-            continue;
-        }
-
+    WalkCanvas(tree, _passed, [&](const PlacedStep& placed) {
+        const DrawList::Step& step = placed.step;
+        const Inherited& inherited = placed.inherited;
+        const float rotation = placed.rotation;
+        const int frame = placed.frame;
+        const ember::Rect& rect = placed.rect;
         const SDL_FRect dest = map.ToOutput(rect);
         const float unitPixels = map.sx * inherited.scale;
         for (const DrawList::Graphic& graphic : step.graphics) {
@@ -291,8 +220,7 @@ void SceneRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canva
             }
         }
         if (const auto* field = Enabled(step.field); field && field->focused()) _caretLabel = field->textComponent.Get();
-        _passed[index++] = inherited;
-    }
+    });
 }
 
 void SceneRenderer::DrawImage(const ember::Image& image, const ember::Selectable* control, const SDL_FRect& whole,

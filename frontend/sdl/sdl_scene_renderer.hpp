@@ -11,6 +11,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/draw_list.hpp"
+#include "frontend/draw_walk.hpp"
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/sdl_prescale.hpp"
 #include "frontend/sdl/sdl_sprites.hpp"
@@ -47,14 +48,6 @@ private:
         SDL_FRect ToOutput(const ember::Rect& rect) const {
             return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx, rect.height * sy};
         }
-    };
-    // What an object's ancestors pass down: fade, tint and the animators' moves.
-    struct Inherited {
-        float alpha = 1.0f;
-        ember::Color tint = ember::Color::white;
-        // Canvas units after layout: p * scale + offset.
-        float scale = 1.0f;
-        ember::Vec2 offset;
     };
 
     void DrawBackground(const ember::Camera* camera);

@@ -9,6 +9,7 @@
 
 #include "engine/input_gate.hpp"
 #include "engine/ui_animation.hpp"
+#include "frontend/draw_walk.hpp"
 
 // The canvas side: the page's 2D context, its pictures by name, loaded from the site on first use.
 // A tinted picture is multiplied by its colour in a scratch canvas, its own alpha kept.
@@ -149,42 +150,6 @@ using ember::Color;
 using ember::Vec2;
 
 namespace {
-
-Color Tinted(Color color, const ember::AnimatedPose::Tint& tint) {
-    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
-}
-
-const ember::Animator* Running(const ember::Animator* animator) {
-    return animator && animator->enabled() && animator->controller() ? animator : nullptr;
-}
-
-template <class T>
-const T* Enabled(const T* component) {
-    return component && component->enabled() ? component : nullptr;
-}
-
-// The animators on an object and above it folded into one pose, as the window folds them.
-ember::AnimatedPose WorldPose(const std::vector<const ember::Animator*>& animators) {
-    ember::AnimatedPose total;
-    bool framePicked = false;
-    for (const ember::Animator* each : animators) {
-        const ember::Animator* animator = Running(each);
-        if (!animator) continue;
-        const ember::AnimatedPose& pose = animator->pose();
-        total.offsetX += pose.offsetX;
-        total.offsetY += pose.offsetY;
-        total.scale *= pose.scale;
-        total.rotation += pose.rotation;
-        total.tint = {total.tint.r * pose.tint.r, total.tint.g * pose.tint.g,
-                      total.tint.b * pose.tint.b, total.tint.a * pose.tint.a};
-        total.alpha *= pose.alpha;
-        if (!framePicked && pose.spriteFrame >= 0) {
-            total.spriteFrame = pose.spriteFrame;
-            framePicked = true;
-        }
-    }
-    return total;
-}
 
 void Fill(float x, float y, float w, float h, Color color) {
     if (color.a > 0.0f) ep_fill(x, y, w, h, color.r, color.g, color.b, color.a);
@@ -335,45 +300,12 @@ void CanvasRenderer::DrawLooseImage(const DrawList::Picture& picture, const embe
 }
 
 void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {
-    _passed.resize(tree.steps.size());
-    for (std::size_t index = 0; index < tree.steps.size();) {
-        const DrawList::Step& step = tree.steps[index];
-        if (!DrawList::Shown(step)) {
-            index = step.end;
-            continue;
-        }
-        Inherited inherited =
-            step.parent >= 0 ? _passed[static_cast<std::size_t>(step.parent)] : Inherited{};
-        const ember::CanvasGroup* group = Enabled(step.group);
-        if (group) inherited.alpha *= group->alpha();
-        const auto place = [&](const ember::Rect& rect) {
-            return ember::Rect{rect.x * inherited.scale + inherited.offset.x,
-                               rect.y * inherited.scale + inherited.offset.y,
-                               rect.width * inherited.scale, rect.height * inherited.scale};
-        };
-        const ember::Rect laidOut = ember::WorldRectOf(*step.object);
-        ember::Rect rect = place(laidOut);
-        float rotation = 0.0f;
-        int frame = -1;
-        if (const ember::Animator* animator = Running(step.animator)) {
-            const ember::AnimatedPose& pose = animator->pose();
-            const auto* moved = Enabled(step.moved);
-            const bool fadedByGroup = moved && moved->drivesAlpha && group;
-            const Vec2 c = rect.center();
-            const Vec2 offset = moved ? Vec2{} : Vec2{pose.offsetX, pose.offsetY};
-            inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
-                                (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
-            inherited.scale *= pose.scale;
-            inherited.tint = Tinted(inherited.tint, pose.tint);
-            if (!fadedByGroup) inherited.alpha *= pose.alpha;
-            rotation = pose.rotation;
-            frame = pose.spriteFrame;
-            rect = place(laidOut);
-        }
-        if (inherited.alpha <= 0.0f) {
-            index = step.end;
-            continue;
-        }
+    WalkCanvas(tree, _passed, [&](const PlacedStep& placed) {
+        const DrawList::Step& step = placed.step;
+        const Inherited& inherited = placed.inherited;
+        const ember::Rect& rect = placed.rect;
+        const float rotation = placed.rotation;
+        const int frame = placed.frame;
         const Box dest = map.ToOutput(rect);
         const float unitPixels = map.sx * inherited.scale;
         for (const DrawList::Graphic& graphic : step.graphics) {
@@ -407,8 +339,7 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                     break;
             }
         }
-        _passed[index++] = inherited;
-    }
+    });
 }
 
 void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectable* control,

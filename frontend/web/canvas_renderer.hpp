@@ -10,6 +10,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/draw_list.hpp"
+#include "frontend/draw_walk.hpp"
 #include "frontend/sdl/letterbox.hpp"
 
 // Draws the shared draw list onto the page's 2D canvas, in the order and at the places the window
@@ -49,12 +50,6 @@ private:
             return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx,
                     rect.height * sy};
         }
-    };
-    struct Inherited {
-        float alpha = 1.0f;
-        ember::Color tint = ember::Color::white;
-        float scale = 1.0f;
-        ember::Vec2 offset;
     };
     // A frame of a picture the page has loaded.
     struct Frame {

@@ -1,0 +1,124 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "engine/animator.hpp"
+#include "engine/render.hpp"
+#include "engine/ui.hpp"
+#include "engine/ui_animation.hpp"
+#include "frontend/draw_list.hpp"
+
+// How the draw list's entries are posed and placed, for every back-end: the animators' poses
+// folded into a world sprite's, and the walk of a canvas's steps with what each object's
+// ancestors pass down to it. A back-end only turns what these give into its own drawing.
+
+namespace emberpath::frontend {
+
+inline ember::Color Tinted(ember::Color color, const ember::AnimatedPose::Tint& tint) {
+    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+}
+
+inline const ember::Animator* Running(const ember::Animator* animator) {
+    return animator && animator->enabled() && animator->controller() ? animator : nullptr;
+}
+
+template <class T>
+const T* Enabled(const T* component) {
+    return component && component->enabled() ? component : nullptr;
+}
+
+// The animators on an object and above it, nearest first, folded into one pose for a world
+// sprite. The sprite frame is the nearest animator's that picks one.
+inline ember::AnimatedPose WorldPose(const std::vector<const ember::Animator*>& animators) {
+    ember::AnimatedPose total;
+    bool framePicked = false;
+    for (const ember::Animator* each : animators) {
+        const ember::Animator* animator = Running(each);
+        if (!animator) continue;
+        const ember::AnimatedPose& pose = animator->pose();
+        total.offsetX += pose.offsetX;
+        total.offsetY += pose.offsetY;
+        total.scale *= pose.scale;
+        total.rotation += pose.rotation;
+        total.tint = {total.tint.r * pose.tint.r, total.tint.g * pose.tint.g,
+                      total.tint.b * pose.tint.b, total.tint.a * pose.tint.a};
+        total.alpha *= pose.alpha;
+        if (!framePicked && pose.spriteFrame >= 0) {
+            total.spriteFrame = pose.spriteFrame;
+            framePicked = true;
+        }
+    }
+    return total;
+}
+
+// What an object's ancestors pass down: fade, tint and the animators' moves.
+struct Inherited {
+    float alpha = 1.0f;
+    ember::Color tint = ember::Color::white;
+    // Canvas units after layout: p * scale + offset.
+    float scale = 1.0f;
+    ember::Vec2 offset;
+};
+
+// A step of a canvas that is drawn this frame, where it stands in canvas units and how.
+struct PlacedStep {
+    const DrawList::Step& step;
+    ember::Rect rect;
+    const Inherited& inherited;
+    float rotation = 0.0f;
+    int frame = -1;  // the sprite frame its animator picks, or -1
+};
+
+// Gives `draw` each step of the canvas that is drawn, in tree order. A step left out (hidden, or
+// faded out entirely) takes the steps under it along, so each step reached has its parent drawn.
+// `passed` is the walk's own scratch, kept by the caller from frame to frame.
+template <class Draw>
+void WalkCanvas(const DrawList::CanvasTree& tree, std::vector<Inherited>& passed, Draw&& draw) {
+    passed.resize(tree.steps.size());
+    for (std::size_t index = 0; index < tree.steps.size();) {
+        const DrawList::Step& step = tree.steps[index];
+        if (!DrawList::Shown(step)) {
+            index = step.end;
+            continue;
+        }
+        Inherited inherited =
+            step.parent >= 0 ? passed[static_cast<std::size_t>(step.parent)] : Inherited{};
+        const ember::CanvasGroup* group = Enabled(step.group);
+        if (group) inherited.alpha *= group->alpha();
+
+        const auto place = [&](const ember::Rect& rect) {
+            return ember::Rect{rect.x * inherited.scale + inherited.offset.x,
+                               rect.y * inherited.scale + inherited.offset.y,
+                               rect.width * inherited.scale, rect.height * inherited.scale};
+        };
+        const ember::Rect laidOut = ember::WorldRectOf(*step.object);
+        ember::Rect rect = place(laidOut);
+        float rotation = 0.0f;
+        int frame = -1;
+        if (const ember::Animator* animator = Running(step.animator)) {
+            const ember::AnimatedPose& pose = animator->pose();
+            const auto* moved = Enabled(step.moved);
+            const bool fadedByGroup = moved && moved->drivesAlpha && group;
+            // Scale about the rect's centre, then the offset, for this object and everything
+            // under it.
+            const ember::Vec2 c = rect.center();
+            const ember::Vec2 offset = moved ? ember::Vec2{} : ember::Vec2{pose.offsetX, pose.offsetY};
+            inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
+                                (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
+            inherited.scale *= pose.scale;
+            inherited.tint = Tinted(inherited.tint, pose.tint);
+            if (!fadedByGroup) inherited.alpha *= pose.alpha;
+            rotation = pose.rotation;
+            frame = pose.spriteFrame;
+            rect = place(laidOut);
+        }
+        if (inherited.alpha <= 0.0f) {
+            index = step.end;
+            continue;
+        }
+        draw(PlacedStep{step, rect, inherited, rotation, frame});
+        passed[index++] = inherited;
+    }
+}
+
+}  // namespace emberpath::frontend
