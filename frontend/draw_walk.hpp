@@ -102,7 +102,8 @@ void WalkCanvas(const DrawList::CanvasTree& tree, std::vector<Inherited>& passed
             // Scale about the rect's centre, then the offset, for this object and everything
             // under it.
             const ember::Vec2 c = rect.center();
-            const ember::Vec2 offset = moved ? ember::Vec2{} : ember::Vec2{pose.offsetX, pose.offsetY};
+            const ember::Vec2 offset =
+                moved ? ember::Vec2{} : ember::Vec2{pose.offsetX, pose.offsetY};
             inherited.offset = {(inherited.offset.x - c.x) * pose.scale + c.x + offset.x,
                                 (inherited.offset.y - c.y) * pose.scale + c.y + offset.y};
             inherited.scale *= pose.scale;

@@ -1,5 +1,6 @@
 #include "frontend/sdl/sdl_ad_overlay.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,35 +8,26 @@ namespace emberpath::frontend {
 
 namespace {
 
-// The interface's own colours (assets/README.md): Night behind, Ash for words, Ember for figures.
-constexpr SDL_Color kNight{24, 20, 38, 255};
-constexpr SDL_Color kPanel{58, 48, 74, 255};
-constexpr ember::Color kAsh = ember::Color::FromBytes(236, 228, 214);
-constexpr ember::Color kEmber = ember::Color::FromBytes(255, 158, 64);
-
-// Type sizes of the 1080 x 1920 canvas: title, heading, button.
-constexpr int kTitleSize = 96;
-constexpr int kHeadingSize = 72;
-
 SDL_FRect ToOutput(const Letterbox& box, const ember::Rect& rect) {
     const ember::Vec2 topLeft = box.ToOutput({rect.xMin(), rect.yMax()});
     return {topLeft.x, topLeft.y, rect.width * box.scale, rect.height * box.scale};
 }
 
-void Fill(SDL_Renderer* renderer, const SDL_FRect& rect, SDL_Color color) {
+Uint8 Byte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+
+void Fill(SDL_Renderer* renderer, const SDL_FRect& rect, ember::Color color) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawColor(renderer, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_RenderFillRectF(renderer, &rect);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 // One line centred on a canvas point.
-void Line(SDL_Renderer* renderer, const Letterbox& box, TextCache& text, const std::string& line, int canvasSize,
-          bool bold, ember::Color color, ember::Vec2 centre) {
-    const int pixels = static_cast<int>(std::lround(static_cast<float>(canvasSize) * box.scale));
-    const TextCache::Rendered& rendered = text.RenderLine(line, pixels, bold, color);
+void Line(SDL_Renderer* renderer, const Letterbox& box, TextCache& text, const AdOverlayLine& line) {
+    const int pixels = static_cast<int>(std::lround(static_cast<float>(line.canvasSize) * box.scale));
+    const TextCache::Rendered& rendered = text.RenderLine(line.text, pixels, line.bold, line.color);
     if (!rendered.texture) return;
-    const ember::Vec2 at = box.ToOutput(centre);
+    const ember::Vec2 at = box.ToOutput(line.centre);
     const SDL_FRect dest{std::round(at.x - static_cast<float>(rendered.width) * 0.5f),
                          std::round(at.y - static_cast<float>(rendered.height) * 0.5f),
                          static_cast<float>(rendered.width), static_cast<float>(rendered.height)};
@@ -45,24 +37,14 @@ void Line(SDL_Renderer* renderer, const Letterbox& box, TextCache& text, const s
 
 }  // namespace
 
-ember::Rect AdCloseControl() {
-    constexpr float kSize = 160.0f, kMargin = 40.0f;
-    return {ember::Camera::kReferenceWidth - kMargin - kSize, ember::Camera::kReferenceHeight - kMargin - kSize, kSize,
-            kSize};
-}
-
 void DrawAdOverlay(SDL_Renderer* renderer, const Letterbox& box, TextCache& text,
                    const ember::LocalAdProvider::Overlay& overlay) {
-    Fill(renderer, {box.x, box.y, box.width, box.height}, kNight);
-    const float middle = ember::Camera::kReferenceWidth * 0.5f;
-    Line(renderer, box, text, "Ad", kTitleSize, true, kAsh, {middle, 1060.0f});
-    const int seconds = static_cast<int>(std::ceil(overlay.secondsLeft - 1e-6));
-    const std::string left = seconds > 0 ? "reward in " + std::to_string(seconds) + " s" : "reward earned";
-    Line(renderer, box, text, left, kHeadingSize, false, kEmber, {middle, 900.0f});
-
-    const ember::Rect close = AdCloseControl();
-    Fill(renderer, ToOutput(box, close), kPanel);
-    Line(renderer, box, text, "X", kHeadingSize, true, kAsh, close.center());
+    Fill(renderer, {box.x, box.y, box.width, box.height}, kAdNight);
+    const std::vector<AdOverlayLine> lines = AdOverlayLines(overlay);
+    Line(renderer, box, text, lines[0]);
+    Line(renderer, box, text, lines[1]);
+    Fill(renderer, ToOutput(box, AdCloseControl()), kAdPanel);
+    Line(renderer, box, text, lines[2]);
 }
 
 }  // namespace emberpath::frontend

@@ -9,6 +9,7 @@
 
 #include "engine/input_gate.hpp"
 #include "engine/ui_animation.hpp"
+#include "frontend/ad_overlay_layout.hpp"
 #include "frontend/draw_walk.hpp"
 
 // The canvas side: the page's 2D context, its pictures by name, loaded from the site on first use.
@@ -211,10 +212,27 @@ void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
         map.originY = _box.y + _box.height;
         DrawCanvasTree(*tree, map);
     }
-    // The ad covers the screen and takes every input: shown as a dimmed screen for now.
-    if (ember::ShowingAdProvider(world))
-        Fill(_box.x, _box.y, _box.width, _box.height, {0.0f, 0.0f, 0.0f, 0.85f});
+    if (const ember::LocalAdProvider* ads = ember::ShowingAdProvider(world))
+        DrawAdOverlay(*ads->overlay());
     ep_end();
+}
+
+void CanvasRenderer::DrawAdOverlay(const ember::LocalAdProvider::Overlay& overlay) {
+    Fill(_box.x, _box.y, _box.width, _box.height, kAdNight);
+    const ember::Rect close = AdCloseControl();
+    const Vec2 corner = _box.ToOutput({close.xMin(), close.yMax()});
+    const std::vector<AdOverlayLine> lines = AdOverlayLines(overlay);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const AdOverlayLine& line = lines[index];
+        // The close control's panel under its X.
+        if (index + 1 == lines.size())
+            Fill(corner.x, corner.y, close.width * _box.scale, close.height * _box.scale, kAdPanel);
+        const Vec2 at = _box.ToOutput(line.centre);
+        const int size =
+            static_cast<int>(std::lround(static_cast<float>(line.canvasSize) * _box.scale));
+        ep_text(line.text.c_str(), line.bold ? 1 : 0, size, at.x, at.y, 0.0f, 0.0f, 1, 0, 1.0f,
+                line.color.r, line.color.g, line.color.b, line.color.a);
+    }
 }
 
 Vec2 CanvasRenderer::WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const {

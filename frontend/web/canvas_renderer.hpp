@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animator.hpp"
+#include "engine/local_ads.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
@@ -16,8 +17,7 @@
 // Draws the shared draw list onto the page's 2D canvas, in the order and at the places the window
 // draws it: the camera's background, the sprites and world-space interface, then the screen
 // canvases, letterboxed. The pictures are the site's own PNGs, which the page loads; what is not
-// loaded yet is left out of the frame. Not yet drawn: the caret, the ad overlay, the magenta of a
-// missing picture.
+// loaded yet is left out of the frame. Not yet drawn: the caret, the magenta of a missing picture.
 
 namespace emberpath::frontend {
 
@@ -69,6 +69,7 @@ private:
     // when it has them; a fill of the colour when there is no sprite.
     void DrawPart(const ember::Sprite& sprite, int frameOverride, const Box& dest,
                   ember::Color color, float cutX, float cutY, float rotation, float unitPixels);
+    void DrawAdOverlay(const ember::LocalAdProvider::Overlay& overlay);
     void DrawText(const ember::Text& label, const Box& dest, ember::Color tint, float canvasScale,
                   float animatedScale);
     ember::Vec2 WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const;

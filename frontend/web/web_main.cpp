@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/driver_host.hpp"
 #include "engine/input_gate.hpp"
+#include "frontend/ad_overlay_layout.hpp"
 #include "frontend/sdl/frame_pacer.hpp"
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/player_input.hpp"
@@ -35,6 +37,7 @@ struct Page {
     int width = 1, height = 1;  // the canvas's backing store
     ember::Ref<ember::Selectable> pressed;
     bool pointerDown = false;
+    bool pressOnAd = false;  // pressed while an ad showed: its release reaches no game control
     std::string answer;
 };
 
@@ -74,9 +77,8 @@ void Give(const frontend::PlayerInput& input) { frontend::ApplyInput(*page->worl
 void PointerDown(double x, double y) {
     page->pointerDown = true;
     const std::optional<ember::Vec2> point = CanvasPoint(x, y);
-    page->pressed = point && !ember::ShowingAdProvider(*page->world)
-                        ? ember::ControlAt(*page->world, *point)
-                        : nullptr;
+    page->pressOnAd = ember::ShowingAdProvider(*page->world) != nullptr;
+    page->pressed = point && !page->pressOnAd ? ember::ControlAt(*page->world, *point) : nullptr;
     page->renderer->SetHeld(page->pressed.Get());
 }
 
@@ -87,7 +89,15 @@ void PointerUp(double x, double y) {
     page->pressed = nullptr;
     page->renderer->SetHeld(nullptr);
     const std::optional<ember::Vec2> point = CanvasPoint(x, y);
-    if (!point || ember::ShowingAdProvider(*page->world)) return;
+    const bool pressOnAd = std::exchange(page->pressOnAd, false);
+    if (!point) return;
+    // The shown ad takes every tap: only its close control does anything.
+    if (ember::ShowingAdProvider(*page->world)) {
+        if (frontend::AdCloseControl().Contains(*point))
+            Give({frontend::PlayerInput::Kind::AdClose});
+        return;
+    }
+    if (pressOnAd) return;
     if (pressed && ember::ControlAt(*page->world, *point) != pressed) return;
     Give({frontend::PlayerInput::Kind::Tap, *point});
 }
