@@ -185,7 +185,6 @@ int main() {
     scenes::LaunchOptions launch;
     // The store in memory for now: nothing is kept from one visit of the page to the next.
     launch.memoryPrefs = true;
-    launch.seed = static_cast<std::uint32_t>(emscripten_get_now());
     try {
         page->world = scenes::CreateGameWorld(launch);
     } catch (const std::exception& error) {
@@ -203,7 +202,7 @@ int main() {
         *page->world,
         app::DriverHostFor(*page->world, frontend::HostOptions{}, &frontend::WindowModule));
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
