@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -7,10 +8,12 @@
 #include "engine/ui.hpp"
 #include "engine/ui_animation.hpp"
 #include "frontend/draw_list.hpp"
+#include "frontend/sdl/letterbox.hpp"
 
 // How the draw list's entries are posed and placed, for every back-end: the animators' poses
-// folded into a world sprite's, and the walk of a canvas's steps with what each object's
-// ancestors pass down to it. A back-end only turns what these give into its own drawing.
+// folded into a world sprite's, where the play plane's pictures stand, and the walk of a canvas's
+// steps with what each object's ancestors pass down to it. A back-end only turns what these give
+// into its own drawing.
 
 namespace emberpath::frontend {
 
@@ -49,6 +52,77 @@ inline ember::AnimatedPose WorldPose(const std::vector<const ember::Animator*>& 
         }
     }
     return total;
+}
+
+// The main camera's view of the play plane, letterboxed into the output: output pixels, y down.
+struct WorldView {
+    const ember::Camera& camera;
+    const Letterbox& box;
+
+    ember::Vec2 ToOutput(ember::Vec3 world) const {
+        const ember::Vec2 viewport = camera.WorldToViewport(world);
+        return box.ToOutput({viewport.x * ember::Camera::kReferenceWidth,
+                             viewport.y * ember::Camera::kReferenceHeight});
+    }
+    float PixelsPerUnit() const { return box.height / (2.0f * camera.orthographicSize); }
+    // Where an object of the play plane stands: its position, moved by its pose.
+    ember::Vec2 Pivot(const ember::GameObject& object, const ember::AnimatedPose& pose) const {
+        ember::Vec3 at = object.transform.position();
+        at.x += pose.offsetX;
+        at.y += pose.offsetY;
+        return ToOutput(at);
+    }
+};
+
+// Where a world sprite's frame is drawn, in output pixels: the frame's size at its art pixels
+// per unit, scaled by the object and its pose, its pivot on the object's place, mirrored when
+// flipped (by the renderer or a negative scale). Turns are about (fromLeft, fromTop).
+struct SpritePlace {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float fromLeft = 0.0f, fromTop = 0.0f;
+    bool flip = false;
+};
+inline SpritePlace PlaceSprite(const WorldView& view, const DrawList::Picture& picture,
+                               const ember::AnimatedPose& pose, int frameWidth, int frameHeight,
+                               float ppu, float pivotX, float pivotY) {
+    const ember::Vec2 lossy = picture.object->transform.lossyScale();
+    const ember::Vec2 pivot = view.Pivot(*picture.object, pose);
+    const float perUnit = view.PixelsPerUnit();
+    SpritePlace place;
+    place.width = static_cast<float>(frameWidth) / ppu * std::abs(lossy.x) * pose.scale * perUnit;
+    place.height = static_cast<float>(frameHeight) / ppu * std::abs(lossy.y) * pose.scale * perUnit;
+    place.flip = picture.sprite->flipX != (lossy.x < 0.0f);
+    place.fromLeft = (place.flip ? 1.0f - pivotX : pivotX) * place.width;
+    place.fromTop = (1.0f - pivotY) * place.height;
+    place.x = pivot.x - place.fromLeft;
+    place.y = pivot.y - place.fromTop;
+    return place;
+}
+
+// Where an Image outside any canvas is drawn, in output pixels (y down): its rect's size at 100
+// canvas units a world unit, scaled by the object and its pose, its pivot on the object's place.
+struct LooseImagePlace {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float unitPixels = 0.0f;  // output pixels per canvas unit
+};
+inline LooseImagePlace PlaceLooseImage(const WorldView& view, const DrawList::Picture& picture,
+                                       const ember::AnimatedPose& pose) {
+    constexpr float kUnitsPerCanvasUnit = 0.01f;
+    ember::Vec2 size{1.0f, 1.0f}, pivotFraction{0.5f, 0.5f};
+    if (const auto* rect = picture.rect) {
+        size = {rect->sizeDelta.x * kUnitsPerCanvasUnit, rect->sizeDelta.y * kUnitsPerCanvasUnit};
+        pivotFraction = rect->pivot;
+    }
+    const ember::Vec2 lossy = picture.object->transform.lossyScale();
+    const float perUnit = view.PixelsPerUnit();
+    LooseImagePlace place;
+    place.width = size.x * std::abs(lossy.x) * pose.scale * perUnit;
+    place.height = size.y * std::abs(lossy.y) * pose.scale * perUnit;
+    const ember::Vec2 pivot = view.Pivot(*picture.object, pose);
+    place.x = pivot.x - pivotFraction.x * place.width;
+    place.y = pivot.y - (1.0f - pivotFraction.y) * place.height;
+    place.unitPixels = perUnit * kUnitsPerCanvasUnit;
+    return place;
 }
 
 // What an object's ancestors pass down: fade, tint and the animators' moves.

@@ -89,24 +89,16 @@ void SceneRenderer::DrawBackground(const ember::Camera* camera) {
     FillRect({_box.x, _box.y, _box.width, _box.height}, camera ? camera->backgroundColor : Color::black);
 }
 
-Vec2 SceneRenderer::WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const {
-    const Vec2 viewport = camera.WorldToViewport(world);
-    return _box.ToOutput({viewport.x * ember::Camera::kReferenceWidth, viewport.y * ember::Camera::kReferenceHeight});
-}
-
-float SceneRenderer::OutputPixelsPerWorldUnit(const ember::Camera& camera) const {
-    return _box.height / (2.0f * camera.orthographicSize);
-}
-
 void SceneRenderer::DrawWorld(const ember::Camera& camera) {
-    const float perUnit = OutputPixelsPerWorldUnit(camera);
+    const WorldView view{camera, _box};
+    const float perUnit = view.PixelsPerUnit();
     for (const DrawList::Item& item : _list.items()) {
         switch (item.kind) {
             case DrawList::Item::Kind::Sprite: DrawSprite(*item.picture, camera); break;
             case DrawList::Item::Kind::LooseImage: DrawLooseImage(*item.picture, camera); break;
             case DrawList::Item::Kind::Canvas: {
                 const ember::Canvas& canvas = *item.tree->canvas;
-                const Vec2 at = WorldToOutput(camera, canvas.transform().position());
+                const Vec2 at = view.ToOutput(canvas.transform().position());
                 CanvasMap map;
                 map.sx = map.sy = canvas.worldUnitsPerUnit * perUnit;
                 map.originX = at.x - canvas.referenceWidth * 0.5f * map.sx;
@@ -120,34 +112,26 @@ void SceneRenderer::DrawWorld(const ember::Camera& camera) {
 
 void SceneRenderer::DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera) {
     const ember::SpriteRenderer& renderer = *picture.sprite;
-    const GameObject& object = *picture.object;
     const ember::AnimatedPose pose = WorldPose(picture.animators);
     Color color = Tinted(renderer.tint(), pose.tint);
     color.a *= pose.alpha;
     if (const auto* image = Enabled(picture.image)) color = ember::Multiply(color, image->color);
 
-    const Vec2 lossy = object.transform.lossyScale();
-    ember::Vec3 at = object.transform.position();
-    at.x += pose.offsetX;
-    at.y += pose.offsetY;
-    const Vec2 pivot = WorldToOutput(camera, at);
-    const float perUnit = OutputPixelsPerWorldUnit(camera);
-
+    const WorldView view{camera, _box};
     const std::optional<SpriteFrame> frame = _sprites.Resolve(renderer.sprite, pose.spriteFrame);
     if (!frame) {
         // A one-unit box standing on the object's position.
-        const float size = perUnit * pose.scale;
+        const Vec2 pivot = view.Pivot(*picture.object, pose);
+        const float size = view.PixelsPerUnit() * pose.scale;
         Missing({pivot.x - size * 0.5f, pivot.y - size, size, size}, color.a);
         return;
     }
     const SpriteInfo& info = *frame->info;
-    const float width = static_cast<float>(frame->source.w) / info.ppu * std::abs(lossy.x) * pose.scale * perUnit;
-    const float height = static_cast<float>(frame->source.h) / info.ppu * std::abs(lossy.y) * pose.scale * perUnit;
-    const bool flip = renderer.flipX != (lossy.x < 0.0f);
-    const float fromLeft = (flip ? 1.0f - info.pivotX : info.pivotX) * width;
-    const float fromTop = (1.0f - info.pivotY) * height;
-    const SDL_FRect dest{pivot.x - fromLeft, pivot.y - fromTop, width, height};
-    const SDL_FPoint centre{fromLeft, fromTop};
+    const SpritePlace place =
+        PlaceSprite(view, picture, pose, frame->source.w, frame->source.h, info.ppu, info.pivotX, info.pivotY);
+    const bool flip = place.flip;
+    const SDL_FRect dest{place.x, place.y, place.width, place.height};
+    const SDL_FPoint centre{place.fromLeft, place.fromTop};
     const SDL_FRect snapped = Snapped(dest);
     const PrescaledPictures::Source source = Prescaled(frame->texture, frame->source, snapped, pose.rotation);
     SetModulation(source.texture, color, frame->opaque);
@@ -157,26 +141,12 @@ void SceneRenderer::DrawSprite(const DrawList::Picture& picture, const ember::Ca
 
 void SceneRenderer::DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera) {
     const ember::Image& image = *picture.image;
-    const GameObject& object = *picture.object;
     const ember::AnimatedPose pose = WorldPose(picture.animators);
-    constexpr float kUnitsPerCanvasUnit = 0.01f;
-    Vec2 size{1.0f, 1.0f}, pivotFraction{0.5f, 0.5f};
-    if (const auto* rect = picture.rect) {
-        size = {rect->sizeDelta.x * kUnitsPerCanvasUnit, rect->sizeDelta.y * kUnitsPerCanvasUnit};
-        pivotFraction = rect->pivot;
-    }
-    const Vec2 lossy = object.transform.lossyScale();
-    const float perUnit = OutputPixelsPerWorldUnit(camera);
-    const float width = size.x * std::abs(lossy.x) * pose.scale * perUnit;
-    const float height = size.y * std::abs(lossy.y) * pose.scale * perUnit;
-    ember::Vec3 at = object.transform.position();
-    at.x += pose.offsetX;
-    at.y += pose.offsetY;
-    const Vec2 pivot = WorldToOutput(camera, at);
-    const SDL_FRect dest{pivot.x - pivotFraction.x * width, pivot.y - (1.0f - pivotFraction.y) * height, width, height};
+    const LooseImagePlace place = PlaceLooseImage(WorldView{camera, _box}, picture, pose);
+    const SDL_FRect dest{place.x, place.y, place.width, place.height};
     Color color = Tinted(image.color, pose.tint);
     color.a *= pose.alpha;
-    DrawImage(image, picture.control, dest, color, pose.rotation, pose.spriteFrame, perUnit * kUnitsPerCanvasUnit);
+    DrawImage(image, picture.control, dest, color, pose.rotation, pose.spriteFrame, place.unitPixels);
 }
 
 void SceneRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {

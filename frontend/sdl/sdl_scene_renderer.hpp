@@ -66,8 +66,6 @@ private:
     void Missing(const SDL_FRect& dest, float alpha);
     void FillRect(const SDL_FRect& dest, ember::Color color);
 
-    ember::Vec2 WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const;
-    float OutputPixelsPerWorldUnit(const ember::Camera& camera) const;
 
     SDL_Renderer* _renderer;
     SpriteCatalogue _sprites;

@@ -69,7 +69,7 @@ EM_JS(int, ep_picture_size, (const char* name, int which), {
     return which === 0 ? picture.naturalWidth : picture.naturalHeight;
 });
 EM_JS(void, ep_picture, (const char* name, int sx, int sy, int sw, int sh, float dx, float dy, float dw, float dh,
-                         float r, float g, float b, float a, float turn, int flip), {
+                         float r, float g, float b, float a, float turn, float cx, float cy, int flip), {
     const state = Module.emberpathCanvas;
     const picture = state.pictures[UTF8ToString(name)];
     if (!picture || !picture.complete || picture.naturalWidth === 0 || sw <= 0 || sh <= 0) return;
@@ -92,12 +92,17 @@ EM_JS(void, ep_picture, (const char* name, int sx, int sy, int sw, int sh, float
     }
     const ctx = state.ctx;
     ctx.globalAlpha = a;
+    // Turned clockwise by `turn` degrees about (cx, cy) from the corner, mirrored within its rect.
     if (turn !== 0 || flip) {
         ctx.save();
-        ctx.translate(dx + dw / 2, dy + dh / 2);
+        ctx.translate(dx + cx, dy + cy);
         ctx.rotate(-turn * Math.PI / 180);
-        if (flip) ctx.scale(-1, 1);
-        ctx.drawImage(source, sx, sy, sw, sh, -dw / 2, -dh / 2, dw, dh);
+        ctx.translate(-cx, -cy);
+        if (flip) {
+            ctx.translate(dw, 0);
+            ctx.scale(-1, 1);
+        }
+        ctx.drawImage(source, sx, sy, sw, sh, 0, 0, dw, dh);
         ctx.restore();
     } else {
         ctx.drawImage(source, sx, sy, sw, sh, dx, dy, dw, dh);
@@ -235,14 +240,9 @@ void CanvasRenderer::DrawAdOverlay(const ember::LocalAdProvider::Overlay& overla
     }
 }
 
-Vec2 CanvasRenderer::WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const {
-    const Vec2 viewport = camera.WorldToViewport(world);
-    return _box.ToOutput({viewport.x * ember::Camera::kReferenceWidth,
-                          viewport.y * ember::Camera::kReferenceHeight});
-}
-
 void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
-    const float perUnit = _box.height / (2.0f * camera.orthographicSize);
+    const WorldView view{camera, _box};
+    const float perUnit = view.PixelsPerUnit();
     for (const DrawList::Item& item : _list.items()) {
         if (item.kind == DrawList::Item::Kind::Sprite) {
             DrawSprite(*item.picture, camera);
@@ -250,7 +250,7 @@ void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
             DrawLooseImage(*item.picture, camera);
         } else if (item.kind == DrawList::Item::Kind::Canvas) {
             const ember::Canvas& canvas = *item.tree->canvas;
-            const Vec2 at = WorldToOutput(camera, canvas.transform().position());
+            const Vec2 at = view.ToOutput(canvas.transform().position());
             CanvasMap map;
             map.sx = map.sy = canvas.worldUnitsPerUnit * perUnit;
             map.originX = at.x - canvas.referenceWidth * 0.5f * map.sx;
@@ -262,59 +262,30 @@ void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
 
 void CanvasRenderer::DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera) {
     const ember::SpriteRenderer& renderer = *picture.sprite;
-    const ember::GameObject& object = *picture.object;
     const ember::AnimatedPose pose = WorldPose(picture.animators);
     Color color = Tinted(renderer.tint(), pose.tint);
     color.a *= pose.alpha;
     if (const auto* image = Enabled(picture.image)) color = ember::Multiply(color, image->color);
     if (color.a <= 0.0f || renderer.sprite.empty()) return;
-
-    const Vec2 lossy = object.transform.lossyScale();
-    ember::Vec3 at = object.transform.position();
-    at.x += pose.offsetX;
-    at.y += pose.offsetY;
-    const Vec2 pivot = WorldToOutput(camera, at);
-    const float perUnit = _box.height / (2.0f * camera.orthographicSize);
     const int wanted = pose.spriteFrame >= 0 ? pose.spriteFrame : renderer.sprite.frame.value_or(0);
     const std::optional<Frame> frame = Resolve(renderer.sprite.name, wanted);
     if (!frame) return;
     const SpriteInfo& info = *frame->info;
-    const float width =
-        static_cast<float>(frame->width) / info.ppu * std::abs(lossy.x) * pose.scale * perUnit;
-    const float height =
-        static_cast<float>(frame->height) / info.ppu * std::abs(lossy.y) * pose.scale * perUnit;
-    const bool flip = renderer.flipX != (lossy.x < 0.0f);
-    const float fromLeft = (flip ? 1.0f - info.pivotX : info.pivotX) * width;
-    const float fromTop = (1.0f - info.pivotY) * height;
-    ep_picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height, pivot.x - fromLeft,
-               pivot.y - fromTop, width, height, color.r, color.g, color.b, color.a, pose.rotation,
-               flip ? 1 : 0);
+    const SpritePlace place = PlaceSprite(WorldView{camera, _box}, picture, pose, frame->width,
+                                          frame->height, info.ppu, info.pivotX, info.pivotY);
+    ep_picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height, place.x, place.y,
+               place.width, place.height, color.r, color.g, color.b, color.a, pose.rotation,
+               place.fromLeft, place.fromTop, place.flip ? 1 : 0);
 }
 
 void CanvasRenderer::DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera) {
     const ember::Image& image = *picture.image;
-    const ember::GameObject& object = *picture.object;
     const ember::AnimatedPose pose = WorldPose(picture.animators);
-    constexpr float kUnitsPerCanvasUnit = 0.01f;
-    Vec2 size{1.0f, 1.0f}, pivotFraction{0.5f, 0.5f};
-    if (const auto* rect = picture.rect) {
-        size = {rect->sizeDelta.x * kUnitsPerCanvasUnit, rect->sizeDelta.y * kUnitsPerCanvasUnit};
-        pivotFraction = rect->pivot;
-    }
-    const Vec2 lossy = object.transform.lossyScale();
-    const float perUnit = _box.height / (2.0f * camera.orthographicSize);
-    const float width = size.x * std::abs(lossy.x) * pose.scale * perUnit;
-    const float height = size.y * std::abs(lossy.y) * pose.scale * perUnit;
-    ember::Vec3 at = object.transform.position();
-    at.x += pose.offsetX;
-    at.y += pose.offsetY;
-    const Vec2 pivot = WorldToOutput(camera, at);
-    const Box dest{pivot.x - pivotFraction.x * width, pivot.y - (1.0f - pivotFraction.y) * height,
-                   width, height};
+    const LooseImagePlace place = PlaceLooseImage(WorldView{camera, _box}, picture, pose);
     Color color = Tinted(image.color, pose.tint);
     color.a *= pose.alpha;
-    DrawImage(image, picture.control, dest, color, pose.rotation, pose.spriteFrame,
-              perUnit * kUnitsPerCanvasUnit);
+    DrawImage(image, picture.control, {place.x, place.y, place.width, place.height}, color,
+              pose.rotation, pose.spriteFrame, place.unitPixels);
 }
 
 void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map) {
@@ -346,7 +317,7 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                                    Resolve(std::string(raw.texture), 0)) {
                         ep_picture(whole->name->c_str(), 0, 0, whole->width * whole->info->frames,
                                    whole->height, dest.x, dest.y, dest.w, dest.h, color.r, color.g,
-                                   color.b, color.a, 0.0f, 0);
+                                   color.b, color.a, 0.0f, 0.0f, 0.0f, 0);
                     }
                     break;
                 }
@@ -410,7 +381,8 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
         const int width = std::max(1, static_cast<int>(std::lround(frame->width * cutX)));
         const int height = std::max(1, static_cast<int>(std::lround(frame->height * cutY)));
         ep_picture(name, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w,
-                   dest.h, color.r, color.g, color.b, color.a, rotation, 0);
+                   dest.h, color.r, color.g, color.b, color.a, rotation, dest.w * 0.5f,
+                   dest.h * 0.5f, 0);
         return;
     }
     // Nine slices, the corners scaled by a whole factor as in the window.
@@ -432,7 +404,7 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
             const float w = dx[column + 1] - dx[column], h = dy[row + 1] - dy[row];
             if (pw <= 0 || ph <= 0 || w <= 0.0f || h <= 0.0f) continue;
             ep_picture(name, sx[column], sy[row], pw, ph, dx[column], dy[row], w, h, color.r,
-                       color.g, color.b, color.a, 0.0f, 0);
+                       color.g, color.b, color.a, 0.0f, 0.0f, 0.0f, 0);
         }
 }
 

@@ -72,7 +72,6 @@ private:
     void DrawAdOverlay(const ember::LocalAdProvider::Overlay& overlay);
     void DrawText(const ember::Text& label, const Box& dest, ember::Color tint, float canvasScale,
                   float animatedScale);
-    ember::Vec2 WorldToOutput(const ember::Camera& camera, ember::Vec3 world) const;
 
     std::map<std::string, SpriteInfo, std::less<>> _manifest;
     SpriteInfo _default;
