@@ -282,16 +282,14 @@ void SceneRenderer::DrawImage(const ember::Image& image, const ember::Selectable
 
     // Nine slices: the corners keep their shape, scaled by a whole factor so that art pixels stay
     // square; the edges and the middle stretch. A world unit is 100 canvas units.
-    const SDL_Rect& border = *info.slice;  // x=left, y=bottom, w=right, h=top
-    int factor = std::max(1, static_cast<int>(std::floor(unitPixels * 100.0f / info.ppu)));
-    while (factor > 1 && ((border.x + border.w) * factor > dest.w || (border.y + border.h) * factor > dest.h))
-        --factor;
+    const SpriteSlice& border = *info.slice;
+    const int factor = NineSliceFactor(info, border, unitPixels, dest.w, dest.h);
     const SDL_Rect& s = frame->source;
-    const int sx[4] = {s.x, s.x + border.x, s.x + s.w - border.w, s.x + s.w};
-    const int sy[4] = {s.y, s.y + border.h, s.y + s.h - border.y, s.y + s.h};
+    const int sx[4] = {s.x, s.x + border.left, s.x + s.w - border.right, s.x + s.w};
+    const int sy[4] = {s.y, s.y + border.top, s.y + s.h - border.bottom, s.y + s.h};
     const float f = static_cast<float>(factor);
-    const float dx[4] = {dest.x, dest.x + border.x * f, dest.x + dest.w - border.w * f, dest.x + dest.w};
-    const float dy[4] = {dest.y, dest.y + border.h * f, dest.y + dest.h - border.y * f, dest.y + dest.h};
+    const float dx[4] = {dest.x, dest.x + border.left * f, dest.x + dest.w - border.right * f, dest.x + dest.w};
+    const float dy[4] = {dest.y, dest.y + border.top * f, dest.y + dest.h - border.bottom * f, dest.y + dest.h};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
             const SDL_Rect part{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};

@@ -10,21 +10,6 @@ namespace emberpath::frontend {
 
 namespace {
 
-SpriteInfo ParseInfo(const nlohmann::json& entry) {
-    SpriteInfo info;
-    info.frames = std::max(1, entry.value("frames", 1));
-    info.ppu = entry.value("ppu", 16.0f);
-    if (!(info.ppu > 0.0f)) info.ppu = 16.0f;
-    if (auto pivot = entry.find("pivot"); pivot != entry.end() && pivot->is_array() && pivot->size() == 2) {
-        info.pivotX = (*pivot)[0].get<float>();
-        info.pivotY = (*pivot)[1].get<float>();
-    }
-    if (auto slice = entry.find("slice"); slice != entry.end() && slice->is_array() && slice->size() == 4)
-        info.slice = SDL_Rect{(*slice)[0].get<int>(), (*slice)[1].get<int>(), (*slice)[2].get<int>(),
-                              (*slice)[3].get<int>()};
-    return info;
-}
-
 // Every pixel fully covers what is under it (an RGBA32 surface).
 bool Opaque(const SDL_Surface& surface) {
     for (int y = 0; y < surface.h; ++y) {
@@ -57,7 +42,7 @@ void SpriteCatalogue::ReadManifest() {
     try {
         const nlohmann::json manifest = nlohmann::json::parse(in);
         for (const auto& [name, entry] : manifest.items())
-            if (entry.is_object()) _manifest[name] = ParseInfo(entry);
+            if (entry.is_object()) _manifest[name] = ParseSpriteInfo(entry);
     } catch (const nlohmann::json::exception& error) {
         _log.Warning("sprites: " + path.string() + " is broken (" + error.what() +
                      "); every picture is drawn with the default frames, ppu and pivot");

@@ -11,17 +11,9 @@
 
 #include "engine/log.hpp"
 #include "engine/sprite.hpp"
+#include "frontend/sprite_manifest.hpp"
 
 namespace emberpath::frontend {
-
-// How one picture of assets/sprites is cut and placed (assets/sprites/manifest.json).
-struct SpriteInfo {
-    int frames = 1;
-    float ppu = 16.0f;          // art pixels per world unit
-    float pivotX = 0.5f;        // fractions of a frame from its bottom-left
-    float pivotY = 0.0f;
-    std::optional<SDL_Rect> slice;  // 9-slice borders in art pixels: x=left, y=bottom, w=right, h=top
-};
 
 // One frame of a loaded picture, ready to draw.
 struct SpriteFrame {

@@ -168,26 +168,11 @@ CanvasRenderer::CanvasRenderer(const std::filesystem::path& spritesDir) {
     if (!in) return;
     const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
     if (!manifest.is_object()) return;
-    for (const auto& [name, entry] : manifest.items()) {
-        if (!entry.is_object()) continue;
-        SpriteInfo info;
-        info.frames = std::max(1, entry.value("frames", 1));
-        info.ppu = entry.value("ppu", 16.0f);
-        if (!(info.ppu > 0.0f)) info.ppu = 16.0f;
-        if (auto pivot = entry.find("pivot");
-            pivot != entry.end() && pivot->is_array() && pivot->size() == 2) {
-            info.pivotX = (*pivot)[0].get<float>();
-            info.pivotY = (*pivot)[1].get<float>();
-        }
-        if (auto slice = entry.find("slice");
-            slice != entry.end() && slice->is_array() && slice->size() == 4) {
-            info.sliced = true;
-            info.left = (*slice)[0].get<int>();
-            info.bottom = (*slice)[1].get<int>();
-            info.right = (*slice)[2].get<int>();
-            info.top = (*slice)[3].get<int>();
-        }
-        _manifest[name] = info;
+    try {
+        for (const auto& [name, entry] : manifest.items())
+            if (entry.is_object()) _manifest[name] = ParseSpriteInfo(entry);
+    } catch (const nlohmann::json::exception&) {
+        // A field of the wrong type: the pictures after it keep the defaults, as in the window.
     }
 }
 
@@ -377,7 +362,7 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
     if (!frame) return;
     const SpriteInfo& info = *frame->info;
     const char* name = frame->name->c_str();
-    if (!info.sliced) {
+    if (!info.slice) {
         const int width = std::max(1, static_cast<int>(std::lround(frame->width * cutX)));
         const int height = std::max(1, static_cast<int>(std::lround(frame->height * cutY)));
         ep_picture(name, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w,
@@ -386,17 +371,15 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
         return;
     }
     // Nine slices, the corners scaled by a whole factor as in the window.
-    int factor = std::max(1, static_cast<int>(std::floor(unitPixels * 100.0f / info.ppu)));
-    while (factor > 1 && ((info.left + info.right) * factor > dest.w ||
-                          (info.bottom + info.top) * factor > dest.h))
-        --factor;
-    const int sx[4] = {frame->x, frame->x + info.left, frame->x + frame->width - info.right,
+    const SpriteSlice& border = *info.slice;
+    const int factor = NineSliceFactor(info, border, unitPixels, dest.w, dest.h);
+    const int sx[4] = {frame->x, frame->x + border.left, frame->x + frame->width - border.right,
                        frame->x + frame->width};
-    const int sy[4] = {0, info.top, frame->height - info.bottom, frame->height};
+    const int sy[4] = {0, border.top, frame->height - border.bottom, frame->height};
     const float f = static_cast<float>(factor);
-    const float dx[4] = {dest.x, dest.x + info.left * f, dest.x + dest.w - info.right * f,
+    const float dx[4] = {dest.x, dest.x + border.left * f, dest.x + dest.w - border.right * f,
                          dest.x + dest.w};
-    const float dy[4] = {dest.y, dest.y + info.top * f, dest.y + dest.h - info.bottom * f,
+    const float dy[4] = {dest.y, dest.y + border.top * f, dest.y + dest.h - border.bottom * f,
                          dest.y + dest.h};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {

@@ -13,6 +13,7 @@
 #include "frontend/draw_list.hpp"
 #include "frontend/draw_walk.hpp"
 #include "frontend/sdl/letterbox.hpp"
+#include "frontend/sprite_manifest.hpp"
 
 // Draws the shared draw list onto the page's 2D canvas, in the order and at the places the window
 // draws it: the camera's background, the sprites and world-space interface, then the screen
@@ -23,15 +24,6 @@ namespace emberpath::frontend {
 
 class CanvasRenderer {
 public:
-    // How one picture of the sprites folder is cut and placed (its manifest.json).
-    struct SpriteInfo {
-        int frames = 1;
-        float ppu = 16.0f;
-        float pivotX = 0.5f, pivotY = 0.0f;
-        bool sliced = false;
-        int left = 0, bottom = 0, right = 0, top = 0;
-    };
-
     // Reads the sprites' manifest; a missing or broken one leaves every picture at the defaults.
     explicit CanvasRenderer(const std::filesystem::path& spritesDir);
 
