@@ -109,8 +109,9 @@ EM_JS(void, ep_picture, (const char* name, int sx, int sy, int sw, int sh, float
     }
     ctx.globalAlpha = 1;
 });
-// Text in the page's DejaVu faces, wrapped to the rect's width when asked, centred on its height.
-EM_JS(void, ep_text, (const char* text, int bold, int size, float x, float y, float w, float h, int align,
+// Text in the page's DejaVu faces, wrapped to the rect's width when asked, centred on its height;
+// gives where its last line ends.
+EM_JS(float, ep_text, (const char* text, int bold, int size, float x, float y, float w, float h, int align,
                       int wrap, float scale, float r, float g, float b, float a), {
     const ctx = Module.emberpathCanvas.ctx;
     ctx.font = (bold ? "bold " : "") + size + "px EmberpathSans, sans-serif";
@@ -138,6 +139,7 @@ EM_JS(void, ep_text, (const char* text, int bold, int size, float x, float y, fl
     ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
     ctx.textBaseline = "alphabetic";
     let top = y + (h - height) / 2;
+    let right = x;
     for (const line of lines) {
         const width = ctx.measureText(line).width * scale;
         const left = align === 1 ? x + (w - width) / 2 : align === 2 ? x + w - width : x;
@@ -145,8 +147,10 @@ EM_JS(void, ep_text, (const char* text, int bold, int size, float x, float y, fl
         ctx.fillText(line, 0, ascent);
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         top += lineHeight * scale;
+        right = left + width;
     }
     ctx.restore();
+    return right;
 });
 // clang-format on
 
@@ -190,6 +194,7 @@ void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
     _box = Letterbox::Fit(width, height);
     ep_begin(width, height);
     ep_clip(_box.x, _box.y, _box.width, _box.height);
+    _caretLabel = nullptr;
     _list.Update(world);
     const ember::Camera* camera = _list.camera();
     Fill(_box.x, _box.y, _box.width, _box.height, camera ? camera->backgroundColor : Color::black);
@@ -313,6 +318,8 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                     break;
             }
         }
+        if (const auto* field = Enabled(step.field); field && field->focused())
+            _caretLabel = field->textComponent.Get();
     });
 }
 
@@ -393,8 +400,10 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
 
 void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color tint,
                               float canvasScale, float animatedScale) {
+    const bool caret = _caretLabel == &label;
+    if (caret) _caretLabel = nullptr;
     const float opacity = label.color.a * tint.a;
-    if (opacity <= 0.0f || animatedScale <= 0.0f || label.text.empty()) return;
+    if (opacity <= 0.0f || animatedScale <= 0.0f) return;
     const int pixelSize =
         static_cast<int>(std::lround(static_cast<float>(label.fontSize) * canvasScale));
     if (pixelSize <= 0) return;
@@ -402,8 +411,15 @@ void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color t
                       : label.alignment == ember::TextAlignment::Right ? 2
                                                                        : 0;
     const Color color = ember::Multiply(label.color, tint);
-    ep_text(label.text.c_str(), label.bold ? 1 : 0, pixelSize, dest.x, dest.y, dest.w, dest.h,
-            align, label.wrap ? 1 : 0, animatedScale, color.r, color.g, color.b, opacity);
+    const float right =
+        ep_text(label.text.c_str(), label.bold ? 1 : 0, pixelSize, dest.x, dest.y, dest.w, dest.h,
+                align, label.wrap ? 1 : 0, animatedScale, color.r, color.g, color.b, opacity);
+    // The focused field's caret, blinking twice a second, as in the window.
+    if (caret && static_cast<long long>(emscripten_get_now() / 500.0) % 2 == 0) {
+        const float height = static_cast<float>(pixelSize) * animatedScale;
+        Fill(right + 2.0f, dest.y + (dest.h - height) * 0.5f, std::max(2.0f, height * 0.08f),
+             height, color.WithAlpha(opacity));
+    }
 }
 
 }  // namespace emberpath::frontend

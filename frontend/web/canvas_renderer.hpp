@@ -18,7 +18,7 @@
 // Draws the shared draw list onto the page's 2D canvas, in the order and at the places the window
 // draws it: the camera's background, the sprites and world-space interface, then the screen
 // canvases, letterboxed. The pictures are the site's own PNGs, which the page loads; what is not
-// loaded yet is left out of the frame. Not yet drawn: the caret, the magenta of a missing picture.
+// loaded yet is left out of the frame. Not yet drawn: the magenta of a missing picture.
 
 namespace emberpath::frontend {
 
@@ -71,6 +71,8 @@ private:
     DrawList _list;
     std::vector<Inherited> _passed;
     ember::Ref<ember::Selectable> _held;
+    // The focused field's label, drawn with the caret after it.
+    const ember::Text* _caretLabel = nullptr;
 };
 
 }  // namespace emberpath::frontend
