@@ -187,7 +187,8 @@ std::optional<CanvasRenderer::Frame> CanvasRenderer::Resolve(const std::string& 
     const SpriteInfo* info = found != _manifest.end() ? &found->second : &_default;
     const int frameWidth = std::max(1, width / info->frames);
     frame = std::clamp(frame, 0, info->frames - 1);
-    return Frame{&name, frame * frameWidth, frameWidth, ep_picture_size(name.c_str(), 1), info};
+    return Frame{&name, frame * frameWidth, frameWidth, ep_picture_size(name.c_str(), 1), width,
+                 info};
 }
 
 void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
@@ -303,11 +304,10 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                     color.a *= inherited.alpha;
                     if (raw.texture.empty()) {
                         Fill(dest.x, dest.y, dest.w, dest.h, color);
-                    } else if (const std::optional<Frame> whole =
-                                   Resolve(std::string(raw.texture), 0)) {
-                        ep_picture(whole->name->c_str(), 0, 0, whole->width * whole->info->frames,
-                                   whole->height, dest.x, dest.y, dest.w, dest.h, color.r, color.g,
-                                   color.b, color.a, 0.0f, 0.0f, 0.0f, 0);
+                    } else if (const std::optional<Frame> whole = Resolve(raw.texture, 0)) {
+                        ep_picture(whole->name->c_str(), 0, 0, whole->wholeWidth, whole->height,
+                                   dest.x, dest.y, dest.w, dest.h, color.r, color.g, color.b,
+                                   color.a, 0.0f, 0.0f, 0.0f, 0);
                     }
                     break;
                 }

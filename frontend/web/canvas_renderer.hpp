@@ -47,6 +47,7 @@ private:
     struct Frame {
         const std::string* name = nullptr;
         int x = 0, width = 0, height = 0;
+        int wholeWidth = 0;  // of the whole strip
         const SpriteInfo* info = nullptr;
     };
 
