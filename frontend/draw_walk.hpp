@@ -134,6 +134,34 @@ struct Inherited {
     ember::Vec2 offset;
 };
 
+// A graphic's colour as drawn: its own, under its ancestors' tint and fade.
+inline ember::Color InheritedColor(ember::Color own, const Inherited& inherited) {
+    ember::Color color = ember::Multiply(own, inherited.tint);
+    color.a *= inherited.alpha;
+    return color;
+}
+
+// The part of an image's rect that a horizontal or vertical fill shows, and the share of the
+// picture it shows across and down (1 where it shows all). `Box` is any {x, y, w, h} of floats.
+template <class Box>
+struct FilledPart {
+    Box dest;
+    float cutX = 1.0f, cutY = 1.0f;
+};
+template <class Box>
+FilledPart<Box> CutByFill(Box whole, ember::FillMethod method, float fill) {
+    FilledPart<Box> part{whole};
+    if (method == ember::FillMethod::Horizontal) {
+        part.dest.w *= fill;
+        part.cutX = fill;
+    } else if (method == ember::FillMethod::Vertical) {
+        part.dest.y += part.dest.h * (1.0f - fill);
+        part.dest.h *= fill;
+        part.cutY = fill;
+    }
+    return part;
+}
+
 // A step of a canvas that is drawn this frame, where it stands in canvas units and how.
 struct PlacedStep {
     const DrawList::Step& step;

@@ -163,15 +163,13 @@ void SceneRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canva
             switch (graphic.kind) {
                 case DrawList::Graphic::Kind::Image: {
                     const auto& image = static_cast<const ember::Image&>(*graphic.component);
-                    Color color = ember::Multiply(image.color, inherited.tint);
-                    color.a *= inherited.alpha;
+                    const Color color = InheritedColor(image.color, inherited);
                     DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
                     break;
                 }
                 case DrawList::Graphic::Kind::RawImage: {
                     const auto& raw = static_cast<const ember::RawImage&>(*graphic.component);
-                    Color color = ember::Multiply(raw.color, inherited.tint);
-                    color.a *= inherited.alpha;
+                    const Color color = InheritedColor(raw.color, inherited);
                     if (auto whole = _sprites.Whole(raw.texture)) {
                         SetModulation(whole->texture, color);
                         const SDL_FRect snapped = Snapped(dest);
@@ -246,16 +244,7 @@ void SceneRenderer::DrawImage(const ember::Image& image, const ember::Selectable
         return;
     }
 
-    SDL_FRect dest = whole;
-    float cutX = 1.0f, cutY = 1.0f;
-    if (image.fillMethod == ember::FillMethod::Horizontal) {
-        dest.w *= fill;
-        cutX = fill;
-    } else if (image.fillMethod == ember::FillMethod::Vertical) {
-        dest.y += dest.h * (1.0f - fill);
-        dest.h *= fill;
-        cutY = fill;
-    }
+    const auto [dest, cutX, cutY] = CutByFill(whole, image.fillMethod, fill);
     if (!frame) return FillRect(dest, color);
     // A bar that is not full changes its size as it fills or drains, often holding one size a
     // few dozen frames: a scaled copy of each size would be made and dropped again and again.

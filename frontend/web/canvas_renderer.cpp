@@ -293,15 +293,13 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
             switch (graphic.kind) {
                 case DrawList::Graphic::Kind::Image: {
                     const auto& image = static_cast<const ember::Image&>(*graphic.component);
-                    Color color = ember::Multiply(image.color, inherited.tint);
-                    color.a *= inherited.alpha;
+                    const Color color = InheritedColor(image.color, inherited);
                     DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
                     break;
                 }
                 case DrawList::Graphic::Kind::RawImage: {
                     const auto& raw = static_cast<const ember::RawImage&>(*graphic.component);
-                    Color color = ember::Multiply(raw.color, inherited.tint);
-                    color.a *= inherited.alpha;
+                    const Color color = InheritedColor(raw.color, inherited);
                     if (raw.texture.empty()) {
                         Fill(dest.x, dest.y, dest.w, dest.h, color);
                     } else if (const std::optional<Frame> whole = Resolve(raw.texture, 0)) {
@@ -347,16 +345,7 @@ void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectabl
         ep_end();
         return;
     }
-    Box dest = whole;
-    float cutX = 1.0f, cutY = 1.0f;
-    if (image.fillMethod == ember::FillMethod::Horizontal) {
-        dest.w *= fill;
-        cutX = fill;
-    } else if (image.fillMethod == ember::FillMethod::Vertical) {
-        dest.y += dest.h * (1.0f - fill);
-        dest.h *= fill;
-        cutY = fill;
-    }
+    const auto [dest, cutX, cutY] = CutByFill(whole, image.fillMethod, fill);
     DrawPart(sprite, frameOverride, dest, color, cutX, cutY, rotation, unitPixels);
 }
 
