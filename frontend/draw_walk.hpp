@@ -125,6 +125,23 @@ inline LooseImagePlace PlaceLooseImage(const WorldView& view, const DrawList::Pi
     return place;
 }
 
+// Where a canvas's units land in output pixels: x = originX + u * sx, y = originY - v * sy (the
+// canvas's y goes up, the output's down).
+struct CanvasPlacement {
+    float originX = 0.0f, originY = 0.0f, sx = 1.0f, sy = 1.0f;
+
+    // A screen canvas fills the letterbox.
+    static CanvasPlacement OnScreen(const ember::Canvas& canvas, const Letterbox& box) {
+        return {box.x, box.y + box.height, box.width / canvas.referenceWidth, box.height / canvas.referenceHeight};
+    }
+    // A world canvas stands centred on its object in the play plane, at its units per world unit.
+    static CanvasPlacement InWorld(const ember::Canvas& canvas, const WorldView& view) {
+        const ember::Vec2 at = view.ToOutput(canvas.transform().position());
+        const float scale = canvas.worldUnitsPerUnit * view.PixelsPerUnit();
+        return {at.x - canvas.referenceWidth * 0.5f * scale, at.y + canvas.referenceHeight * 0.5f * scale, scale, scale};
+    }
+};
+
 // What an object's ancestors pass down: fade, tint and the animators' moves.
 struct Inherited {
     float alpha = 1.0f;

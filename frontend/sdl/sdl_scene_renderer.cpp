@@ -69,14 +69,8 @@ void SceneRenderer::Draw(const ember::World& world) {
     const ember::Camera* camera = _list.camera();
     DrawBackground(camera);
     if (camera) DrawWorld(*camera);
-    for (const DrawList::CanvasTree* tree : _list.screenCanvases()) {
-        CanvasMap map;
-        map.sx = _box.width / tree->canvas->referenceWidth;
-        map.sy = _box.height / tree->canvas->referenceHeight;
-        map.originX = _box.x;
-        map.originY = _box.y + _box.height;
-        DrawCanvasTree(*tree, map);
-    }
+    for (const DrawList::CanvasTree* tree : _list.screenCanvases())
+        DrawCanvasTree(*tree, {CanvasPlacement::OnScreen(*tree->canvas, _box)});
     if (const ember::LocalAdProvider* ads = ember::ShowingAdProvider(world))
         DrawAdOverlay(_renderer, _box, _text, *ads->overlay());
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -91,21 +85,13 @@ void SceneRenderer::DrawBackground(const ember::Camera* camera) {
 
 void SceneRenderer::DrawWorld(const ember::Camera& camera) {
     const WorldView view{camera, _box};
-    const float perUnit = view.PixelsPerUnit();
     for (const DrawList::Item& item : _list.items()) {
         switch (item.kind) {
             case DrawList::Item::Kind::Sprite: DrawSprite(*item.picture, camera); break;
             case DrawList::Item::Kind::LooseImage: DrawLooseImage(*item.picture, camera); break;
-            case DrawList::Item::Kind::Canvas: {
-                const ember::Canvas& canvas = *item.tree->canvas;
-                const Vec2 at = view.ToOutput(canvas.transform().position());
-                CanvasMap map;
-                map.sx = map.sy = canvas.worldUnitsPerUnit * perUnit;
-                map.originX = at.x - canvas.referenceWidth * 0.5f * map.sx;
-                map.originY = at.y + canvas.referenceHeight * 0.5f * map.sy;
-                DrawCanvasTree(*item.tree, map);
+            case DrawList::Item::Kind::Canvas:
+                DrawCanvasTree(*item.tree, {CanvasPlacement::InWorld(*item.tree->canvas, view)});
                 break;
-            }
         }
     }
 }

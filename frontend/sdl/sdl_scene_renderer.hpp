@@ -42,9 +42,7 @@ public:
 
 private:
     // Canvas units of one canvas to output pixels: out = origin + (x * sx, -y * sy).
-    struct CanvasMap {
-        float originX = 0.0f, originY = 0.0f;
-        float sx = 1.0f, sy = 1.0f;
+    struct CanvasMap : CanvasPlacement {
         SDL_FRect ToOutput(const ember::Rect& rect) const {
             return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx, rect.height * sy};
         }

@@ -200,14 +200,8 @@ void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
     const ember::Camera* camera = _list.camera();
     Fill(_box.x, _box.y, _box.width, _box.height, camera ? camera->backgroundColor : Color::black);
     if (camera) DrawWorld(*camera);
-    for (const DrawList::CanvasTree* tree : _list.screenCanvases()) {
-        CanvasMap map;
-        map.sx = _box.width / tree->canvas->referenceWidth;
-        map.sy = _box.height / tree->canvas->referenceHeight;
-        map.originX = _box.x;
-        map.originY = _box.y + _box.height;
-        DrawCanvasTree(*tree, map);
-    }
+    for (const DrawList::CanvasTree* tree : _list.screenCanvases())
+        DrawCanvasTree(*tree, {CanvasPlacement::OnScreen(*tree->canvas, _box)});
     if (const ember::LocalAdProvider* ads = ember::ShowingAdProvider(world))
         DrawAdOverlay(*ads->overlay());
     ep_end();
@@ -233,20 +227,13 @@ void CanvasRenderer::DrawAdOverlay(const ember::LocalAdProvider::Overlay& overla
 
 void CanvasRenderer::DrawWorld(const ember::Camera& camera) {
     const WorldView view{camera, _box};
-    const float perUnit = view.PixelsPerUnit();
     for (const DrawList::Item& item : _list.items()) {
         if (item.kind == DrawList::Item::Kind::Sprite) {
             DrawSprite(*item.picture, camera);
         } else if (item.kind == DrawList::Item::Kind::LooseImage) {
             DrawLooseImage(*item.picture, camera);
         } else if (item.kind == DrawList::Item::Kind::Canvas) {
-            const ember::Canvas& canvas = *item.tree->canvas;
-            const Vec2 at = view.ToOutput(canvas.transform().position());
-            CanvasMap map;
-            map.sx = map.sy = canvas.worldUnitsPerUnit * perUnit;
-            map.originX = at.x - canvas.referenceWidth * 0.5f * map.sx;
-            map.originY = at.y + canvas.referenceHeight * 0.5f * map.sy;
-            DrawCanvasTree(*item.tree, map);
+            DrawCanvasTree(*item.tree, {CanvasPlacement::InWorld(*item.tree->canvas, view)});
         }
     }
 }

@@ -36,8 +36,7 @@ private:
     struct Box {
         float x = 0, y = 0, w = 0, h = 0;  // output pixels, y down
     };
-    struct CanvasMap {
-        float originX = 0.0f, originY = 0.0f, sx = 1.0f, sy = 1.0f;
+    struct CanvasMap : CanvasPlacement {
         Box ToOutput(const ember::Rect& rect) const {
             return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx,
                     rect.height * sy};
