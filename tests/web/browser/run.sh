@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# The page's browser test as CTest runs it: run.sh SITE SERVE_BINARY WORK_FOLDER. Installs the
-# pinned playwright-core of package-lock.json into WORK_FOLDER (npm ci, again only when the lock
-# changed), runs page_test.js there and leaves its screenshot as WORK_FOLDER/page.png. Exits 77
+# A browser test of the page as CTest runs it: run.sh NAME SITE SERVE_BINARY WORK_FOLDER runs
+# NAME_test.js. Installs the pinned playwright-core of package-lock.json into WORK_FOLDER (npm ci,
+# again only when the lock changed); the test leaves its pictures in WORK_FOLDER. Exits 77
 # (skipped) only when there is no site: ./test always builds one (emberpath_build_page).
 set -euo pipefail
-site=$1 serve=$2 work=$3
+name=$1 site=$2 serve=$3 work=$4
 if [ ! -f "$site/index.html" ]; then
   echo "no site in $site: build it with: source tools/setup.sh && emberpath_build_page build-web"
   exit 77
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
+# One install for all the tests, which CTest may run at once: the first takes the lock.
+exec 9>"$work/.npm-lock"
+flock 9
 if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules/playwright-core" ]; then
   cp "$here/package.json" "$here/package-lock.json" "$work/"
   (cd "$work" && npm ci --ignore-scripts --no-audit --no-fund) >&2
 fi
-NODE_PATH="$work/node_modules" exec node "$here/page_test.js" "$site" "$serve" "$work/page.png"
+flock -u 9
+NODE_PATH="$work/node_modules" exec node "$here/${name}_test.js" "$site" "$serve" "$work"
