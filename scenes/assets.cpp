@@ -9,7 +9,8 @@ namespace emberpath::scenes {
 
 namespace {
 
-// Relative to the assets folder: sprites/NAME.png, sprites/manifest.json, sounds/NAME.wav.
+// Relative to the assets folder: sprites/NAME.png, sprites/manifest.json, sounds/NAME.wav (NAME.ogg
+// in the page, which plays Ogg Vorbis).
 constexpr std::string_view kAssetFiles[] = {
 #include "asset_files.inc"
 };

@@ -59,30 +59,10 @@ file(COPY ${data} DESTINATION "${SITE}/data")
 file(GLOB sprites "${SOURCE_DIR}/assets/sprites/*.png" "${SOURCE_DIR}/assets/sprites/manifest.json")
 file(COPY ${sprites} DESTINATION "${SITE}/assets/sprites")
 
-# Sounds: each WAV of assets/sounds as Ogg Vorbis, made again only when the WAV is newer. A fixed
-# stream serial makes the same WAV give the same bytes, so a rebuild from nothing keeps the cache.
-file(GLOB wavs "${SOURCE_DIR}/assets/sounds/*.wav")
-set(wanted "")
-foreach(wav ${wavs})
-  get_filename_component(name "${wav}" NAME_WE)
-  set(ogg "${SITE}/assets/sounds/${name}.ogg")
-  list(APPEND wanted "${ogg}")
-  if(NOT EXISTS "${ogg}" OR "${wav}" IS_NEWER_THAN "${ogg}")
-    execute_process(COMMAND "${OGGENC}" --quiet --quality 3 --serial 1 -o "${ogg}.part" "${wav}"
-                    RESULT_VARIABLE status ERROR_VARIABLE error)
-    if(NOT status EQUAL 0)
-      file(REMOVE "${ogg}.part")
-      message(FATAL_ERROR "assemble_site: oggenc could not encode ${wav}: ${error}")
-    endif()
-    file(RENAME "${ogg}.part" "${ogg}")
-  endif()
-endforeach()
-file(GLOB made "${SITE}/assets/sounds/*")
-foreach(file ${made})
-  if(NOT file IN_LIST wanted)
-    file(REMOVE "${file}")
-  endif()
-endforeach()
+# Sounds: each WAV of assets/sounds as Ogg Vorbis (ogg_sounds.cmake), made again only when the WAV
+# is newer.
+include("${CMAKE_CURRENT_LIST_DIR}/ogg_sounds.cmake")
+emberpath_encode_sounds("${SOURCE_DIR}/assets/sounds" "${SITE}/assets/sounds" "${OGGENC}")
 
 set(icon_entries "")
 foreach(size 192 512)

@@ -1,6 +1,6 @@
 // The game in a browser page: the World ticked at real time on the page's animation frames, drawn
-// onto its canvas, played with the pointer, touch and keyboard; window.emberpath.driver(line)
-// answers the automation driver's requests (index.html).
+// onto its canvas, heard through Web Audio, played with the pointer, touch and keyboard;
+// window.emberpath.driver(line) answers the automation driver's requests (index.html).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -18,6 +18,7 @@
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "frontend/web/canvas_renderer.hpp"
+#include "frontend/web/web_audio.hpp"
 #include "frontend/window_module.hpp"
 #include "scenes/bootstrap.hpp"
 #include "scenes/data.hpp"
@@ -33,6 +34,7 @@ struct Page {
     std::unique_ptr<ember::World> world;
     std::unique_ptr<tools::Driver> driver;
     std::unique_ptr<frontend::CanvasRenderer> renderer;
+    std::unique_ptr<frontend::WebAudioOutput> audio;
     double lastFrame = 0.0;
     int width = 1, height = 1;  // the canvas's backing store
     ember::Ref<ember::Selectable> pressed;
@@ -166,6 +168,7 @@ void Frame() {
         std::clamp(now - page->lastFrame, 0.0, frontend::FramePacer::kLongestFrame);
     page->lastFrame = now;
     page->world->Tick(static_cast<float>(delta));
+    page->audio->Update(*page->world);
     FitCanvas();
     page->renderer->Draw(*page->world, page->width, page->height);
     if (page->world->quitRequested()) emscripten_cancel_main_loop();
@@ -198,6 +201,7 @@ int main() {
     }
     page->renderer =
         std::make_unique<frontend::CanvasRenderer>(scenes::DefaultAssetsDir() / "sprites");
+    page->audio = std::make_unique<frontend::WebAudioOutput>(scenes::DefaultAssetsDir() / "sounds", page->world->log);
     page->driver = std::make_unique<tools::Driver>(
         *page->world,
         app::DriverHostFor(*page->world, frontend::HostOptions{}, &frontend::WindowModule));
