@@ -201,7 +201,8 @@ int main() {
     }
     page->renderer =
         std::make_unique<frontend::CanvasRenderer>(scenes::DefaultAssetsDir() / "sprites");
-    page->audio = std::make_unique<frontend::WebAudioOutput>(scenes::DefaultAssetsDir() / "sounds", page->world->log);
+    page->audio = std::make_unique<frontend::WebAudioOutput>(scenes::DefaultAssetsDir() / "sounds",
+                                                             page->world->log);
     page->driver = std::make_unique<tools::Driver>(
         *page->world,
         app::DriverHostFor(*page->world, frontend::HostOptions{}, &frontend::WindowModule));
