@@ -55,8 +55,22 @@ run("audio", async ({address, profile}) => {
     const scene = await game.ask({cmd: "scene"});
     check("the click touched no control", scene.name === "Menu", scene);
 
+    // The run's scene has a music player of its own: the menu's theme fades out as it fades in, and
+    // for a moment both are heard. Watched on every frame of the page.
+    const themesAtOnce = game.page.evaluate((clip) => new Promise((resolve) => {
+      let most = 0;
+      const until = performance.now() + 3000;
+      const look = () => {
+        const voices = window.emberpath.audio().voices.filter((voice) => voice.clip === clip && voice.level > 0.2);
+        most = Math.max(most, voices.length);
+        if (performance.now() < until) requestAnimationFrame(look); else resolve(most);
+      };
+      look();
+    }), kMusic);
     const tapped = await game.ask({cmd: "tap", path: "Menu/Canvas/PlayButton"});
     check("Play is tapped", tapped.ok, tapped);
+    const most = await themesAtOnce;
+    check("the menu's theme fades into the run's", most === 2, most);
     state = await waitForAudio(game, (s) => s.started.click >= 1, 10);
     check("the tap's click is heard", state.started.click >= 1, state);
     await game.reach("Game");
