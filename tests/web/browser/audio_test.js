@@ -1,7 +1,8 @@
 // The page's sound in a real browser, read through window.emberpath.audio() (docs/web.md): silent
-// until the player's first click, then the menu's music; a run's sounds; the Sound toggle silences
-// the effects and not the music, the Music toggle the music; a clip that cannot be decoded is said
-// once in the game's log and plays silent. No console error throughout.
+// until the player's first click (or touch), then the menu's music; the menu's theme fading into the
+// run's; a run's sounds; the Sound toggle silences the effects and not the music, the Music toggle
+// the music; a clip that cannot be decoded is said once in the game's log and plays silent. No
+// console error throughout.
 "use strict";
 const fs = require("node:fs");
 const os = require("node:os");
@@ -30,9 +31,17 @@ const effectStarts = (state) =>
   Object.entries(state.started).filter(([clip]) => clip !== kMusic).reduce((sum, [, count]) => sum + count, 0);
 
 // A point of the menu with no control under it: the sky over the title.
-async function clickNothing(page) {
+async function nothingAt(page) {
   const box = await page.locator("#canvas").boundingBox();
-  await page.mouse.click(box.x + box.width * 0.5, box.y + box.height * 0.04);
+  return {x: box.x + box.width * 0.5, y: box.y + box.height * 0.04};
+}
+async function clickNothing(page) {
+  const at = await nothingAt(page);
+  await page.mouse.click(at.x, at.y);
+}
+async function tapNothing(page) {
+  const at = await nothingAt(page);
+  await page.touchscreen.tap(at.x, at.y);
 }
 
 run("audio", async ({address, profile}) => {
@@ -108,9 +117,10 @@ run("audio", async ({address, profile}) => {
   }
 
   // The click's Ogg file spoilt in emberpath.data: a profile of its own, without the service worker,
-  // so that the spoilt file is what the page gets.
+  // so that the spoilt file is what the page gets; on a touch screen, where the browser lets a page
+  // make sound only once a finger lifts.
   const spoiltProfile = fs.mkdtempSync(path.join(os.tmpdir(), "emberpath-chromium-"));
-  const spoilt = await launch(spoiltProfile, {serviceWorkers: "block"});
+  const spoilt = await launch(spoiltProfile, {serviceWorkers: "block", hasTouch: true});
   try {
     const game = new GamePage(spoilt.pages()[0] || await spoilt.newPage(), address);
     await game.page.route("**/emberpath.data", async (route) => {
@@ -124,8 +134,10 @@ run("audio", async ({address, profile}) => {
     });
     await game.load();
     await game.reach("Menu");
-    await clickNothing(game.page);
+    await tapNothing(game.page);
     let state = await waitForAudio(game, (s) => s.failed.includes("click") && music(s) && music(s).playing, 10);
+    check("after a touch the context runs and the menu's music plays", state.state === "running" &&
+          music(state) && music(state).playing, state);
     check("a clip that cannot be decoded is known as failed", state.failed.includes("click"), state);
     // Three taps that each play the click: Play, and the Music toggle off and on again.
     check("Play is tapped", (await game.ask({cmd: "tap", path: "Menu/Canvas/PlayButton"})).ok);
