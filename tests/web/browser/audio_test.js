@@ -1,8 +1,8 @@
 // The page's sound in a real browser, read through window.emberpath.audio() (docs/web.md): silent
 // until the player's first click (or touch), then the menu's music; the menu's theme fading into the
 // run's; a run's sounds; the Sound toggle silences the effects and not the music, the Music toggle
-// the music; a clip that cannot be decoded is said once in the game's log and plays silent. No
-// console error throughout.
+// the music; the game refuses to start without a sound's Ogg file; a clip that cannot be decoded is
+// said once in the game's log and plays silent. No console error throughout.
 "use strict";
 const fs = require("node:fs");
 const os = require("node:os");
@@ -123,6 +123,22 @@ run("audio", async ({address, profile}) => {
   const spoilt = await launch(spoiltProfile, {serviceWorkers: "block", hasTouch: true});
   try {
     const game = new GamePage(spoilt.pages()[0] || await spoilt.newPage(), address);
+    // First without the click's file at all: the game's start-up check looks for the page's Ogg
+    // files, and refuses to start without one as the native game does without a WAV.
+    await game.page.route("**/emberpath.js", async (route) => {
+      const response = await route.fetch();
+      const script = (await response.text()).replace(/\{"filename":"\/assets\/sounds\/click\.ogg"[^}]*\},?/, "");
+      await route.fulfill({response, body: script});
+    });
+    await game.page.goto(address, {timeout: 120000});
+    const refused = game.page.locator("#message").filter({hasText: "could not start"});
+    await refused.waitFor({timeout: 120000});
+    const told = await refused.textContent();
+    check("without a sound's Ogg file the page does not start, naming it", told.includes("assets/sounds/click.ogg"),
+          told);
+    await game.page.unroute("**/emberpath.js");
+    game.errors.length = 0;
+
     await game.page.route("**/emberpath.data", async (route) => {
       const response = await route.fetch();
       const bytes = Buffer.from(await response.body());
