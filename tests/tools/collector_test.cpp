@@ -32,8 +32,8 @@ std::string Id(int n) {
     return id;
 }
 
-json Event(int n, const std::string& name = "stage_level_5", const std::string& time = "2027-01-02T10:00:00",
-           json payload = json::object()) {
+json Event(int n, const std::string& name = "stage_level_5",
+           const std::string& time = "2027-01-02T10:00:00", json payload = json::object()) {
     return {{"id", Id(n)}, {"name", name}, {"payload", std::move(payload)}, {"time", time}};
 }
 
@@ -50,9 +50,10 @@ protected:
     // a file of the test's folder.
     std::unique_ptr<emberpath::testing::ServerProcess> Start(const std::string& options = "") {
         auto collector = std::make_unique<emberpath::testing::ServerProcess>(
-            EMBERPATH_COLLECTOR_BINARY, "--db '" + (folder_ / "events.db").string() + "' --key kavrin=" +
-                                            kKavrinKey + " --key zentrovia=" + kZentroviaKey +
-                                            " --port 0 " + options + " 2>>'" + ErrorLog().string() + "'");
+            EMBERPATH_COLLECTOR_BINARY, "--db '" + (folder_ / "events.db").string() +
+                                            "' --key kavrin=" + kKavrinKey +
+                                            " --key zentrovia=" + kZentroviaKey + " --port 0 " +
+                                            options + " 2>>'" + ErrorLog().string() + "'");
         EXPECT_GT(collector->Port(), 0) << collector->address;
         return collector;
     }
@@ -65,7 +66,8 @@ protected:
     fs::path folder_;
 };
 
-httplib::Result Post(httplib::Client& client, const std::string& body, const std::string& key = kKavrinKey,
+httplib::Result Post(httplib::Client& client, const std::string& body,
+                     const std::string& key = kKavrinKey,
                      const std::string& type = "application/json") {
     httplib::Headers headers;
     if (!key.empty()) headers.emplace("X-Emberpath-Key", key);
@@ -88,10 +90,12 @@ std::vector<std::string> HeldIds(httplib::Client& client, const std::string& ser
 TEST_F(CollectorTest, StoresEachIdOnceEvenAcrossARestart) {
     {
         auto collector = Start();
-        EXPECT_EQ(collector->address, "listening on http://127.0.0.1:" + std::to_string(collector->Port()) + "/\n");
+        EXPECT_EQ(collector->address,
+                  "listening on http://127.0.0.1:" + std::to_string(collector->Port()) + "/\n");
         httplib::Client client("127.0.0.1", collector->Port());
-        const std::vector<json> first{Event(1, "stage_level_5", "2027-01-02T10:00:00", {{"EventName", "x"}}),
-                                      Event(2), Event(3)};
+        const std::vector<json> first{
+            Event(1, "stage_level_5", "2027-01-02T10:00:00", {{"EventName", "x"}}), Event(2),
+            Event(3)};
         auto answer = Post(client, Batch("kavrin", first));
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 200);
@@ -112,7 +116,8 @@ TEST_F(CollectorTest, StoresEachIdOnceEvenAcrossARestart) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(json::parse(answer->body), json({{"accepted", 1}, {"duplicates", 0}}));
 
-    EXPECT_EQ(HeldIds(client, "kavrin"), (std::vector<std::string>{Id(1), Id(2), Id(3), Id(4), Id(5)}));
+    EXPECT_EQ(HeldIds(client, "kavrin"),
+              (std::vector<std::string>{Id(1), Id(2), Id(3), Id(4), Id(5)}));
     EXPECT_EQ(HeldIds(client, "zentrovia"), std::vector<std::string>{Id(1)});
     const json first = GetJson(client, "/v1/events?service=kavrin")["events"][0];
     EXPECT_EQ(first["name"], "stage_level_5");
@@ -135,11 +140,12 @@ TEST_F(CollectorTest, AMissingOrWrongKeyIsRefusedAndNoKeyIsEverEchoedOrLogged) {
         const char* what;
         std::string service, key, says;
     };
-    for (const Case& c : {Case{"no key", "kavrin", "", "missing the X-Emberpath-Key header"},
-                          Case{"a guess", "kavrin", guess, "wrong X-Emberpath-Key for service 'kavrin'"},
-                          Case{"the other service's", "zentrovia", kKavrinKey,
-                               "wrong X-Emberpath-Key for service 'zentrovia'"},
-                          Case{"a service with no key", "other", guess, "has no key for service 'other'"}}) {
+    for (const Case& c :
+         {Case{"no key", "kavrin", "", "missing the X-Emberpath-Key header"},
+          Case{"a guess", "kavrin", guess, "wrong X-Emberpath-Key for service 'kavrin'"},
+          Case{"the other service's", "zentrovia", kKavrinKey,
+               "wrong X-Emberpath-Key for service 'zentrovia'"},
+          Case{"a service with no key", "other", guess, "has no key for service 'other'"}}) {
         SCOPED_TRACE(c.what);
         const auto answer = Post(client, Batch(c.service, {Event(1)}), c.key);
         ASSERT_TRUE(answer);
@@ -176,13 +182,17 @@ TEST_F(CollectorTest, AMalformedBatchIsRefusedNamingWhatIsWrongAndStoresNothing)
              {R"({"service":"kavrin","service":"kavrin","dropped":0,"events":[]})", "service"},
              {R"({"dropped":0,"events":[]})", "service: missing"},
              {R"({"service":7,"dropped":0,"events":[]})", "service: must be a text"},
+             {Batch(std::string(61, 's'), {}), "service: must be at most 60 bytes"},
              {R"({"service":"kavrin","events":[]})", "dropped: missing"},
-             {R"({"service":"kavrin","dropped":-1,"events":[]})", "dropped: must be a whole number from 0"},
-             {R"({"service":"kavrin","dropped":1.5,"events":[]})", "dropped: must be a whole number"},
+             {R"({"service":"kavrin","dropped":-1,"events":[]})",
+              "dropped: must be a whole number from 0"},
+             {R"({"service":"kavrin","dropped":1.5,"events":[]})",
+              "dropped: must be a whole number"},
              {R"({"service":"kavrin","dropped":0})", "events: missing"},
              {R"({"service":"kavrin","dropped":0,"events":{}})", "events: must be an array"},
              {R"({"service":"kavrin","dropped":0,"events":[7]})", "events[0]: must be an object"},
-             {with("id", "0123456789ABCDEF0123456789ABCDEF"), "events[1].id: must be 32 lower-case"},
+             {with("id", "0123456789ABCDEF0123456789ABCDEF"),
+              "events[1].id: must be 32 lower-case"},
              {with("id", "0123"), "events[1].id: must be 32 lower-case"},
              {with("name", nullptr), "events[1].name: must be a text"},
              {with("payload", {{"EventName", 5}}), "events[1].payload.EventName: must be a text"},
@@ -195,7 +205,8 @@ TEST_F(CollectorTest, AMalformedBatchIsRefusedNamingWhatIsWrongAndStoresNothing)
         const auto answer = Post(client, c.body);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->status, 400);
-        EXPECT_NE(json::parse(answer->body)["error"].get<std::string>().find(c.says), std::string::npos)
+        EXPECT_NE(json::parse(answer->body)["error"].get<std::string>().find(c.says),
+                  std::string::npos)
             << answer->body;
     }
     const auto untyped = Post(client, Batch("kavrin", {good}), kKavrinKey, "text/plain");
@@ -252,7 +263,8 @@ SenderRun SendBatches(int port, int count) {
 
 TEST_F(CollectorTest, EachMisbehaviourAnswersItsShareOfBatchesAndASeedRepeatsTheChoices) {
     constexpr int kBatches = 300;
-    const std::string rates = "--throttle-rate 0.2 --retry-after 7 --fail-rate 0.1 --drop-rate 0.3 ";
+    const std::string rates =
+        "--throttle-rate 0.2 --retry-after 7 --fail-rate 0.1 --drop-rate 0.3 ";
     SenderRun first;
     {
         auto collector = Start(rates + "--seed 11");
@@ -292,7 +304,8 @@ TEST_F(CollectorTest, ADropAfterStoreKeepsTheBatchSoItsResendingIsAllDuplicates)
         json event = Event(0);
         event["id"] = id;
         auto answer = Post(client, Batch("kavrin", {event}));
-        for (int attempt = 0; attempt < 50 && !answer; ++attempt) answer = Post(client, Batch("kavrin", {event}));
+        for (int attempt = 0; attempt < 50 && !answer; ++attempt)
+            answer = Post(client, Batch("kavrin", {event}));
         ASSERT_TRUE(answer);
         EXPECT_EQ(json::parse(answer->body), json({{"accepted", 0}, {"duplicates", 1}}));
     }
@@ -329,13 +342,13 @@ TEST_F(CollectorTest, TheCountsPageListsWhatItHoldsPerServiceDayAndName) {
     const auto page = client.Get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    for (const std::string row : {
-             "<tr><td>kavrin</td><td class=\"n\">4</td><td class=\"n\">3</td></tr>",
-             "<tr><td>zentrovia</td><td class=\"n\">0</td><td class=\"n\">2</td></tr>",
-             "<tr><td>kavrin</td><td>2027-01-02</td><td>stage_level_5</td><td class=\"n\">2</td></tr>",
-             "<tr><td>kavrin</td><td>2027-01-03</td><td>stage_level_5</td><td class=\"n\">1</td></tr>",
-             "<tr><td>kavrin</td><td>2027-01-03</td><td>&lt;b&gt;Might&lt;/b&gt;_level_15</td>"
-             "<td class=\"n\">1</td></tr>"})
+    for (const std::string row :
+         {"<tr><td>kavrin</td><td class=\"n\">4</td><td class=\"n\">3</td></tr>",
+          "<tr><td>zentrovia</td><td class=\"n\">0</td><td class=\"n\">2</td></tr>",
+          "<tr><td>kavrin</td><td>2027-01-02</td><td>stage_level_5</td><td class=\"n\">2</td></tr>",
+          "<tr><td>kavrin</td><td>2027-01-03</td><td>stage_level_5</td><td class=\"n\">1</td></tr>",
+          "<tr><td>kavrin</td><td>2027-01-03</td><td>&lt;b&gt;Might&lt;/b&gt;_level_15</td>"
+          "<td class=\"n\">1</td></tr>"})
         EXPECT_NE(page->body.find(row), std::string::npos) << row << "\n" << page->body;
     EXPECT_EQ(page->body.find("<b>"), std::string::npos);
     EXPECT_EQ(GetJson(client, "/v1/stats")["dropped"], 5);
@@ -363,7 +376,8 @@ TEST_F(CollectorTest, BadOptionsAndAFileThatIsNoCollectorsAreRefused) {
     // Another program's SQLite file: the game's store, say.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((folder_ / "store.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE prefs(key TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE prefs(key TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(other);
     struct Case {
         std::string arguments, says;
@@ -380,13 +394,14 @@ TEST_F(CollectorTest, BadOptionsAndAFileThatIsNoCollectorsAreRefused) {
              {db + key + "--port 70000", "--port expects a whole number", 2},
              {db + key + "--slow", "unknown option '--slow'", 2},
              {"--db '" + (folder_ / "text.db").string() + "' " + key, "text.db", 1},
-             {"--db '" + (folder_ / "store.db").string() + "' " + key, "is not a collector's database", 1},
+             {"--db '" + (folder_ / "store.db").string() + "' " + key,
+              "is not a collector's database", 1},
              {"--db '" + folder_.string() + "' " + key, folder_.string(), 1},
          }) {
         SCOPED_TRACE(c.arguments);
         fs::remove(ErrorLog());
-        emberpath::testing::ServerProcess collector(EMBERPATH_COLLECTOR_BINARY,
-                                                    c.arguments + " 2>'" + ErrorLog().string() + "'");
+        emberpath::testing::ServerProcess collector(
+            EMBERPATH_COLLECTOR_BINARY, c.arguments + " 2>'" + ErrorLog().string() + "'");
         EXPECT_EQ(collector.address, "");
         const int status = collector.Stop(0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;

@@ -12,6 +12,8 @@ using nlohmann::json;
 
 // Deep enough for any batch; deeper is no batch, and is refused before it is parsed.
 constexpr std::size_t kMaxDepth = 8;
+// How much of a name from the body an error message quotes.
+constexpr std::size_t kMaxQuoted = 60;
 
 bool IsId(const std::string& text) {
     if (text.size() != 32) return false;
@@ -61,12 +63,15 @@ Event ReadEvent(const json& value, const std::string& path) {
     const std::string prefix = path + ".";
     Event event;
     event.id = Text(value, prefix, "id");
-    if (!IsId(event.id)) throw BatchError(prefix + "id", "must be 32 lower-case hexadecimal digits");
+    if (!IsId(event.id))
+        throw BatchError(prefix + "id", "must be 32 lower-case hexadecimal digits");
     event.name = Text(value, prefix, "name");
     const json& payload = Field(value, prefix, "payload");
     if (!payload.is_object()) throw BatchError(prefix + "payload", "must be an object of texts");
     for (const auto& [key, text] : payload.items()) {
-        if (!text.is_string()) throw BatchError(prefix + "payload." + key, "must be a text");
+        if (!text.is_string())
+            throw BatchError(prefix + "payload." + ember::Prefix(key, kMaxQuoted),
+                             "must be a text");
         event.payload.emplace(key, text.get<std::string>());
     }
     event.time = Text(value, prefix, "time");
@@ -94,6 +99,9 @@ json ParseBody(std::string_view body) {
 std::string ServiceOf(const json& body) {
     std::string service = Text(body, "", "service");
     if (service.empty()) throw BatchError("service", "must not be empty");
+    // No service has a longer name: quoting it in the answer is then safe.
+    if (service.size() > kMaxQuoted)
+        throw BatchError("service", "must be at most " + std::to_string(kMaxQuoted) + " bytes");
     return service;
 }
 
@@ -104,7 +112,8 @@ Batch ReadBatch(const json& body) {
     if (!dropped.is_number_integer()) throw BatchError("dropped", "must be a whole number");
     if (dropped.is_number_unsigned() ? dropped.get<std::uint64_t>() > INT64_MAX
                                      : dropped.get<std::int64_t>() < 0)
-        throw BatchError("dropped", "must be a whole number from 0 to " + std::to_string(INT64_MAX));
+        throw BatchError("dropped",
+                         "must be a whole number from 0 to " + std::to_string(INT64_MAX));
     batch.dropped = dropped.get<std::int64_t>();
     const json& events = Field(body, "", "events");
     if (!events.is_array()) throw BatchError("events", "must be an array");

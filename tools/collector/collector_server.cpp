@@ -29,8 +29,9 @@ thread_local bool closedUnanswered = false;
 
 void SetError(httplib::Response& response, int status, const std::string& reason) {
     response.status = status;
-    response.set_content(json{{"error", reason}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",
-                         "application/json");
+    response.set_content(
+        json{{"error", reason}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",
+        "application/json");
 }
 
 // Compares every byte whatever the first difference, so that the time taken tells nothing of
@@ -96,16 +97,17 @@ CollectorServer::CollectorServer(EventStore& store, std::map<std::string, std::s
         closedUnanswered = false;
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_->Post(kEventsPath, [this](const httplib::Request& request, httplib::Response& response) {
-        Receive(request, response);
-    });
+    server_->Post(kEventsPath, [this](const httplib::Request& request,
+                                      httplib::Response& response) { Receive(request, response); });
     server_->Get(kEventsPath, [this](const httplib::Request& request, httplib::Response& response) {
-        if (!request.has_param("service")) return SetError(response, 400, "service: missing, as in ?service=kavrin");
+        if (!request.has_param("service"))
+            return SetError(response, 400, "service: missing, as in ?service=kavrin");
         json events = json::array();
         for (const StoredEvent& stored : store_.Events(request.get_param_value("service")))
             events.push_back(ToJson(stored));
-        response.set_content(Dump({{"service", request.get_param_value("service")}, {"events", events}}),
-                             "application/json");
+        response.set_content(
+            Dump({{"service", request.get_param_value("service")}, {"events", events}}),
+            "application/json");
     });
     server_->Get("/v1/stats", [this](const httplib::Request&, httplib::Response& response) {
         json held = json::object();
@@ -127,7 +129,7 @@ CollectorServer::CollectorServer(EventStore& store, std::map<std::string, std::s
     });
     // httplib's own refusals (an unknown path, a body over the limit) get a reason too.
     const httplib::Server::HandlerWithResponse explainError = [](const httplib::Request&,
-                                                                httplib::Response& response) {
+                                                                 httplib::Response& response) {
         if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         if (response.status == 413)
             SetError(response, 413, "the body is over " + std::to_string(kMaxBodyBytes) + " bytes");
@@ -169,8 +171,9 @@ void CollectorServer::Stop() { server_->stop(); }
 void CollectorServer::Receive(const httplib::Request& request, httplib::Response& response) {
     const Answer answer = chooser_.Next();
     if (answer == Answer::Throttle) {
-        SetError(response, 429,
-                 "throttled: try again in " + std::to_string(misbehaviour_.retryAfterSeconds) + " s");
+        SetError(
+            response, 429,
+            "throttled: try again in " + std::to_string(misbehaviour_.retryAfterSeconds) + " s");
         response.set_header("Retry-After", std::to_string(misbehaviour_.retryAfterSeconds));
     } else if (answer == Answer::Fail) {
         SetError(response, 500, "failing on purpose (--fail-rate)");
@@ -194,9 +197,11 @@ void CollectorServer::HandleBatch(const httplib::Request& request, httplib::Resp
         const std::string service = ServiceOf(body);
         const auto key = keys_.find(service);
         if (key == keys_.end())
-            return SetError(response, 401, "this collector has no key for service '" + service + "'");
+            return SetError(response, 401,
+                            "this collector has no key for service '" + service + "'");
         if (!SameKey(request.get_header_value(kKeyHeader), key->second))
-            return SetError(response, 401, std::string("wrong ") + kKeyHeader + " for service '" + service + "'");
+            return SetError(response, 401,
+                            std::string("wrong ") + kKeyHeader + " for service '" + service + "'");
         batch = ReadBatch(body);
     } catch (const BatchError& error) {
         return SetError(response, 400, error.what());
@@ -220,9 +225,12 @@ void CollectorServer::Count(const httplib::Request& request, const httplib::Resp
         ++stats_.requests[status];
     }
     std::string line = "POST " + std::string(kEventsPath) + " " + status;
-    if (!closedUnanswered) line += " " + response.body;
-    else line += "\n";
+    if (!closedUnanswered)
+        line += " " + response.body;
+    else
+        line += "\n";
     std::cerr << line << std::flush;
+    closedUnanswered = false;
 }
 
 }  // namespace emberpath::collector

@@ -54,14 +54,16 @@ public:
     }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+        return text ? std::string(
+                          text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
                     : std::string();
     }
     std::int64_t Number(int column) const { return sqlite3_column_int64(statement_, column); }
 
 private:
     [[noreturn]] void Fail(const char* what) const {
-        throw std::runtime_error(std::string(what) + " the collector's database: " + sqlite3_errmsg(db_));
+        throw std::runtime_error(std::string(what) +
+                                 " the collector's database: " + sqlite3_errmsg(db_));
     }
 
     sqlite3* db_;
@@ -132,8 +134,10 @@ StoreResult EventStore::Store(const Batch& batch) {
                 .Bind(4, nlohmann::json(event.payload).dump())
                 .Bind(5, event.time)
                 .Run();
-            if (sqlite3_changes(db_) > 0) ++result.accepted;
-            else ++result.duplicates;
+            if (sqlite3_changes(db_) > 0)
+                ++result.accepted;
+            else
+                ++result.duplicates;
         }
         const bool repeat = !batch.events.empty() && result.accepted == 0;
         if (!repeat) result.dropped = batch.dropped;

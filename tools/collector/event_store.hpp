@@ -18,9 +18,10 @@ struct StoredEvent {
 };
 
 struct StoreResult {
-    std::int64_t accepted = 0;    // events new to the file, now stored
-    std::int64_t duplicates = 0;  // events whose id the service already had (or had earlier in the batch)
-    std::int64_t dropped = 0;     // the batch's drops, counted (0 for a repeat)
+    std::int64_t accepted = 0;  // events new to the file, now stored
+    std::int64_t duplicates =
+        0;  // events whose id the service already had (or had earlier in the batch)
+    std::int64_t dropped = 0;  // the batch's drops, counted (0 for a repeat)
 };
 
 // How many events of one name a service holds for one day (the date of the events' own time).

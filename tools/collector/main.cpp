@@ -26,7 +26,8 @@ constexpr std::string_view kUsage =
     "                           [--fail-rate R] [--throttle-rate R] [--retry-after S]\n"
     "                           [--drop-rate R] [--drop-after-store] [--slow-ms N] [--seed N]\n"
     "Takes the game's analytics batches on http://127.0.0.1:PORT/v1/events (default port 8090, or\n"
-    "a free one when it is taken; 0 for any free port), keeps them in FILE, and prints the address.\n"
+    "a free one when it is taken; 0 for any free port), keeps them in FILE, and prints the "
+    "address.\n"
     "--fail-rate, --throttle-rate and --drop-rate answer that share of batches with 500, with 429\n"
     "and Retry-After S (default 1), or with a closed connection (after storing the batch with\n"
     "--drop-after-store); --slow-ms answers each batch N ms late; --seed repeats the choices.\n";

@@ -7,9 +7,9 @@ namespace emberpath::collector {
 
 // How the collector misbehaves on purpose, for tests of a sender.
 struct Misbehaviour {
-    double throttleRate = 0.0;  // share of batches answered 429
-    double failRate = 0.0;      // share of batches answered 500
-    double dropRate = 0.0;      // share of batches whose connection is closed unanswered
+    double throttleRate = 0.0;    // share of batches answered 429
+    double failRate = 0.0;        // share of batches answered 500
+    double dropRate = 0.0;        // share of batches whose connection is closed unanswered
     bool dropAfterStore = false;  // a dropped batch is stored first (else it is not)
     int retryAfterSeconds = 1;    // the 429's Retry-After
     int slowMs = 0;               // every batch's answer waits this long

@@ -24,7 +24,8 @@ CollectorOptions ReadOptions(std::vector<std::string> args) {
                 throw std::invalid_argument("--key expects SERVICE=KEY, both not empty");
             const std::string service = given.substr(0, equals);
             if (!options.keys.emplace(service, given.substr(equals + 1)).second)
-                throw std::invalid_argument("--key gives a second key for service '" + service + "'");
+                throw std::invalid_argument("--key gives a second key for service '" + service +
+                                            "'");
         } else if (option == "--port") {
             options.port = line.WholeValue(0, 65535);
         } else if (option == "--fail-rate") {
@@ -47,12 +48,15 @@ CollectorOptions ReadOptions(std::vector<std::string> args) {
         }
     }
     if (options.help) return options;
-    if (options.db.empty()) throw std::invalid_argument("--db FILE is needed: where the events are kept");
+    if (options.db.empty())
+        throw std::invalid_argument("--db FILE is needed: where the events are kept");
     if (options.keys.empty())
-        throw std::invalid_argument("--key SERVICE=KEY is needed: a service's batches are taken only with its key");
+        throw std::invalid_argument(
+            "--key SERVICE=KEY is needed: a service's batches are taken only with its key");
     const Misbehaviour& m = options.misbehaviour;
     if (m.throttleRate + m.failRate + m.dropRate > 1.0)
-        throw std::invalid_argument("--throttle-rate, --fail-rate and --drop-rate add up to more than 1");
+        throw std::invalid_argument(
+            "--throttle-rate, --fail-rate and --drop-rate add up to more than 1");
     if (!seeded) options.misbehaviour.seed = std::random_device{}();
     return options;
 }
