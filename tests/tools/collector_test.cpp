@@ -12,6 +12,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/server_process.hpp"
@@ -200,6 +202,8 @@ TEST_F(CollectorTest, AMalformedBatchIsRefusedNamingWhatIsWrongAndStoresNothing)
              {with("time", "2027-02-30T10:00:00"), "events[1].time: must be a date and time"},
              {with("time", "2027-01-02 10:00:00"), "events[1].time: must be a date and time"},
              {with("time", 1735810000), "events[1].time: must be a text"},
+             {with("service", "zentrovia"),
+              "events[1].service: is not the batch's service 'kavrin'"},
          }) {
         SCOPED_TRACE(c.body);
         const auto answer = Post(client, c.body);
@@ -221,14 +225,45 @@ TEST_F(CollectorTest, AMalformedBatchIsRefusedNamingWhatIsWrongAndStoresNothing)
     EXPECT_NE(tooBig->body.find("over 1048576 bytes"), std::string::npos);
 
     EXPECT_TRUE(HeldIds(client, "kavrin").empty());
-    // Fields it does not know are let through.
+    // Fields it does not know are let through, and an event may say its own service.
     json newer = json::parse(Batch("kavrin", {good}));
     newer["sdk"] = "2.0";
     newer["events"][0]["level"] = 3;
+    newer["events"][0]["service"] = "kavrin";
     const auto answer = Post(client, newer.dump());
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200) << answer->body;
     EXPECT_EQ(HeldIds(client, "kavrin"), std::vector<std::string>{Id(1)});
+}
+
+TEST_F(CollectorTest, SendersAtOnceWithTheSameEventsStoreEachOnce) {
+    auto collector = Start();
+    constexpr int kSenders = 4, kEvents = 60, kPerBatch = 10;
+    std::vector<std::thread> senders;
+    std::vector<std::pair<int, int>> answered(kSenders);  // accepted, duplicates
+    for (int sender = 0; sender < kSenders; ++sender)
+        senders.emplace_back([&, sender] {
+            httplib::Client client("127.0.0.1", collector->Port());
+            for (int first = 0; first < kEvents; first += kPerBatch) {
+                std::vector<json> events;
+                for (int n = first; n < first + kPerBatch; ++n) events.push_back(Event(n));
+                const auto answer = Post(client, Batch("kavrin", events));
+                if (!answer || answer->status != 200) continue;
+                const json counts = json::parse(answer->body);
+                answered[sender].first += counts["accepted"].get<int>();
+                answered[sender].second += counts["duplicates"].get<int>();
+            }
+        });
+    for (std::thread& sender : senders) sender.join();
+    int accepted = 0, duplicates = 0;
+    for (const auto& [senderAccepted, senderDuplicates] : answered) {
+        accepted += senderAccepted;
+        duplicates += senderDuplicates;
+    }
+    EXPECT_EQ(accepted, kEvents);
+    EXPECT_EQ(duplicates, (kSenders - 1) * kEvents);
+    httplib::Client client("127.0.0.1", collector->Port());
+    EXPECT_EQ(HeldIds(client, "kavrin").size(), static_cast<std::size_t>(kEvents));
 }
 
 // What a sender sees of `count` batches, one new event each, in turn: the status of each

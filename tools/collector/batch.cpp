@@ -43,7 +43,8 @@ bool IsTime(std::string_view text) {
     const std::chrono::year_month_day date{std::chrono::year(year),
                                            std::chrono::month(static_cast<unsigned>(month)),
                                            std::chrono::day(static_cast<unsigned>(day))};
-    return date.ok() && hour < 24 && minute < 60 && second < 60;
+    // Second 60: a leap second, as the system's local time can give one.
+    return date.ok() && hour < 24 && minute < 60 && second <= 60;
 }
 
 const json& Field(const json& object, const std::string& path, const char* key) {
@@ -58,9 +59,13 @@ std::string Text(const json& object, const std::string& path, const char* key) {
     return value.get<std::string>();
 }
 
-Event ReadEvent(const json& value, const std::string& path) {
+Event ReadEvent(const json& value, const std::string& path, const std::string& service) {
     if (!value.is_object()) throw BatchError(path, "must be an object");
     const std::string prefix = path + ".";
+    // An event may say its service, as the outbox's export does: another service's event in this
+    // batch would be stored under the wrong key.
+    if (value.contains("service") && Text(value, prefix, "service") != service)
+        throw BatchError(prefix + "service", "is not the batch's service '" + service + "'");
     Event event;
     event.id = Text(value, prefix, "id");
     if (!IsId(event.id))
@@ -119,7 +124,8 @@ Batch ReadBatch(const json& body) {
     if (!events.is_array()) throw BatchError("events", "must be an array");
     batch.events.reserve(events.size());
     for (std::size_t i = 0; i < events.size(); ++i)
-        batch.events.push_back(ReadEvent(events[i], "events[" + std::to_string(i) + "]"));
+        batch.events.push_back(
+            ReadEvent(events[i], "events[" + std::to_string(i) + "]", batch.service));
     return batch;
 }
 
