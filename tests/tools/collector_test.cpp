@@ -300,6 +300,8 @@ TEST_F(CollectorTest, EachMisbehaviourAnswersItsShareOfBatchesAndASeedRepeatsThe
     constexpr int kBatches = 300;
     const std::string rates =
         "--throttle-rate 0.2 --retry-after 7 --fail-rate 0.1 --drop-rate 0.3 ";
+    // Shares that add up to 1 are taken, though 0.33 + 0.56 + 0.11 is a hair above 1 in binary.
+    ASSERT_GT(Start("--throttle-rate 0.33 --fail-rate 0.56 --drop-rate 0.11")->Port(), 0);
     SenderRun first;
     {
         auto collector = Start(rates + "--seed 11");

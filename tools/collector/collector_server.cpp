@@ -27,11 +27,13 @@ constexpr const char* kKeyHeader = "X-Emberpath-Key";
 // still goes through the motions of answering it, into a closed socket.
 thread_local bool closedUnanswered = false;
 
+std::string Dump(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 void SetError(httplib::Response& response, int status, const std::string& reason) {
     response.status = status;
-    response.set_content(
-        json{{"error", reason}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",
-        "application/json");
+    response.set_content(Dump({{"error", reason}}), "application/json");
 }
 
 // Compares every byte whatever the first difference, so that the time taken tells nothing of
@@ -71,10 +73,6 @@ json ToJson(const StoredEvent& stored) {
             {"payload", stored.event.payload},
             {"time", stored.event.time},
             {"received", stored.received}};
-}
-
-std::string Dump(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
@@ -182,7 +180,11 @@ void CollectorServer::Receive(const httplib::Request& request, httplib::Response
     }
     if (misbehaviour_.slowMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(misbehaviour_.slowMs));
-    if (answer == Answer::Drop) closedUnanswered = CloseConnection(request);
+    if (answer == Answer::Drop) {
+        closedUnanswered = CloseConnection(request);
+        // Never met: the answer says so rather than passing for a batch handled.
+        if (!closedUnanswered) SetError(response, 500, "could not close the connection as asked");
+    }
 }
 
 void CollectorServer::HandleBatch(const httplib::Request& request, httplib::Response& response) {

@@ -54,7 +54,8 @@ CollectorOptions ReadOptions(std::vector<std::string> args) {
         throw std::invalid_argument(
             "--key SERVICE=KEY is needed: a service's batches are taken only with its key");
     const Misbehaviour& m = options.misbehaviour;
-    if (m.throttleRate + m.failRate + m.dropRate > 1.0)
+    // Shares written to add up to 1 may come to a hair above it in binary.
+    if (m.throttleRate + m.failRate + m.dropRate > 1.0 + 1e-9)
         throw std::invalid_argument(
             "--throttle-rate, --fail-rate and --drop-rate add up to more than 1");
     if (!seeded) options.misbehaviour.seed = std::random_device{}();
