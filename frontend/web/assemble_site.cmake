@@ -1,11 +1,11 @@
 # Assembles the web version's static site into SITE, around whatever the web build already put
-# there (index.html, emberpath.js, emberpath.wasm): the icons, the fonts and their licence, the data,
-# the sprites, the sounds as Ogg Vorbis, the web app manifest and last the service worker, whose
-# cache is named after the content of every other file.
+# there (index.html, emberpath.js, emberpath.wasm, emberpath.data with the data, sprites and Ogg
+# sounds the game reads): the icons, the fonts and their licence, the data, the sprites, the web app
+# manifest and last the service worker, whose cache is named after the content of every other file.
 #
 #   cmake -DSOURCE_DIR=. -DSITE=build-web/site -P frontend/web/assemble_site.cmake
 #
-# Optional: -DOGGENC=path, -DFONTS_DIR=folder of DejaVuSans*.ttf, -DFONT_LICENSE=file.
+# Optional: -DFONTS_DIR=folder of DejaVuSans*.ttf, -DFONT_LICENSE=file.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SOURCE_DIR SITE)
@@ -21,24 +21,18 @@ endif()
 if(NOT DEFINED FONT_LICENSE)
   set(FONT_LICENSE /usr/share/doc/fonts-dejavu-core/copyright)
 endif()
-if(NOT DEFINED OGGENC)
-  find_program(OGGENC oggenc)
-endif()
-if(NOT OGGENC)
-  message(FATAL_ERROR "assemble_site: oggenc is missing: install the Debian package vorbis-tools")
-endif()
 
 # The palette's interface colours (assets/README.md): Night is the top of the sky the browser's bar
 # runs into, Dusk the panels the splash screen shows.
 set(NIGHT "#181426")
 set(DUSK "#3A2848")
 
-# The folders the step owns are made afresh, so that nothing removed from the sources lingers.
-foreach(owned icons fonts data assets/sprites)
+# The folders the step owns are made afresh, so that nothing removed from the sources lingers (the
+# sounds of earlier builds included: the page carries its own).
+foreach(owned icons fonts data assets/sprites assets/sounds)
   file(REMOVE_RECURSE "${SITE}/${owned}")
 endforeach()
-file(MAKE_DIRECTORY "${SITE}/icons" "${SITE}/fonts" "${SITE}/data" "${SITE}/assets/sprites"
-     "${SITE}/assets/sounds")
+file(MAKE_DIRECTORY "${SITE}/icons" "${SITE}/fonts" "${SITE}/data" "${SITE}/assets/sprites")
 
 file(GLOB icons "${SOURCE_DIR}/assets/web/icon-*.png")
 file(COPY ${icons} DESTINATION "${SITE}/icons")
@@ -59,10 +53,6 @@ file(COPY ${data} DESTINATION "${SITE}/data")
 file(GLOB sprites "${SOURCE_DIR}/assets/sprites/*.png" "${SOURCE_DIR}/assets/sprites/manifest.json")
 file(COPY ${sprites} DESTINATION "${SITE}/assets/sprites")
 
-# Sounds: each WAV of assets/sounds as Ogg Vorbis (ogg_sounds.cmake), made again only when the WAV
-# is newer.
-include("${CMAKE_CURRENT_LIST_DIR}/ogg_sounds.cmake")
-emberpath_encode_sounds("${SOURCE_DIR}/assets/sounds" "${SITE}/assets/sounds" "${OGGENC}")
 
 set(icon_entries "")
 foreach(size 192 512)

@@ -1,7 +1,7 @@
 # The game's sounds as Ogg Vorbis, as the web version plays them: emberpath_encode_sounds(WAV_DIR
 # OUT_DIR OGGENC) writes OUT_DIR/NAME.ogg for each WAV_DIR/NAME.wav, again only when the WAV is
-# newer, and deletes whatever else is in OUT_DIR. Included by assemble_site.cmake (the site's
-# assets/sounds) and run by the page's build (the sounds in its emberpath.data):
+# newer, and deletes whatever else is in OUT_DIR. Run by the page's build (the sounds in its
+# emberpath.data):
 #
 #   cmake -DWAV_DIR=assets/sounds -DOUT_DIR=out -DOGGENC=/usr/bin/oggenc -P frontend/web/ogg_sounds.cmake
 #

@@ -1,6 +1,6 @@
 // The web version's site as frontend/web/assemble_site.cmake writes it around the files the web
-// build left in the folder: what a browser installs it from (the app manifest and its icons), what
-// the service worker keeps for offline play, and the sounds as the page decodes them.
+// build left in the folder: what a browser installs it from (the app manifest and its icons) and
+// what the service worker keeps for offline play; and the sounds as the page carries them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,13 +67,14 @@ std::pair<int, int> PngSize(const fs::path& path) {
 
 class SiteTest : public ::testing::Test {
 protected:
-    // The web build's own files are there first; a sound of a WAV that is gone must not stay.
+    // The web build's own files are there first; the sounds an older site held must not stay (the
+    // page carries its own).
     static void SetUpTestSuite() {
         root_ = new fs::path(ember::testing::MakeTempFolder("site"));
         fs::create_directories(Site() / "assets" / "sounds");
         std::ofstream(Site() / "index.html") << "<!doctype html><title>Emberpath</title>\n";
         std::ofstream(Site() / "emberpath.wasm") << "\0asm";
-        std::ofstream(Site() / "assets" / "sounds" / "gone.ogg") << "OggS";
+        std::ofstream(Site() / "assets" / "sounds" / "click.ogg") << "OggS";
         const auto run = Assemble(Site());
         ASSERT_EQ(run.status, 0) << run.output;
     }
@@ -121,8 +122,9 @@ TEST_F(SiteTest, TheWorkerPrecachesEveryFileOfTheSiteTheWebBuildsIncluded) {
     for (const char* expected :
          {"index.html", "emberpath.wasm", "manifest.webmanifest", "fonts/DejaVuSans.ttf",
           "fonts/DejaVuSans-Bold.ttf", "fonts/LICENSE", "data/game.json",
-          "assets/sprites/manifest.json", "assets/sprites/hero.png", "assets/sounds/click.ogg"})
+          "assets/sprites/manifest.json", "assets/sprites/hero.png"})
         EXPECT_TRUE(worker.files.contains(expected)) << expected;
+    EXPECT_FALSE(fs::exists(Site() / "assets" / "sounds"));
     EXPECT_NE(Bytes(Site() / "fonts" / "LICENSE").find("DejaVu"), std::string::npos);
     EXPECT_EQ(Bytes(Site() / "data" / "game.json"),
               Bytes(fs::path(EMBERPATH_SOURCE_DIR) / "data" / "game.json"));
@@ -138,12 +140,21 @@ TEST_F(SiteTest, TheWorkerServesTheWholeSiteOfflineAfterOneVisit) {
     EXPECT_NE(run.output.find("from " + ReadWorker(Site()).cache), std::string::npos) << run.output;
 }
 
-TEST_F(SiteTest, OneOggVorbisFilePerWavThatDecodesAndNoneOfAWavThatIsGone) {
+// The sounds the page carries, as ogg_sounds.cmake makes them into a folder that held a sound of a
+// WAV that is gone.
+TEST(PageSounds, OneOggVorbisFilePerWavThatDecodesAndNoneOfAWavThatIsGone) {
+    const fs::path out = ember::testing::MakeTempFolder("page-sounds");
+    std::ofstream(out / "gone.ogg") << "OggS";
+    const auto encoded = emberpath::testing::RunShell(
+        "'" EMBERPATH_CMAKE_COMMAND "' -DWAV_DIR='" EMBERPATH_SOURCE_DIR "/assets/sounds' -DOUT_DIR='" +
+        out.string() + "' -DOGGENC=$(command -v oggenc) -P '" EMBERPATH_SOURCE_DIR
+        "/frontend/web/ogg_sounds.cmake' 2>&1");
+    ASSERT_EQ(encoded.status, 0) << encoded.output;
     std::set<std::string> wavs, oggs;
     for (const auto& entry :
          fs::directory_iterator(fs::path(EMBERPATH_SOURCE_DIR) / "assets" / "sounds"))
         if (entry.path().extension() == ".wav") wavs.insert(entry.path().stem().string());
-    for (const auto& entry : fs::directory_iterator(Site() / "assets" / "sounds")) {
+    for (const auto& entry : fs::directory_iterator(out)) {
         SCOPED_TRACE(entry.path().filename().string());
         EXPECT_EQ(entry.path().extension(), ".ogg");
         oggs.insert(entry.path().stem().string());
@@ -156,6 +167,7 @@ TEST_F(SiteTest, OneOggVorbisFilePerWavThatDecodesAndNoneOfAWavThatIsGone) {
     }
     EXPECT_FALSE(wavs.empty());
     EXPECT_EQ(oggs, wavs);
+    fs::remove_all(out);
 }
 
 TEST_F(SiteTest, TheSameSiteKeepsItsCacheNameAndOneByteChangedAnywhereRenamesIt) {
@@ -179,9 +191,7 @@ TEST(SiteAssembly, WhatItCannotDoWithoutIsNamed) {
         const char* options;
         const char* named;
     };
-    for (const Case& c : {Case{"-DOGGENC=", "vorbis-tools"},
-                          {"-DOGGENC=/nowhere/oggenc", "oggenc"},
-                          {"-DFONTS_DIR=/nowhere", "fonts-dejavu-core"},
+    for (const Case& c : {Case{"-DFONTS_DIR=/nowhere", "fonts-dejavu-core"},
                           {"-DFONT_LICENSE=/nowhere/copyright", "licence"}}) {
         SCOPED_TRACE(c.options);
         const auto run = Assemble(site, c.options);
