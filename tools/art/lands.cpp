@@ -519,13 +519,6 @@ Image CryptSky() {
                                     {240, Mix(kVault, p::EmberDeep, 0.25f)},
                                     {384, Mix(kVault, p::EmberDeep, 0.25f)}});
     Masonry(sky, 120, kSkyHeight, 24, 10, Mix(p::Night, p::Dusk, 0.5f), Mix(p::Gold, kVault, 0.5f));
-    // Chains hanging from the dark, gold catching the light.
-    Pen pen(kLayerWidth, kSkyHeight, true);
-    for (int i = 0; i < 4; ++i) {
-        const float x = 20.0f + i * 54.0f, length = 24.0f + Noise(i, 0, 151) * 30.0f;
-        for (float y = 0; y < length; y += 4.0f)
-            Fill(sky, pen.Ellipse(x, y, 1.0f, 1.8f), static_cast<int>(y) % 8 == 0 ? Mix(p::Gold, p::Dusk, 0.5f) : p::Night);
-    }
     Glow(sky, {108.0f, 230.0f}, 90.0f, Mix(p::Ember, p::Gold, 0.5f), 0.3f);
     return sky;
 }
@@ -540,7 +533,7 @@ Mask ArchOpening(const Pen& pen, float x, float width, float springing, float bo
 Image CryptArches() {
     Image layer(kLayerWidth, kFarHeight, true);
     Pen pen(kLayerWidth, kFarHeight, true);
-    const Rgba wall = Mix(p::Plum, p::Dusk, 0.55f), deep = Mix(p::Night, p::Dusk, 0.4f);
+    const Rgba wall = Mix(p::Plum, p::Dusk, 0.75f), deep = Mix(p::Night, p::Dusk, 0.3f);
     for (int y = 12; y < kFarHeight; ++y)
         for (int x = 0; x < kLayerWidth; ++x) layer.Set(x, y, wall);
     Masonry(layer, 12, kFarHeight, 12, 6, Mix(wall, p::Night, 0.35f), Mix(p::Gold, wall, 0.6f));
@@ -620,7 +613,7 @@ Image CryptGround() {
          Mix(p::Gold, p::Stone, 0.4f), 0.5f);
     // Flagstones: the path's big slabs, smaller blocks below in the foundations.
     Masonry(layer, kPath + 2, kPath + 12, 18, 10, Mix(p::Coal, p::Night, 0.3f), Mix(p::Gold, flag, 0.55f));
-    Masonry(layer, kPath + 12, kGroundHeight, 14, 8, Mix(p::Coal, p::Night, 0.5f), Mix(p::Stone, p::Coal, 0.4f));
+    Masonry(layer, kPath + 12, kGroundHeight, 14, 8, Mix(p::Coal, p::Night, 0.25f), Mix(p::Stone, p::Coal, 0.7f));
     // A gold inlay running along the path.
     for (int x = 0; x < kLayerWidth; ++x)
         if (x % 6 != 0) layer.Set(x, kPath + 11, Mix(p::Gold, p::Coal, 0.35f));
