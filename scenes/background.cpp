@@ -13,7 +13,8 @@ namespace {
 
 // A picture of the land, with the one it is leaving drawn over it in the same place while they
 // fade (a child draws after its parent at the same order).
-void AddSurface(World& world, GameObject& object, int sortingOrder, std::size_t part, LandScenery& scenery) {
+void AddSurface(World& world, GameObject& object, int sortingOrder, std::size_t part,
+                LandScenery& scenery) {
     auto& shown = object.AddComponent<SpriteRenderer>();
     shown.sortingOrder = sortingOrder;
     auto& leaving = world.CreateObject("Leaving", &object).AddComponent<SpriteRenderer>();
@@ -42,7 +43,8 @@ void BuildLayer(World& world, GameObject& background, const LayerData& layer, st
 
 }  // namespace
 
-LandScenery& BuildScenery(World& world, GameObject& parent, const GameData& data, std::size_t land) {
+LandScenery& BuildScenery(World& world, GameObject& parent, const GameData& data,
+                          std::size_t land) {
     GameObject& cameraObject = world.CreateObject("MainCamera", &parent);
     cameraObject.tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<Camera>();
@@ -57,7 +59,8 @@ LandScenery& BuildScenery(World& world, GameObject& parent, const GameData& data
         pictures.pictures.insert(pictures.pictures.end(), each.layers.begin(), each.layers.end());
         scenery.lands.push_back(std::move(pictures));
     }
-    for (const PatternData& pattern : data.stages.patterns) scenery.patternLands.push_back(pattern.scenery);
+    for (const PatternData& pattern : data.stages.patterns)
+        scenery.patternLands.push_back(pattern.scenery);
 
     // The sky's picture is centred on its place and fills the view.
     AddSurface(world, world.CreateObject("Sky", &cameraObject), sorting::Sky, 0, scenery);

@@ -54,7 +54,8 @@ void LandScenery::OnAnimate(float delta, float unscaledDelta) {
     (void)delta;
     if (const LevelStage* followed = plan.Get()) {
         const int pool = followed->PoolIndex();
-        if (pool != _followedPool && pool >= 0 && static_cast<std::size_t>(pool) < patternLands.size()) {
+        if (pool != _followedPool && pool >= 0 &&
+            static_cast<std::size_t>(pool) < patternLands.size()) {
             const std::size_t land = patternLands[static_cast<std::size_t>(pool)];
             if (_followedPool < 0)
                 Show(land);

@@ -49,7 +49,7 @@ private:
     void Apply();
 
     std::size_t _land = 0;
-    float _fade = 1.0f;       // 0 as a fade begins, 1 when it is over
+    float _fade = 1.0f;      // 0 as a fade begins, 1 when it is over
     int _followedPool = -1;  // the plan's pattern last seen
 };
 

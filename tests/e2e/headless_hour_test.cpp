@@ -32,7 +32,8 @@ std::string ReadAll(const fs::path& path) {
 fs::path TirelessData(const fs::path& folder) {
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(EMBERPATH_SOURCE_DIR "/data"))
-        if (entry.path().extension() == ".json") fs::copy_file(entry.path(), folder / entry.path().filename());
+        if (entry.path().extension() == ".json")
+            fs::copy_file(entry.path(), folder / entry.path().filename());
     nlohmann::json hero = nlohmann::json::parse(std::ifstream(folder / "hero.json"));
     hero["staminaUseRate"] = 0;
     std::ofstream(folder / "hero.json") << hero.dump(2);
@@ -50,12 +51,14 @@ fs::path TirelessData(const fs::path& folder) {
 // the temp folder (copy it over the fixture only when the story was meant to change).
 void ExpectTheStoryOf(const std::string& fixture, const fs::path& dataDir, const fs::path& home) {
     const fs::path played = home / fixture;
-    const std::string command = "XDG_DATA_HOME=" + home.string() + " XDG_CONFIG_HOME=" + home.string() + " " +
-                                EMBERPATH_BINARY " --headless --fast --memory-prefs --seed 7 --seconds 3600 --data " +
-                                dataDir.string() + " >" + played.string() + " 2>/dev/null";
+    const std::string command =
+        "XDG_DATA_HOME=" + home.string() + " XDG_CONFIG_HOME=" + home.string() + " " +
+        EMBERPATH_BINARY " --headless --fast --memory-prefs --seed 7 --seconds 3600 --data " +
+        dataDir.string() + " >" + played.string() + " 2>/dev/null";
     ASSERT_EQ(emberpath::testing::RunShell(command).status, 0) << command;
     const std::string expected = ReadAll(kFixtures / fixture), actual = ReadAll(played);
-    ASSERT_FALSE(expected.empty()) << "no fixture " << (kFixtures / fixture) << "; the hour played is in " << played;
+    ASSERT_FALSE(expected.empty())
+        << "no fixture " << (kFixtures / fixture) << "; the hour played is in " << played;
     if (actual == expected) {
         fs::remove_all(home);
         return;
@@ -67,8 +70,10 @@ void ExpectTheStoryOf(const std::string& fixture, const fs::path& dataDir, const
         const bool moreGot = static_cast<bool>(std::getline(actualLines, got));
         if (!more && !moreGot) break;
         if (!more || !moreGot || wanted != got) {
-            ADD_FAILURE() << fixture << " differs at line " << line << ":\n  expected: " << (more ? wanted : "<end>")
-                          << "\n  printed:  " << (moreGot ? got : "<end>") << "\nthe hour played is in " << played;
+            ADD_FAILURE() << fixture << " differs at line " << line
+                          << ":\n  expected: " << (more ? wanted : "<end>")
+                          << "\n  printed:  " << (moreGot ? got : "<end>")
+                          << "\nthe hour played is in " << played;
             return;
         }
     }

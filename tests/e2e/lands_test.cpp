@@ -78,7 +78,8 @@ TEST_F(Lands, TheMenuIsSetInTheLandOfTheFurthestStageReached) {
     const struct {
         int stageRecord;  // 0: none stored yet
         const char* sky;
-    } cases[] = {{0, "sky"}, {3, "sky_wastes"}, {5, "sky_crypt"}, {7, "sky_fen"}};  // five patterns repeat
+    } cases[] = {
+        {0, "sky"}, {3, "sky_wastes"}, {5, "sky_crypt"}, {7, "sky_fen"}};  // five patterns repeat
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stageRecord);
         Launch(c.stageRecord);
@@ -98,19 +99,23 @@ TEST_F(Lands, ARunCrossfadesToEachPatternsLandAsItsStageBeginsAndKeepsTheLayersP
     ASSERT_TRUE(PlayUntil([&] { return In("Game"); }, 10.0));
     Frames(1);
     const char* surfaces[] = {"Game/World/MainCamera/Sky", "Game/World/Background/Far/Tile1",
-                              "Game/World/Background/Near/Tile2", "Game/World/Background/Ground/Tile1"};
+                              "Game/World/Background/Near/Tile2",
+                              "Game/World/Background/Ground/Tile1"};
     for (std::size_t part = 0; part < 4; ++part) {
         EXPECT_EQ(Shown(surfaces[part]), Picture(data.stages.patterns[0].scenery, part));
         EXPECT_EQ(Shown(std::string(surfaces[part]) + "/Leaving"), "");
     }
-    const LevelStage& plan = *world->FindByPath("Game/World/LevelStage")->GetComponent<LevelStage>();
-    const LandScenery& scenery = *world->FindByPath("Game/World/Background")->GetComponent<LandScenery>();
+    const LevelStage& plan =
+        *world->FindByPath("Game/World/LevelStage")->GetComponent<LevelStage>();
+    const LandScenery& scenery =
+        *world->FindByPath("Game/World/Background")->GetComponent<LandScenery>();
     ASSERT_EQ(data.stages.patterns.size(), 5u);
     for (std::size_t pattern = 1; pattern < 6; ++pattern) {
         SCOPED_TRACE(pattern);
         const std::size_t from = data.stages.patterns[(pattern - 1) % 5].scenery;
         const std::size_t to = data.stages.patterns[pattern % 5].scenery;
-        ASSERT_TRUE(PlayUntil([&] { return plan.PoolIndex() == static_cast<int>(pattern % 5); }, 400.0));
+        ASSERT_TRUE(
+            PlayUntil([&] { return plan.PoolIndex() == static_cast<int>(pattern % 5); }, 400.0));
         // The frame the next pattern is taken, the fade begins: the old land over the new, solid.
         Frames(1);
         ASSERT_TRUE(scenery.Fading());

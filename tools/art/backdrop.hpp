@@ -13,16 +13,18 @@ namespace emberpath::art::backdrop {
 
 inline constexpr int kLayerWidth = 216;  // 10.8 world units at 20 pixels a unit
 inline constexpr int kPpu = 20;
-inline constexpr int kSkyHeight = 384;     // 19.2 units, the whole view
-inline constexpr int kFarHeight = 80;      // 4 units, bottom 1.6 below the layer's y
-inline constexpr int kNearHeight = 72;     // 3.6 units, bottom 1.2 below the layer's y
-inline constexpr int kGroundHeight = 136;  // 6.8 units, from the bottom of the view to 0.4 above the path
-inline constexpr int kPath = 8;            // the ground's row the feet stand on (y = -3.2)
+inline constexpr int kSkyHeight = 384;  // 19.2 units, the whole view
+inline constexpr int kFarHeight = 80;   // 4 units, bottom 1.6 below the layer's y
+inline constexpr int kNearHeight = 72;  // 3.6 units, bottom 1.2 below the layer's y
+inline constexpr int kGroundHeight =
+    136;                         // 6.8 units, from the bottom of the view to 0.4 above the path
+inline constexpr int kPath = 8;  // the ground's row the feet stand on (y = -3.2)
 inline constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 // A wave with `periods` whole periods across the layer's width.
 inline float Wave(int x, int periods, float phase) {
-    return std::sin(kTau * static_cast<float>(periods) * static_cast<float>(x) / kLayerWidth + phase);
+    return std::sin(kTau * static_cast<float>(periods) * static_cast<float>(x) / kLayerWidth +
+                    phase);
 }
 
 // A colour from the row down.

@@ -19,6 +19,14 @@ namespace {
 using namespace backdrop;
 namespace p = palette;
 
+// A glow on a picture that wraps: the part that would fall beyond one side comes in on the other.
+void WrappedGlow(Image& target, Point centre, float radius, Rgba colour, float strength) {
+    for (const float shift : {-1.0f, 0.0f, 1.0f})
+        if (centre.x + shift * target.width() + radius > 0.0f &&
+            centre.x + shift * target.width() - radius < target.width())
+            Glow(target, {centre.x + shift * target.width(), centre.y}, radius, colour, strength);
+}
+
 Image Banded(int height, const std::vector<Band>& bands) {
     Image image(kLayerWidth, height, true);
     for (int y = 0; y < height; ++y)
@@ -38,7 +46,7 @@ void Stars(Image& sky, int lowest, float density, unsigned seed, Rgba dim) {
 // A body of light low in the sky: a soft glow, the disc and a paler core.
 void Sun(Image& sky, Point at, float radius, Rgba glow, Rgba disc, Rgba core, float strength) {
     Pen pen(sky.width(), sky.height(), true);
-    Glow(sky, at, radius * 3.0f, glow, strength);
+    WrappedGlow(sky, at, radius * 3.0f, glow, strength);
     Fill(sky, pen.Circle(at.x, at.y, radius), disc);
     Fill(sky, pen.Circle(at.x - radius * 0.2f, at.y - radius * 0.2f, radius * 0.6f), core);
 }
@@ -46,7 +54,8 @@ void Sun(Image& sky, Point at, float radius, Rgba glow, Rgba disc, Rgba core, fl
 // Horizontal mist over rows [top, bottom), thickest at `thickest` and drifting in slow waves: what
 // is there turns towards `colour` in quarter steps, dithered. Where nothing is drawn yet, the
 // mist alone, as thin as it is there.
-void Mist(Image& image, int top, int bottom, float thickest, Rgba colour, float strength, unsigned seed) {
+void Mist(Image& image, int top, int bottom, float thickest, Rgba colour, float strength,
+          unsigned seed) {
     for (int y = top; y < bottom; ++y) {
         const float along = 1.0f - std::fabs(static_cast<float>(y) - thickest) /
                                        std::max(1.0f, std::max(thickest - top, bottom - thickest));
@@ -56,15 +65,17 @@ void Mist(Image& image, int top, int bottom, float thickest, Rgba colour, float 
             const float stepped = std::floor(amount * 4.0f + Bayer(x, y)) / 4.0f;
             if (stepped <= 0.0f) continue;
             const Rgba under = image.Get(x, y);
-            image.Set(x, y, under.a ? Mix(under, colour, stepped)
-                                    : WithAlpha(colour, static_cast<std::uint8_t>(255 * stepped)));
+            image.Set(x, y,
+                      under.a ? Mix(under, colour, stepped)
+                              : WithAlpha(colour, static_cast<std::uint8_t>(255 * stepped)));
         }
     }
 }
 
 // Fills everything at and below the ridge of each column: the crest row in `crest`, the next two
 // dithered towards the body.
-void FillRidge(Image& layer, float base, const std::vector<std::array<float, 3>>& waves, Rgba body, Rgba crest) {
+void FillRidge(Image& layer, float base, const std::vector<std::array<float, 3>>& waves, Rgba body,
+               Rgba crest) {
     const int height = layer.height();
     for (int x = 0; x < kLayerWidth; ++x) {
         const int top = height - static_cast<int>(Ridge(x, base, waves));
@@ -85,7 +96,8 @@ void Water(Image& layer, int top, int bottom, Rgba deep, Rgba streak, unsigned s
         for (int x = 0; x < kLayerWidth; ++x) {
             Rgba c = deep;
             const float n = Noise(x / 5, y, seed);
-            if (n < 0.12f + 0.1f * static_cast<float>(bottom - y) / (bottom - top) && (x + y) % 3 != 0)
+            if (n < 0.12f + 0.1f * static_cast<float>(bottom - y) / (bottom - top) &&
+                (x + y) % 3 != 0)
                 c = Mix(deep, streak, 0.55f);
             layer.Set(x, y, c);
         }
@@ -94,10 +106,12 @@ void Water(Image& layer, int top, int bottom, Rgba deep, Rgba streak, unsigned s
 // The path of a ground: an earth of bands under a wavy top whose first rows catch the light.
 void Path(Image& layer, const std::vector<Band>& earth, Rgba edge, float edgeStrength) {
     for (int x = 0; x < kLayerWidth; ++x) {
-        const int top = kPath + static_cast<int>(std::lround(Wave(x, 9, 0.5f) * 0.6f + Wave(x, 4, 1.1f) * 0.6f));
+        const int top = kPath + static_cast<int>(
+                                    std::lround(Wave(x, 9, 0.5f) * 0.6f + Wave(x, 4, 1.1f) * 0.6f));
         for (int y = top; y < kGroundHeight; ++y) layer.Set(x, y, Gradient(earth, x, y));
         layer.Set(x, top, Mix(layer.Get(x, top), edge, edgeStrength));
-        if (Bayer(x, top + 1) < 0.5f) layer.Set(x, top + 1, Mix(layer.Get(x, top + 1), edge, edgeStrength * 0.5f));
+        if (Bayer(x, top + 1) < 0.5f)
+            layer.Set(x, top + 1, Mix(layer.Get(x, top + 1), edge, edgeStrength * 0.5f));
     }
 }
 
@@ -108,8 +122,8 @@ void Stones(Image& layer, Rgba stone, unsigned seed, int count) {
         const float x = Noise(i, 0, seed) * kLayerWidth;
         const float y = kPath + 3 + Noise(i, 1, seed) * (i < count / 2 ? 9.0f : 100.0f);
         const float r = 0.8f + Noise(i, 2, seed) * (i < count / 2 ? 1.2f : 2.6f);
-        Shade(layer, pen.Ellipse(x, y, r * 1.4f, r), MakeRamp(Mix(stone, p::Coal, 0.35f + 0.4f * (y - kPath) / kGroundHeight)),
-              1);
+        Shade(layer, pen.Ellipse(x, y, r * 1.4f, r),
+              MakeRamp(Mix(stone, p::Coal, 0.35f + 0.4f * (y - kPath) / kGroundHeight)), 1);
     }
 }
 
@@ -122,13 +136,15 @@ void Veins(Image& layer, int count, Rgba hot, Rgba warm, Rgba deep, unsigned see
         const Point start{x, y};
         for (int step = 0; step < 7; ++step) {
             const float nx = x + 1.5f + Noise(i, step, seed + 1) * 2.5f;
-            const float ny = y + (step % 2 == 0 ? 1.0f : -1.0f) * (1.0f + Noise(i, step, seed + 2) * 2.5f);
+            const float ny =
+                y + (step % 2 == 0 ? 1.0f : -1.0f) * (1.0f + Noise(i, step, seed + 2) * 2.5f);
             Fill(layer, pen.Capsule({x, y}, {nx, ny}, 0.5f), step == 3 ? hot : warm);
-            if (step % 3 == 1) Fill(layer, pen.Capsule({nx, ny}, {nx + 1.5f, ny + 2.5f}, 0.5f), deep);
+            if (step % 3 == 1)
+                Fill(layer, pen.Capsule({nx, ny}, {nx + 1.5f, ny + 2.5f}, 0.5f), deep);
             x = nx;
             y = ny;
         }
-        Glow(layer, (start + Point{x, y}) * 0.5f, 10.0f, deep, 0.3f);
+        WrappedGlow(layer, (start + Point{x, y}) * 0.5f, 10.0f, deep, 0.3f);
     }
 }
 
@@ -146,8 +162,8 @@ Image FenSky() {
                                     {384, Mix(kFenHaze, p::EmberGold, 0.3f)}});
     Stars(sky, 110, 0.006f, 41, Mix(p::Frost, p::Tide, 0.5f));
     // A pale sun veiled in the fen's breath, further right than the meadow's.
-    Sun(sky, {150.0f, 186.0f}, 11.0f, Mix(p::EmberGold, p::Venom, 0.3f), Mix(p::EmberGold, p::Frost, 0.45f),
-        Mix(p::WarmWhite, p::Frost, 0.3f), 0.4f);
+    Sun(sky, {150.0f, 186.0f}, 11.0f, Mix(p::EmberGold, p::Venom, 0.3f),
+        Mix(p::EmberGold, p::Frost, 0.45f), Mix(p::WarmWhite, p::Frost, 0.3f), 0.4f);
     Mist(sky, 150, 200, 182, Mix(kFenHaze, p::Ash, 0.3f), 0.35f, 1);
     Mist(sky, 110, 140, 126, Mix(p::Tide, p::Frost, 0.35f), 0.25f, 2);
     return sky;
@@ -157,17 +173,19 @@ Image FenFar() {
     Image layer(kLayerWidth, kFarHeight, true);
     // A low, far shore of bushes and the odd tree, then open water to the layer's foot.
     const Rgba shore = Mix(p::Bog, p::Tide, 0.45f), shoreLit = Mix(shore, p::Frost, 0.3f);
-    FillRidge(layer, 34, {{{3, 3, 0.4f}}, {{11, 2, 1.3f}}, {{23, 1.2f, 0.7f}}}, Mix(shore, kFenHaze, 0.35f),
-              Mix(shoreLit, kFenHaze, 0.3f));
+    FillRidge(layer, 34, {{{3, 3, 0.4f}}, {{11, 2, 1.3f}}, {{23, 1.2f, 0.7f}}},
+              Mix(shore, kFenHaze, 0.35f), Mix(shoreLit, kFenHaze, 0.3f));
     FillRidge(layer, 26, {{{5, 2.5f, 2.1f}}, {{13, 1.5f, 0.2f}}}, shore, shoreLit);
     Pen pen(kLayerWidth, kFarHeight, true);
     for (int i = 0; i < 6; ++i) {  // lone trees on the shore
-        const float x = 14.0f + i * 36.0f + Noise(i, 0, 51) * 10.0f, h = 10.0f + Noise(i, 1, 51) * 8.0f;
+        const float x = 14.0f + i * 36.0f + Noise(i, 0, 51) * 10.0f,
+                    h = 10.0f + Noise(i, 1, 51) * 8.0f;
         Mask tree = pen.Rect(x, kFarHeight - 26 - h * 0.5f, x + 1.0f, kFarHeight - 24.0f);
         tree.Union(pen.Ellipse(x + 0.5f, kFarHeight - 26 - h * 0.6f, h * 0.35f, h * 0.3f));
         Fill(layer, tree, shore);
     }
-    Water(layer, kFarHeight - 20, kFarHeight, Mix(p::Tide, p::Bog, 0.4f), Mix(kFenHaze, p::EmberGold, 0.25f), 52);
+    Water(layer, kFarHeight - 20, kFarHeight, Mix(p::Tide, p::Bog, 0.4f),
+          Mix(kFenHaze, p::EmberGold, 0.25f), 52);
     // The sun's path on the water.
     for (int y = kFarHeight - 20; y < kFarHeight; ++y)
         for (int x = 140; x < 160; ++x)
@@ -176,23 +194,30 @@ Image FenFar() {
 }
 
 // A clump of reeds and cattails standing in the water.
-void Reeds(Image& layer, const Pen& pen, float x, float bottom, float height, Rgba body, Rgba lit, unsigned seed) {
+void Reeds(Image& layer, const Pen& pen, float x, float bottom, float height, Rgba body, Rgba lit,
+           unsigned seed) {
     for (int s = 0; s < 7; ++s) {
-        const float dx = (Noise(s, 0, seed) - 0.5f) * 8.0f, h = height * (0.6f + 0.4f * Noise(s, 1, seed));
+        const float dx = (Noise(s, 0, seed) - 0.5f) * 8.0f,
+                    h = height * (0.6f + 0.4f * Noise(s, 1, seed));
         const float lean = (Noise(s, 2, seed) - 0.5f) * 4.0f;
         Fill(layer, pen.Capsule({x + dx, bottom}, {x + dx + lean, bottom - h}, 0.5f), body);
         layer.Set(static_cast<int>(x + dx + lean), static_cast<int>(bottom - h), lit);
         if (s % 3 == 0) {  // a cattail's head
-            Fill(layer, pen.Capsule({x + dx + lean * 0.9f, bottom - h * 0.92f}, {x + dx + lean * 0.85f, bottom - h * 0.8f}, 1.0f),
+            Fill(layer,
+                 pen.Capsule({x + dx + lean * 0.9f, bottom - h * 0.92f},
+                             {x + dx + lean * 0.85f, bottom - h * 0.8f}, 1.0f),
                  Mix(p::Leather, p::Night, 0.35f));
-            layer.Set(static_cast<int>(x + dx + lean * 0.9f - 1), static_cast<int>(bottom - h * 0.88f),
-                      Mix(p::Leather, p::EmberGold, 0.3f));
+            layer.Set(static_cast<int>(x + dx + lean * 0.9f - 1),
+                      static_cast<int>(bottom - h * 0.88f), Mix(p::Leather, p::EmberGold, 0.3f));
         }
     }
     // Blades bending off the clump, their sun side lit.
     for (int b = 0; b < 4; ++b) {
-        const float side = b % 2 == 0 ? -1.0f : 1.0f, h = height * (0.35f + 0.2f * Noise(b, 3, seed));
-        Fill(layer, pen.Polygon({{x - 1.0f, bottom}, {x + side * h * 0.5f, bottom - h}, {x + 1.0f, bottom}}),
+        const float side = b % 2 == 0 ? -1.0f : 1.0f,
+                    h = height * (0.35f + 0.2f * Noise(b, 3, seed));
+        Fill(layer,
+             pen.Polygon(
+                 {{x - 1.0f, bottom}, {x + side * h * 0.5f, bottom - h}, {x + 1.0f, bottom}}),
              side < 0 ? lit : body);
     }
 }
@@ -223,25 +248,33 @@ Image FenGround() {
     Image layer(kLayerWidth, kGroundHeight, true);
     Pen pen(kLayerWidth, kGroundHeight, true);
     const Rgba mud = Mix(p::Soil, p::Bog, 0.45f);
-    Path(layer, {{kPath, mud}, {kPath + 14, Mix(mud, p::Coal, 0.5f)}, {kPath + 40, Mix(p::Coal, p::Bog, 0.2f)},
-                 {kGroundHeight, Mix(p::Coal, p::Night, 0.6f)}},
+    Path(layer,
+         {{kPath, mud},
+          {kPath + 14, Mix(mud, p::Coal, 0.5f)},
+          {kPath + 40, Mix(p::Coal, p::Bog, 0.2f)},
+          {kGroundHeight, Mix(p::Coal, p::Night, 0.6f)}},
          Mix(p::Moss, p::EmberGold, 0.3f), 0.45f);
     Stones(layer, Mix(p::Stone, p::Bog, 0.4f), 71, 30);
     // Puddles on the path holding the pale sky, and pools sunk in the earth.
     for (int i = 0; i < 9; ++i) {
-        const float x = Noise(i, 0, 72) * kLayerWidth, y = kPath + 4 + Noise(i, 1, 72) * (i < 5 ? 5.0f : 90.0f);
+        const float x = Noise(i, 0, 72) * kLayerWidth,
+                    y = kPath + 4 + Noise(i, 1, 72) * (i < 5 ? 5.0f : 90.0f);
         const float r = 2.5f + Noise(i, 2, 72) * 4.0f;
         Fill(layer, pen.Ellipse(x, y, r * 1.8f, r * 0.55f), Mix(p::Tide, p::Night, 0.3f));
-        Fill(layer, pen.Ellipse(x - r * 0.5f, y - r * 0.15f, r * 0.8f, r * 0.2f), Mix(p::Frost, p::Tide, 0.45f));
+        Fill(layer, pen.Ellipse(x - r * 0.5f, y - r * 0.15f, r * 0.8f, r * 0.2f),
+             Mix(p::Frost, p::Tide, 0.45f));
     }
     // The bog's own light: pale green glints in the deep mud.
     Veins(layer, 4, p::Venom, Mix(p::Venom, p::Bog, 0.45f), Mix(p::Bog, p::Venom, 0.3f), 73);
     // Reed tufts and lily leaves along the path's edge.
     const Ramp reed = MakeRamp(Mix(p::Moss, p::Bog, 0.55f));
     for (int i = 0; i < 26; ++i) {
-        const float x = i * (kLayerWidth / 26.0f) + Noise(i, 9, 74) * 5.0f, h = 4.0f + Noise(i, 10, 74) * 4.0f;
+        const float x = i * (kLayerWidth / 26.0f) + Noise(i, 9, 74) * 5.0f,
+                    h = 4.0f + Noise(i, 10, 74) * 4.0f;
         for (int b = -1; b <= 1; ++b)
-            Fill(layer, pen.Capsule({x + b, kPath + 1.0f}, {x + b * 2.5f, kPath - h + std::abs(b) * 2.0f}, 0.5f),
+            Fill(layer,
+                 pen.Capsule({x + b, kPath + 1.0f}, {x + b * 2.5f, kPath - h + std::abs(b) * 2.0f},
+                             0.5f),
                  b < 0 ? reed.light : reed.shadow);
         if (i % 4 == 1) {
             Fill(layer, pen.Ellipse(x + 5.0f, kPath + 2.0f, 2.5f, 0.9f), reed.base);
@@ -262,8 +295,8 @@ Image WastesSky() {
                                     {216, Mix(p::Ember, p::EmberDeep, 0.4f)},
                                     {384, Mix(p::Ember, p::EmberDeep, 0.4f)}});
     // A big red sun dimmed by smoke, and drifting smoke across it.
-    Sun(sky, {70.0f, 176.0f}, 20.0f, p::EmberDeep, Mix(p::EmberDeep, p::Ember, 0.45f), Mix(p::Ember, p::EmberGold, 0.4f),
-        0.45f);
+    Sun(sky, {70.0f, 176.0f}, 20.0f, p::EmberDeep, Mix(p::EmberDeep, p::Ember, 0.45f),
+        Mix(p::Ember, p::EmberGold, 0.4f), 0.45f);
     Mist(sky, 150, 200, 170, Mix(p::Stone, p::Sunset, 0.3f), 0.4f, 5);
     Mist(sky, 60, 120, 90, Mix(p::Dusk, p::Stone, 0.45f), 0.35f, 6);
     // Ash falling: pale flecks all over the sky.
@@ -276,14 +309,17 @@ Image WastesSky() {
 Image WastesDunes() {
     Image layer(kLayerWidth, kFarHeight, true);
     // Long smooth dunes, the far ones hazed towards the smoke, crests catching the red sun.
-    FillRidge(layer, 50, {{{1, 8, 1.2f}}, {{2, 6, 0.1f}}, {{5, 1.5f, 2.2f}}}, Mix(p::Stone, p::Mauve, 0.55f),
-              Mix(p::Sunset, p::Stone, 0.3f));
-    FillRidge(layer, 36, {{{2, 9, 2.6f}}, {{3, 4, 0.7f}}}, Mix(p::Stone, p::Dusk, 0.5f), Mix(p::Sunset, p::Stone, 0.2f));
-    FillRidge(layer, 22, {{{3, 6, 1.9f}}, {{7, 2, 0.3f}}}, Mix(p::Dusk, p::Coal, 0.4f), Mix(p::EmberDeep, p::Stone, 0.45f));
+    FillRidge(layer, 50, {{{1, 8, 1.2f}}, {{2, 6, 0.1f}}, {{5, 1.5f, 2.2f}}},
+              Mix(p::Stone, p::Mauve, 0.55f), Mix(p::Sunset, p::Stone, 0.3f));
+    FillRidge(layer, 36, {{{2, 9, 2.6f}}, {{3, 4, 0.7f}}}, Mix(p::Stone, p::Dusk, 0.5f),
+              Mix(p::Sunset, p::Stone, 0.2f));
+    FillRidge(layer, 22, {{{3, 6, 1.9f}}, {{7, 2, 0.3f}}}, Mix(p::Dusk, p::Coal, 0.4f),
+              Mix(p::EmberDeep, p::Stone, 0.45f));
     // Wind ripples on the middle dunes.
     for (int y = 30; y < kFarHeight; y += 4)
         for (int x = 0; x < kLayerWidth; ++x)
-            if (layer.Get(x, y).a && Wave(x, 18, y * 0.7f) > 0.7f) layer.Set(x, y, Mix(layer.Get(x, y), p::Stone, 0.25f));
+            if (layer.Get(x, y).a && Wave(x, 18, y * 0.7f) > 0.7f)
+                layer.Set(x, y, Mix(layer.Get(x, y), p::Stone, 0.25f));
     return layer;
 }
 
@@ -301,8 +337,10 @@ void DeadTree(Image& layer, const Pen& pen, float x, float bottom, float height,
             const Point to = b.from + Direction(b.angle) * b.length;
             tree.Union(pen.Capsule(b.from, to, b.radius, b.radius * 0.7f));
             for (const float turn : {-32.0f, 28.0f})
-                next.push_back({to, b.angle + turn + (Noise(depth, static_cast<int>(turn), seed) - 0.5f) * 24.0f,
-                                b.length * 0.62f, std::max(0.5f, b.radius * 0.65f)});
+                next.push_back(
+                    {to,
+                     b.angle + turn + (Noise(depth, static_cast<int>(turn), seed) - 0.5f) * 24.0f,
+                     b.length * 0.62f, std::max(0.5f, b.radius * 0.65f)});
         }
         open = next;
     }
@@ -316,15 +354,18 @@ void DeadTree(Image& layer, const Pen& pen, float x, float bottom, float height,
 Image WastesTrees() {
     Image layer(kLayerWidth, kNearHeight, true);
     Pen pen(kLayerWidth, kNearHeight, true);
-    FillRidge(layer, 18, {{{2, 4, 0.6f}}, {{5, 2, 1.4f}}}, Mix(p::Coal, p::Dusk, 0.45f), Mix(p::EmberDeep, p::Stone, 0.4f));
+    FillRidge(layer, 18, {{{2, 4, 0.6f}}, {{5, 2, 1.4f}}}, Mix(p::Coal, p::Dusk, 0.45f),
+              Mix(p::EmberDeep, p::Stone, 0.4f));
     for (int i = 0; i < 5; ++i) {
         const float x = 18.0f + i * (kLayerWidth / 5.0f) + Noise(i, 0, 91) * 14.0f;
         DeadTree(layer, pen, x, 60.0f, 26.0f + Noise(i, 1, 91) * 14.0f, 92 + i);
     }
     // Boulders half sunk in the ash.
     for (int i = 0; i < 6; ++i) {
-        const float x = 5.0f + i * 36.0f + Noise(i, 2, 93) * 12.0f, r = 3.0f + Noise(i, 3, 93) * 4.0f;
-        Shade(layer, pen.Ellipse(x, 60.0f - r * 0.3f, r * 1.4f, r), MakeRamp(Mix(p::Stone, p::Coal, 0.5f)), 2);
+        const float x = 5.0f + i * 36.0f + Noise(i, 2, 93) * 12.0f,
+                    r = 3.0f + Noise(i, 3, 93) * 4.0f;
+        Shade(layer, pen.Ellipse(x, 60.0f - r * 0.3f, r * 1.4f, r),
+              MakeRamp(Mix(p::Stone, p::Coal, 0.5f)), 2);
     }
     for (int x = 0; x < kLayerWidth; ++x)
         for (int y = 62; y < kNearHeight; ++y) layer.Set(x, y, Mix(p::Coal, p::Dusk, 0.45f));
@@ -351,8 +392,11 @@ Image WastesGround() {
     Image layer(kLayerWidth, kGroundHeight, true);
     Pen pen(kLayerWidth, kGroundHeight, true);
     const Rgba ash = Mix(p::Stone, p::Soil, 0.45f);
-    Path(layer, {{kPath, ash}, {kPath + 12, Mix(ash, p::Coal, 0.5f)}, {kPath + 36, p::Coal},
-                 {kGroundHeight, Mix(p::Coal, p::Night, 0.6f)}},
+    Path(layer,
+         {{kPath, ash},
+          {kPath + 12, Mix(ash, p::Coal, 0.5f)},
+          {kPath + 36, p::Coal},
+          {kGroundHeight, Mix(p::Coal, p::Night, 0.6f)}},
          Mix(p::Ash, p::Sunset, 0.4f), 0.4f);
     Stones(layer, p::Stone, 101, 34);
     // The land still smoulders: more and hotter veins than the meadow's.
@@ -360,15 +404,18 @@ Image WastesGround() {
     // Cracks across the dry path.
     for (int i = 0; i < 10; ++i) {
         const float x = Noise(i, 0, 103) * kLayerWidth;
-        Fill(layer, pen.Capsule({x, kPath + 3.0f}, {x + 3.0f, kPath + 6.0f}, 0.5f), Mix(p::Coal, p::Night, 0.4f));
-        Fill(layer, pen.Capsule({x + 3.0f, kPath + 6.0f}, {x + 1.5f, kPath + 10.0f}, 0.5f), Mix(p::Coal, p::Night, 0.4f));
+        Fill(layer, pen.Capsule({x, kPath + 3.0f}, {x + 3.0f, kPath + 6.0f}, 0.5f),
+             Mix(p::Coal, p::Night, 0.4f));
+        Fill(layer, pen.Capsule({x + 3.0f, kPath + 6.0f}, {x + 1.5f, kPath + 10.0f}, 0.5f),
+             Mix(p::Coal, p::Night, 0.4f));
     }
     for (int i = 0; i < 7; ++i)
-        Bones(layer, pen, i * (kLayerWidth / 7.0f) + Noise(i, 1, 104) * 12.0f, kPath + 3.0f + Noise(i, 2, 104) * 4.0f,
-              i % 3 == 1);
+        Bones(layer, pen, i * (kLayerWidth / 7.0f) + Noise(i, 1, 104) * 12.0f,
+              kPath + 3.0f + Noise(i, 2, 104) * 4.0f, i % 3 == 1);
     // Ash flecks and a few embers on the path.
     for (int i = 0; i < 30; ++i) {
-        const int x = static_cast<int>(Noise(i, 3, 105) * kLayerWidth), y = kPath + 1 + static_cast<int>(Noise(i, 4, 105) * 10);
+        const int x = static_cast<int>(Noise(i, 3, 105) * kLayerWidth),
+                  y = kPath + 1 + static_cast<int>(Noise(i, 4, 105) * 10);
         layer.Set(x, y, i % 5 == 0 ? p::Ember : Mix(p::Ash, p::Stone, 0.4f));
     }
     return layer;
@@ -387,7 +434,8 @@ Image MarshSky() {
                                     {384, kMarshMist}});
     Stars(sky, 170, 0.016f, 111, Mix(p::Frost, p::Tide, 0.45f));
     // The moon, high and cold, the one light besides the lanterns.
-    Sun(sky, {184.0f, 62.0f}, 10.0f, Mix(p::Frost, p::Tide, 0.4f), Mix(p::Ash, p::Frost, 0.4f), p::WarmWhite, 0.5f);
+    Sun(sky, {184.0f, 62.0f}, 10.0f, Mix(p::Frost, p::Tide, 0.4f), Mix(p::Ash, p::Frost, 0.4f),
+        p::WarmWhite, 0.5f);
     Pen pen(kLayerWidth, kSkyHeight, true);
     Fill(sky, pen.Circle(187.0f, 60.0f, 2.0f), Mix(p::Frost, p::Stone, 0.4f));
     Fill(sky, pen.Circle(180.0f, 66.0f, 1.5f), Mix(p::Frost, p::Stone, 0.4f));
@@ -402,20 +450,26 @@ Image MarshFar() {
     FillRidge(layer, 24, {{{4, 2, 0.9f}}, {{9, 1.5f, 2.0f}}}, far, farLit);
     // Cypresses and gnarled swamp oaks standing in the marsh, silvered by the moon on the right.
     for (int i = 0; i < 9; ++i) {
-        const float x = 6.0f + i * 24.0f + Noise(i, 0, 121) * 10.0f, h = 22.0f + Noise(i, 1, 121) * 20.0f;
+        const float x = 6.0f + i * 24.0f + Noise(i, 0, 121) * 10.0f,
+                    h = 22.0f + Noise(i, 1, 121) * 20.0f;
         const float foot = kFarHeight - 22.0f;
-        Mask tree = pen.Polygon({{x - 2.0f, foot}, {x, foot - h * 0.5f}, {x + 1.0f, foot - h * 0.5f}, {x + 3.0f, foot}});
+        Mask tree = pen.Polygon({{x - 2.0f, foot},
+                                 {x, foot - h * 0.5f},
+                                 {x + 1.0f, foot - h * 0.5f},
+                                 {x + 3.0f, foot}});
         if (i % 2 == 0) {
             tree.Union(pen.Ellipse(x + 0.5f, foot - h * 0.6f, h * 0.15f, h * 0.42f));
         } else {
             for (int lump = 0; lump < 4; ++lump)
                 tree.Union(pen.Ellipse(x + 0.5f + (lump - 1.5f) * h * 0.16f,
-                                       foot - h * (0.62f + 0.12f * Noise(i, lump, 122)), h * 0.17f, h * 0.2f));
+                                       foot - h * (0.62f + 0.12f * Noise(i, lump, 122)), h * 0.17f,
+                                       h * 0.2f));
         }
         Fill(layer, tree, far);
         for (int yy = 0; yy < kFarHeight; ++yy)
             for (int xx = static_cast<int>(x - h); xx < static_cast<int>(x + h); ++xx)
-                if (tree.Has(xx, yy) && !tree.Has(xx + 1, yy) && (xx + yy) % 3 != 0) layer.Set(xx, yy, farLit);
+                if (tree.Has(xx, yy) && !tree.Has(xx + 1, yy) && (xx + yy) % 3 != 0)
+                    layer.Set(xx, yy, farLit);
     }
     Mist(layer, 40, kFarHeight, 64, Mix(kMarshMist, p::Tide, 0.3f), 0.6f, 8);
     return layer;
@@ -429,14 +483,19 @@ void Lantern(Image& layer, const Pen& pen, float x, float bottom, float height, 
     Fill(layer, pole, Mix(p::Night, p::Leather, 0.3f));
     const Point lamp = top + Point{5.0f, 7.0f};
     Fill(layer, pen.Capsule(top + Point{5.0f, 1.0f}, lamp - Point{0.0f, 3.0f}, 0.4f), p::Night);
-    Glow(layer, lamp, 18.0f, light, 0.8f);
-    Fill(layer, pen.Polygon({{lamp.x - 2.5f, lamp.y - 3.0f}, {lamp.x + 2.5f, lamp.y - 3.0f}, {lamp.x + 3.5f, lamp.y - 1.5f},
-                             {lamp.x - 3.5f, lamp.y - 1.5f}}),
+    WrappedGlow(layer, lamp, 18.0f, light, 0.8f);
+    Fill(layer,
+         pen.Polygon({{lamp.x - 2.5f, lamp.y - 3.0f},
+                      {lamp.x + 2.5f, lamp.y - 3.0f},
+                      {lamp.x + 3.5f, lamp.y - 1.5f},
+                      {lamp.x - 3.5f, lamp.y - 1.5f}}),
          Mix(p::Night, p::Leather, 0.4f));
-    Fill(layer, pen.Rect(lamp.x - 3.0f, lamp.y - 1.5f, lamp.x + 3.0f, lamp.y + 4.0f), Mix(p::Night, p::Leather, 0.4f));
+    Fill(layer, pen.Rect(lamp.x - 3.0f, lamp.y - 1.5f, lamp.x + 3.0f, lamp.y + 4.0f),
+         Mix(p::Night, p::Leather, 0.4f));
     Fill(layer, pen.Rect(lamp.x - 2.0f, lamp.y - 1.0f, lamp.x + 2.0f, lamp.y + 3.0f), light);
     Fill(layer, pen.Rect(lamp.x - 1.0f, lamp.y - 0.5f, lamp.x + 0.0f, lamp.y + 1.5f), p::WarmWhite);
-    Fill(layer, pen.Rect(lamp.x - 3.0f, lamp.y + 4.0f, lamp.x + 3.0f, lamp.y + 5.0f), Mix(p::Night, p::Leather, 0.4f));
+    Fill(layer, pen.Rect(lamp.x - 3.0f, lamp.y + 4.0f, lamp.x + 3.0f, lamp.y + 5.0f),
+         Mix(p::Night, p::Leather, 0.4f));
 }
 
 Image MarshLanterns() {
@@ -447,11 +506,14 @@ Image MarshLanterns() {
     const Rgba rush = Mix(p::Night, p::Bog, 0.4f);
     for (int i = 0; i < 40; ++i) {
         const float x = Noise(i, 0, 131) * kLayerWidth, h = 6.0f + Noise(i, 1, 131) * 12.0f;
-        Fill(layer, pen.Capsule({x, 64.0f}, {x + (Noise(i, 2, 131) - 0.5f) * 4.0f, 64.0f - h}, 0.5f), rush);
+        Fill(layer,
+             pen.Capsule({x, 64.0f}, {x + (Noise(i, 2, 131) - 0.5f) * 4.0f, 64.0f - h}, 0.5f),
+             rush);
     }
     for (int i = 0; i < 4; ++i) {
         const float x = 20.0f + i * (kLayerWidth / 4.0f) + Noise(i, 3, 132) * 12.0f;
-        Lantern(layer, pen, x, 64.0f, 32.0f + Noise(i, 4, 132) * 12.0f, i % 2 == 0 ? p::Ember : Mix(p::Venom, p::Frost, 0.4f));
+        Lantern(layer, pen, x, 64.0f, 32.0f + Noise(i, 4, 132) * 12.0f,
+                i % 2 == 0 ? p::Ember : Mix(p::Venom, p::Frost, 0.4f));
     }
     for (int x = 0; x < kLayerWidth; ++x)
         for (int y = 62; y < kNearHeight; ++y) layer.Set(x, y, Mix(p::Night, p::Tide, 0.3f));
@@ -462,13 +524,17 @@ Image MarshGround() {
     Image layer(kLayerWidth, kGroundHeight, true);
     Pen pen(kLayerWidth, kGroundHeight, true);
     const Rgba peat = Mix(p::Soil, p::Tide, 0.4f);
-    Path(layer, {{kPath, peat}, {kPath + 14, Mix(peat, p::Night, 0.45f)}, {kPath + 40, Mix(p::Coal, p::Tide, 0.15f)},
-                 {kGroundHeight, Mix(p::Coal, p::Night, 0.7f)}},
+    Path(layer,
+         {{kPath, peat},
+          {kPath + 14, Mix(peat, p::Night, 0.45f)},
+          {kPath + 40, Mix(p::Coal, p::Tide, 0.15f)},
+          {kGroundHeight, Mix(p::Coal, p::Night, 0.7f)}},
          Mix(p::Frost, p::Tide, 0.4f), 0.4f);
     Stones(layer, Mix(p::Stone, p::Tide, 0.35f), 141, 28);
     // Puddles with the moon in them.
     for (int i = 0; i < 7; ++i) {
-        const float x = Noise(i, 0, 142) * kLayerWidth, y = kPath + 4 + Noise(i, 1, 142) * (i < 4 ? 5.0f : 80.0f);
+        const float x = Noise(i, 0, 142) * kLayerWidth,
+                    y = kPath + 4 + Noise(i, 1, 142) * (i < 4 ? 5.0f : 80.0f);
         const float r = 2.0f + Noise(i, 2, 142) * 3.5f;
         Fill(layer, pen.Ellipse(x, y, r * 1.8f, r * 0.5f), Mix(p::Tide, p::Night, 0.35f));
         layer.Set(static_cast<int>(x + r * 0.5f), static_cast<int>(y), Mix(p::Frost, p::Ash, 0.4f));
@@ -480,14 +546,19 @@ Image MarshGround() {
         Fill(layer, pen.Rect(x, kPath - 1.0f, x + 1.0f, kPath + 2.0f), Mix(p::Ash, p::Tide, 0.4f));
         Fill(layer, pen.Ellipse(x + 0.5f, kPath - 2.0f, 2.0f, 1.2f), glow);
         layer.Set(static_cast<int>(x - 1), kPath - 3, p::WarmWhite);
-        Glow(layer, {x + 0.5f, kPath - 1.0f}, 6.0f, glow, 0.25f);
+        WrappedGlow(layer, {x + 0.5f, kPath - 1.0f}, 6.0f, glow, 0.25f);
     }
     // Rush tufts along the edge, dark against the mist.
     const Ramp rush = MakeRamp(Mix(p::Bog, p::Night, 0.5f));
     for (int i = 0; i < 22; ++i) {
-        const float x = i * (kLayerWidth / 22.0f) + 4.0f + Noise(i, 4, 144) * 4.0f, h = 3.0f + Noise(i, 5, 144) * 4.0f;
-        Fill(layer, pen.Polygon({{x - 2.0f, kPath + 1.5f}, {x - 0.5f, kPath - h}, {x + 0.5f, kPath + 0.5f},
-                                 {x + 1.5f, kPath - h * 0.6f}, {x + 2.5f, kPath + 1.5f}}),
+        const float x = i * (kLayerWidth / 22.0f) + 4.0f + Noise(i, 4, 144) * 4.0f,
+                    h = 3.0f + Noise(i, 5, 144) * 4.0f;
+        Fill(layer,
+             pen.Polygon({{x - 2.0f, kPath + 1.5f},
+                          {x - 0.5f, kPath - h},
+                          {x + 0.5f, kPath + 0.5f},
+                          {x + 1.5f, kPath - h * 0.6f},
+                          {x + 2.5f, kPath + 1.5f}}),
              rush.shadow);
     }
     return layer;
@@ -497,12 +568,15 @@ Image MarshGround() {
 
 const Rgba kVault = Mix(p::Dusk, p::Stone, 0.2f);
 
-// Courses of stone blocks over rows [top, bottom), mortar dark, each block's top edge lit.
-void Masonry(Image& image, int top, int bottom, int blockWidth, int blockHeight, Rgba mortar, Rgba lit) {
+// Courses of stone blocks over rows [top, bottom), mortar dark, each block's top edge lit. The
+// width must divide the layer's, or the blocks at the wrap would come out narrower.
+void Masonry(Image& image, int top, int bottom, int blockWidth, int blockHeight, Rgba mortar,
+             Rgba lit) {
     for (int y = top; y < bottom; ++y) {
         const int course = (y - top) / blockHeight, row = (y - top) % blockHeight;
         for (int x = 0; x < kLayerWidth; ++x) {
-            const int shifted = x + (course % 2) * blockWidth / 2;
+            // Joints clear of the wrap, so that the picture's edge falls inside a block.
+            const int shifted = x + blockWidth / 4 + (course % 2) * blockWidth / 2;
             if (row == 0 || shifted % blockWidth == 0)
                 image.Set(x, y, mortar);
             else if (row == 1 && Bayer(x, y) < 0.6f)
@@ -519,7 +593,7 @@ Image CryptSky() {
                                     {240, Mix(kVault, p::EmberDeep, 0.25f)},
                                     {384, Mix(kVault, p::EmberDeep, 0.25f)}});
     Masonry(sky, 120, kSkyHeight, 24, 10, Mix(p::Night, p::Dusk, 0.5f), Mix(p::Gold, kVault, 0.5f));
-    Glow(sky, {108.0f, 230.0f}, 90.0f, Mix(p::Ember, p::Gold, 0.5f), 0.3f);
+    WrappedGlow(sky, {108.0f, 230.0f}, 90.0f, Mix(p::Ember, p::Gold, 0.5f), 0.3f);
     return sky;
 }
 
@@ -547,7 +621,7 @@ Image CryptArches() {
         Mask rim = ArchOpening(pen, x, 23.0f, 34.0f, kFarHeight);
         rim.Cut(ArchOpening(pen, x, 20.0f, 34.0f, kFarHeight));
         Fill(layer, rim, Mix(p::Gold, wall, 0.55f));
-        if (i % 2 == 0) Glow(layer, {x, 62.0f}, 12.0f, p::Ember, 0.9f);
+        if (i % 2 == 0) WrappedGlow(layer, {x, 62.0f}, 12.0f, p::Ember, 0.9f);
     }
     return layer;
 }
@@ -567,9 +641,15 @@ void Pillar(Image& layer, const Pen& pen, float x, float top, float bottom, floa
 // A brazier on a stand: a gold bowl and its fire.
 void Brazier(Image& layer, const Pen& pen, float x, float bottom) {
     const Ramp gold = MakeRamp(p::Gold);
-    Shade(layer, pen.Rect(x - 0.5f, bottom - 12, x + 1.5f, bottom), MakeRamp(Mix(p::Leather, p::Night, 0.4f)), 1);
-    Shade(layer, pen.Polygon({{x - 5, bottom - 14}, {x + 6, bottom - 14}, {x + 3, bottom - 10}, {x - 2, bottom - 10}}), gold, 1);
-    Glow(layer, {x + 0.5f, bottom - 18}, 18.0f, p::Ember, 0.5f);
+    Shade(layer, pen.Rect(x - 0.5f, bottom - 12, x + 1.5f, bottom),
+          MakeRamp(Mix(p::Leather, p::Night, 0.4f)), 1);
+    Shade(layer,
+          pen.Polygon({{x - 5, bottom - 14},
+                       {x + 6, bottom - 14},
+                       {x + 3, bottom - 10},
+                       {x - 2, bottom - 10}}),
+          gold, 1);
+    WrappedGlow(layer, {x + 0.5f, bottom - 18}, 18.0f, p::Ember, 0.5f);
     Fire(layer, pen, {x + 0.5f, bottom - 14}, 9.0f, 8.0f, 0.5f);
 }
 
@@ -583,7 +663,9 @@ Image CryptPillars() {
         // A gold banner hanging from the lintel between the pillars.
         if (i % 2 == 0) {
             const Ramp cloth = MakeRamp(Mix(p::Blood, p::Dusk, 0.3f));
-            Shade(layer, pen.Polygon({{x + 14, 0}, {x + 24, 0}, {x + 24, 26}, {x + 19, 22}, {x + 14, 26}}), cloth, 1);
+            Shade(layer,
+                  pen.Polygon({{x + 14, 0}, {x + 24, 0}, {x + 24, 26}, {x + 19, 22}, {x + 14, 26}}),
+                  cloth, 1);
             Fill(layer, pen.Rect(x + 14, 2, x + 24, 3), p::Gold);
             Fill(layer, pen.Circle(x + 19, 12, 2.0f), Mix(p::Gold, p::EmberGold, 0.3f));
         }
@@ -608,22 +690,29 @@ Image CryptGround() {
     Image layer(kLayerWidth, kGroundHeight, true);
     Pen pen(kLayerWidth, kGroundHeight, true);
     const Rgba flag = Mix(p::Stone, p::Dusk, 0.5f);
-    Path(layer, {{kPath, flag}, {kPath + 12, Mix(flag, p::Coal, 0.45f)}, {kPath + 40, Mix(p::Coal, p::Dusk, 0.2f)},
-                 {kGroundHeight, Mix(p::Coal, p::Night, 0.6f)}},
+    Path(layer,
+         {{kPath, flag},
+          {kPath + 12, Mix(flag, p::Coal, 0.45f)},
+          {kPath + 40, Mix(p::Coal, p::Dusk, 0.2f)},
+          {kGroundHeight, Mix(p::Coal, p::Night, 0.6f)}},
          Mix(p::Gold, p::Stone, 0.4f), 0.5f);
     // Flagstones: the path's big slabs, smaller blocks below in the foundations.
-    Masonry(layer, kPath + 2, kPath + 12, 18, 10, Mix(p::Coal, p::Night, 0.3f), Mix(p::Gold, flag, 0.55f));
-    Masonry(layer, kPath + 12, kGroundHeight, 14, 8, Mix(p::Coal, p::Night, 0.25f), Mix(p::Stone, p::Coal, 0.7f));
+    Masonry(layer, kPath + 2, kPath + 12, 18, 10, Mix(p::Coal, p::Night, 0.3f),
+            Mix(p::Gold, flag, 0.55f));
+    Masonry(layer, kPath + 12, kGroundHeight, 12, 8, Mix(p::Coal, p::Night, 0.25f),
+            Mix(p::Stone, p::Coal, 0.7f));
     // A gold inlay running along the path.
     for (int x = 0; x < kLayerWidth; ++x)
         if (x % 6 != 0) layer.Set(x, kPath + 11, Mix(p::Gold, p::Coal, 0.35f));
     // Treasure spilled along the way: coins, heaps, a goblet, a skull.
     for (int i = 0; i < 9; ++i)
-        Coins(layer, pen, i * (kLayerWidth / 9.0f) + Noise(i, 0, 161) * 14.0f, kPath + 3.0f + Noise(i, 1, 161) * 5.0f,
-              i % 3 == 0 ? 6 : 1);
+        Coins(layer, pen, i * (kLayerWidth / 9.0f) + Noise(i, 0, 161) * 14.0f,
+              kPath + 3.0f + Noise(i, 1, 161) * 5.0f, i % 3 == 0 ? 6 : 1);
     for (const float x : {60.0f, 170.0f}) {
         const Ramp gold = MakeRamp(p::Gold);
-        Shade(layer, pen.Polygon({{x - 2, kPath - 3}, {x + 2, kPath - 3}, {x + 1, kPath}, {x - 1, kPath}}), gold, 1);
+        Shade(layer,
+              pen.Polygon({{x - 2, kPath - 3}, {x + 2, kPath - 3}, {x + 1, kPath}, {x - 1, kPath}}),
+              gold, 1);
         Shade(layer, pen.Rect(x - 0.5f, kPath, x + 0.5f, kPath + 2), gold, 1);
         Shade(layer, pen.Rect(x - 2, kPath + 2, x + 2, kPath + 3), gold, 1);
     }
@@ -634,7 +723,7 @@ Image CryptGround() {
         Fill(layer, pen.Rect(x, kPath - 3.0f, x + 2.0f, kPath + 1.0f), p::Bone);
         layer.Set(static_cast<int>(x + 1), kPath - 4, p::EmberGold);
         layer.Set(static_cast<int>(x + 1), kPath - 5, p::Ember);
-        Glow(layer, {x + 1.0f, kPath - 4.0f}, 6.0f, p::Ember, 0.3f);
+        WrappedGlow(layer, {x + 1.0f, kPath - 4.0f}, 6.0f, p::Ember, 0.3f);
     }
     return layer;
 }
@@ -652,15 +741,23 @@ void AddLands(std::vector<Sheet>& sheets) {
         Image (*ground)();
         const char *farName, *nearName;
     };
-    for (const Land& land : {Land{"fen", FenSky, FenFar, FenReeds, FenGround, "far", "reeds"},
-                             Land{"wastes", WastesSky, WastesDunes, WastesTrees, WastesGround, "dunes", "trees"},
-                             Land{"marsh", MarshSky, MarshFar, MarshLanterns, MarshGround, "far", "lanterns"},
-                             Land{"crypt", CryptSky, CryptArches, CryptPillars, CryptGround, "arches", "pillars"}}) {
+    for (const Land& land :
+         {Land{"fen", FenSky, FenFar, FenReeds, FenGround, "far", "reeds"},
+          Land{"wastes", WastesSky, WastesDunes, WastesTrees, WastesGround, "dunes", "trees"},
+          Land{"marsh", MarshSky, MarshFar, MarshLanterns, MarshGround, "far", "lanterns"},
+          Land{"crypt", CryptSky, CryptArches, CryptPillars, CryptGround, "arches", "pillars"}}) {
         const std::string name = land.name;
         sheets.push_back({"sky_" + name, {land.sky()}, kPpu, 0.5f, 0.5f, std::nullopt});
-        sheets.push_back({"layer_" + name + "_" + land.farName, {land.far()}, kPpu, 0.5f, 0.4f, std::nullopt});
-        sheets.push_back({"layer_" + name + "_" + land.nearName, {land.near()}, kPpu, 0.5f, 1.2f / 3.6f, std::nullopt});
-        sheets.push_back({"layer_" + name + "_ground", {land.ground()}, kPpu, 0.5f, 5.6f / 6.8f, std::nullopt});
+        sheets.push_back(
+            {"layer_" + name + "_" + land.farName, {land.far()}, kPpu, 0.5f, 0.4f, std::nullopt});
+        sheets.push_back({"layer_" + name + "_" + land.nearName,
+                          {land.near()},
+                          kPpu,
+                          0.5f,
+                          1.2f / 3.6f,
+                          std::nullopt});
+        sheets.push_back(
+            {"layer_" + name + "_ground", {land.ground()}, kPpu, 0.5f, 5.6f / 6.8f, std::nullopt});
     }
 }
 
