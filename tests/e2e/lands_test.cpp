@@ -132,6 +132,7 @@ TEST_F(Lands, ARunCrossfadesToEachPatternsLandAsItsStageBeginsAndKeepsTheLayersP
         EXPECT_FLOAT_EQ(Renderer(surfaces[3]).color.a, 1.0f);
         EXPECT_GT(Renderer(std::string(surfaces[3]) + "/Leaving").color.a, 0.0f);
         Frames(static_cast<int>(data.world.sceneryFadeSeconds * 30.0f) + 2, false);
+        EXPECT_EQ(static_cast<float>(world->time.timeScale), 0.0f) << "the stones offer stops play";
         EXPECT_FALSE(scenery.Fading());
         for (std::size_t part = 0; part < 4; ++part) {
             EXPECT_EQ(Shown(surfaces[part]), Picture(to, part));
