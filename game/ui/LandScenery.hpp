@@ -37,7 +37,6 @@ public:
     // Shows the land at once, or fades from the land shown to it.
     void Show(std::size_t land);
     void FadeTo(std::size_t land);
-    std::size_t CurrentLand() const { return _land; }
     bool Fading() const { return _fade < 1.0f; }
 
     void Describe(ember::Inspector& inspector) override;

@@ -22,14 +22,17 @@ protected:
     // The preloader with a store that has reached `stageRecord` (none when 0) and the top levels,
     // so that a run outlives its first stages whatever the bosses do.
     void Launch(int stageRecord = 0) {
-        const scenes::LaunchOptions options = testing::TestLaunch();
+        scenes::LaunchOptions options = testing::TestLaunch();
+        // Stored before the first scene is built, as a store of earlier launches is.
+        options.beforeScenes = [stageRecord](ember::World& launched) {
+            if (stageRecord) launched.prefs().SetInt("StageRecord", stageRecord);
+            for (const char* stat : {"Health", "Damage", "Armor"}) {
+                launched.prefs().SetInt(std::string(stat) + "Value", 0);
+                launched.prefs().SetInt(std::string(stat) + "Lvl", 20);
+            }
+        };
         data = scenes::LoadGameData(options.dataDir);
         world = scenes::CreateGameWorld(options);
-        if (stageRecord) world->prefs().SetInt("StageRecord", stageRecord);
-        for (const char* stat : {"Health", "Damage", "Armor"}) {
-            world->prefs().SetInt(std::string(stat) + "Value", 0);
-            world->prefs().SetInt(std::string(stat) + "Lvl", 20);
-        }
         player = std::make_unique<tools::AutoPlayer>(*world);
     }
     void TearDown() override {
@@ -83,10 +86,12 @@ TEST_F(Lands, TheMenuIsSetInTheLandOfTheFurthestStageReached) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stageRecord);
         Launch(c.stageRecord);
+        // The preloader before it shows the same land, so that one leads into the other.
+        ASSERT_TRUE(PlayUntil([&] { return In("Preloader"); }, 1.0, false));
+        EXPECT_EQ(Shown("Preloader/MainCamera/Sky"), c.sky);
         ASSERT_TRUE(PlayUntil([&] { return In("Menu"); }, 10.0, false));
         Frames(1, false);
         EXPECT_EQ(Shown("Menu/MainCamera/Sky"), c.sky);
-        // The preloader before it showed the same land, so that one leads into the other.
         const std::size_t land = data.SceneryOfStage(c.stageRecord ? c.stageRecord : 1);
         EXPECT_EQ(Shown("Menu/Background/Ground/Tile2"), Picture(land, 3));
         EXPECT_EQ(Shown("Menu/Background/Ground/Tile2/Leaving"), "") << "nothing fades in the menu";
