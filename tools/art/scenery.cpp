@@ -2,9 +2,7 @@
 // layers that scroll and tile (lands.cpp draws the others). Every feature is drawn on a picture
 // that wraps at its sides and every wave has a whole number of periods across it, so the right
 // column continues into the left one.
-#include <array>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tools/art/backdrop.hpp"
@@ -19,7 +17,7 @@ namespace {
 using namespace backdrop;
 
 Image Sky() {
-    constexpr int kHeight = 384;  // 19.2 units
+    constexpr int kHeight = kSkyHeight;
     Image sky(kLayerWidth, kHeight, true);
     const std::vector<Band> bands{{0, palette::Night},       {80, Hex(0x2A1E44)},
                                   {132, palette::Plum},      {164, palette::Mauve},
@@ -69,7 +67,7 @@ Image Sky() {
 }
 
 Image FarHills() {
-    constexpr int kHeight = 80;  // 4 units, bottom at y = -2.6
+    constexpr int kHeight = kFarHeight;  // bottom at y = -2.6
     Image layer(kLayerWidth, kHeight, true);
     const Rgba hazeTop = Mix(palette::Mauve, palette::Plum, 0.45f);
     const Rgba haze = Mix(palette::Plum, palette::Mauve, 0.25f);
@@ -126,7 +124,7 @@ void Pine(Image& layer, const Pen& pen, float x, float bottom, float height, Rgb
 }
 
 Image Woods() {
-    constexpr int kHeight = 72;  // 3.6 units, bottom at y = -3.4
+    constexpr int kHeight = kNearHeight;  // bottom at y = -3.4
     Image layer(kLayerWidth, kHeight, true);
     Pen pen(kLayerWidth, kHeight, true);
     // Mist along the foot of the woods.
@@ -152,8 +150,7 @@ Image Woods() {
 }
 
 Image Ground() {
-    constexpr int kHeight = 136;  // 6.8 units, from the bottom of the view to 0.4 above the path
-    constexpr int kPath = 8;      // the row the feet stand on (y = -3.2)
+    constexpr int kHeight = kGroundHeight;
     Image layer(kLayerWidth, kHeight, true);
     Pen pen(kLayerWidth, kHeight, true);
     const std::vector<Band> earth{{kPath, palette::Soil},
