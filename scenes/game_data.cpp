@@ -144,14 +144,31 @@ WorldData LoadWorld(const DataFile& file, const Pictures& pictures) {
     world.groundY = file.Number("ground.y", -50.0f, 50.0f);
     world.spawnX = file.Number("spawnX", -100.0f, 100.0f);
     world.removerX = file.Number("removerX", -100.0f, 100.0f);
-    world.skySprite = pictures.Name(file, "sky.sprite");
     const std::size_t layers = file.ListSize("layers", 1);
     for (std::size_t i = 0; i < layers; ++i) {
         const std::string at = "layers[" + std::to_string(i) + "]";
-        world.layers.push_back({file.Text(at + ".name"), pictures.Name(file, at + ".sprite"), file.Number(at + ".y", -50, 50),
+        world.layers.push_back({file.Text(at + ".name"), file.Number(at + ".y", -50, 50),
                                 file.Number(at + ".width", 1.0f, 100.0f), file.Number(at + ".scrollSpeed", 0.05f, 50.0f),
                                 file.Integer(at + ".sortingOrder", sorting::Sky + 1, sorting::Creatures - 1)});
+        // A land names its layers' pictures by the layers' names.
+        for (std::size_t before = 0; before < i; ++before)
+            if (world.layers[before].name == world.layers[i].name)
+                file.Fail(at + ".name", "a name of this layer's own, found " + Quoted(world.layers[i].name) +
+                                            ", which layers[" + std::to_string(before) + "] has");
     }
+    const std::size_t sceneries = file.ListSize("sceneries", 1);
+    for (std::size_t i = 0; i < sceneries; ++i) {
+        const std::string at = "sceneries[" + std::to_string(i) + "]";
+        SceneryData scenery{file.Text(at + ".name"), pictures.Name(file, at + ".sky"), {}};
+        const bool taken = std::any_of(world.sceneries.begin(), world.sceneries.end(),
+                                       [&](const SceneryData& other) { return other.name == scenery.name; });
+        if (scenery.name.empty() || taken)
+            file.Fail(at + ".name", "a name of this scenery's own, found " + Quoted(scenery.name) +
+                                        (taken ? ", which another scenery has" : ""));
+        for (const LayerData& layer : world.layers) scenery.layers.push_back(pictures.Name(file, at + ".layers." + layer.name));
+        world.sceneries.push_back(std::move(scenery));
+    }
+    world.sceneryFadeSeconds = file.Number("sceneryFadeSeconds", 0.0f, 30.0f);
     world.progressY = file.Number("progress.y", -50.0f, 50.0f);
     world.progressSpacing = file.Number("progress.spacing", 0.1f, 5.0f);
     world.progressLerp = file.Number("progress.lerpStrength", 0.0f, 1.0f);
@@ -172,7 +189,7 @@ StagesData LoadStages(const DataFile& file, const GameData& data, const Pictures
     const std::size_t patterns = file.ListSize("patterns", 1);
     for (std::size_t i = 0; i < patterns; ++i) {
         const std::string at = "patterns[" + std::to_string(i) + "]";
-        PatternData pattern{file.Text(at + ".name"), {}};
+        PatternData pattern{file.Text(at + ".name"), {}, 0};
         // Four common mobs, then the boss: a stage draws no other entry.
         const std::size_t entries = file.ListSize(at + ".pool", 5, 5);
         for (std::size_t e = 0; e < entries; ++e) {
@@ -186,6 +203,15 @@ StagesData LoadStages(const DataFile& file, const GameData& data, const Pictures
                                      " of enemies.json, found " + Quoted(name));
             pattern.pool.push_back(name);
         }
+        const std::string scenery = file.Text(at + ".scenery");
+        const auto& lands = data.world.sceneries;
+        const auto land = std::find_if(lands.begin(), lands.end(), [&](const SceneryData& s) { return s.name == scenery; });
+        if (land == lands.end()) {
+            std::string names;
+            for (const SceneryData& s : lands) names += (names.empty() ? "" : ", ") + s.name;
+            file.Fail(at + ".scenery", "the name of a scenery of world.json (" + names + "), found " + Quoted(scenery));
+        }
+        pattern.scenery = static_cast<std::size_t>(land - lands.begin());
         stages.patterns.push_back(std::move(pattern));
     }
     return stages;
@@ -414,6 +440,13 @@ const EnemyData* GameData::FindEnemy(std::string_view name) const {
         for (const EnemyData& enemy : *list)
             if (enemy.name == name) return &enemy;
     return nullptr;
+}
+
+std::size_t GameData::SceneryOfStage(int stage) const {
+    if (stages.patterns.empty()) return 0;
+    const auto count = static_cast<long long>(stages.patterns.size());
+    const long long pattern = ((static_cast<long long>(stage) - 1) % count + count) % count;
+    return stages.patterns[static_cast<std::size_t>(pattern)].scenery;
 }
 
 GameData LoadGameData(const std::filesystem::path& dataDir, const std::filesystem::path& assetsDir) {

@@ -80,11 +80,19 @@ struct EnemyData {
     float standOff = 0.0f;
 };
 
-// One scrolling background layer: two tiles of its width that take turns.
+// One scrolling background layer: two tiles of its width that take turns. Each land gives it its
+// picture.
 struct LayerData {
-    std::string name, sprite;
+    std::string name;
     float y = 0.0f, width = 10.8f, scrollSpeed = 1.0f;
     int sortingOrder = 0;
+};
+
+// A land's pictures: its sky (which fills the camera's view behind everything) and one for each
+// background layer, by the layer's index.
+struct SceneryData {
+    std::string name, sky;
+    std::vector<std::string> layers;
 };
 
 struct WorldData {
@@ -93,9 +101,12 @@ struct WorldData {
     float spawnX = 7.0f;
     float removerX = -8.0f;
     static constexpr float removerWidth = 1.0f;  // of its box, which takes every body it touches
-    std::string skySprite;  // fills the camera's view behind everything
     // Back to front; the last is the ground, whose speed is also the walking speed.
     std::vector<LayerData> layers;
+    // The lands a stage pattern may be set in, and the real seconds of the crossfade from one to
+    // the next as a stage begins.
+    std::vector<SceneryData> sceneries;
+    float sceneryFadeSeconds = 2.0f;
     float progressY = 8.4f, progressSpacing = 0.9f, progressLerp = 0.15f;
     ember::Color progressCompleted = ember::Color::white;
     float groundSpeed() const { return layers.empty() ? 0.0f : layers.back().scrollSpeed; }
@@ -104,6 +115,7 @@ struct WorldData {
 struct PatternData {
     std::string name;
     std::vector<std::string> pool;  // four mobs first, the boss last
+    std::size_t scenery = 0;        // its land, by its index in world.sceneries
 };
 
 struct StagesData {
@@ -163,6 +175,8 @@ struct GameData {
     std::vector<QuestData> quests;
 
     const EnemyData* FindEnemy(std::string_view name) const;
+    // The land of a stage (the first is 1): its pattern's, as the patterns repeat in a cycle.
+    std::size_t SceneryOfStage(int stage) const;
 };
 
 class DataFile;

@@ -82,9 +82,10 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner,
     const WorldData& plane = data.world;
     GameObject& stage = world.CreateObject("World", &root);
 
-    BuildScenery(world, stage, data);
+    // The land follows the stage plan, from the first pattern's.
+    LandScenery& scenery = BuildScenery(world, stage, data, data.SceneryOfStage(1));
     PlayerBehavior& hero = BuildHero(world, stage, data);
-    BuildRunPlan(world, stage, banner, data);
+    scenery.plan = &BuildRunPlan(world, stage, banner, data);
     BuildProgressRow(world, stage, data);
 
     GameObject& remover = world.CreateObject("OffscreenRemover", &stage);

@@ -329,7 +329,8 @@ void BuildMenuScene(World& world, const GameData& data) {
     ConfigureMixer(world);
     GameObject& root = world.CreateObject("Menu");
     BuildMusic(world, root);
-    BuildScenery(world, root, data);
+    // Set in the land of the furthest stage reached.
+    BuildScenery(world, root, data, FurthestLand(world, data));
     BuildRunningHero(world, root, data);
     auto& menu = root.AddComponent<MenuManager>();
     menu.goToGameDelay = data.transitionSeconds;

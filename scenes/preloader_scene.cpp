@@ -15,7 +15,7 @@ void BuildPreloaderScene(World& world, const GameData& data) {
     // The ad service starts once, with the game.
     root.AddComponent<AdsInit>();
     // The menu's scenery with the title where the menu has it, so that one leads into the other.
-    BuildScenery(world, root, data);
+    BuildScenery(world, root, data, FurthestLand(world, data));
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
     Text& title = MakeLabel(world, "Title", canvas, {{0.5f, 0.74f}, {}, {1000, 160}}, data.texts.title, font::Title,
                             palette::Ember);

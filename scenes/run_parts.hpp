@@ -2,6 +2,7 @@
 #include "engine/animator.hpp"
 #include "engine/world.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/enemies/LevelStage.hpp"
 #include "scenes/game_data.hpp"
 
 // The pieces of the "Game" scene that make a whole run; the music, its toggles and the click
@@ -12,7 +13,7 @@ namespace emberpath::scenes {
 ember::Animator& BuildStageBanner(ember::World& world, ember::GameObject& canvas, const GameData& data);
 
 // The spawner on the right and the stage plan with its patterns and the merchant.
-void BuildRunPlan(ember::World& world, ember::GameObject& stage, ember::Animator& banner, const GameData& data);
+LevelStage& BuildRunPlan(ember::World& world, ember::GameObject& stage, ember::Animator& banner, const GameData& data);
 
 // Eleven icons over the play plane, one per deployment of a stage, and the pointer moving along.
 void BuildProgressRow(ember::World& world, ember::GameObject& stage, const GameData& data);

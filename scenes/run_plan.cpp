@@ -79,7 +79,7 @@ Animator& BuildStageBanner(World& world, GameObject& canvas, const GameData& dat
     return animator;
 }
 
-void BuildRunPlan(World& world, GameObject& stage, Animator& banner, const GameData& data) {
+LevelStage& BuildRunPlan(World& world, GameObject& stage, Animator& banner, const GameData& data) {
     GameObject& spawnerObject = world.CreateObject("MobSpawner", &stage);
     spawnerObject.transform.localPosition = {data.world.spawnX, data.world.groundY + 0.8f, 0.0f};
     auto& spawner = spawnerObject.AddComponent<MobSpawner>();
@@ -98,6 +98,7 @@ void BuildRunPlan(World& world, GameObject& stage, Animator& banner, const GameD
         for (const std::string& name : pattern.pool) component.enemiesPool.push_back(EnemyTemplate(*data.FindEnemy(name)));
         plan.patterns.push_back(&component);
     }
+    return plan;
 }
 
 }  // namespace emberpath::scenes

@@ -264,8 +264,24 @@ std::vector<Case> FieldCases() {
          "field 'mobs[1].name': expected a name of this enemy's own, found \"Ashling\", which mobs[0].name has"},
         {"enemies.json", Set("/mobs/0/sprite", "ashlin"), "field 'mobs[0].sprite': " + Picture("ashlin")},
         {"enemies.json", Set("/bosses/0/relic/icon", "relic_crown"), "field 'bosses[0].relic.icon': " + Picture("relic_crown")},
-        {"world.json", Set("/sky/sprite", ""), "field 'sky.sprite': " + Picture("")},
-        {"world.json", Set("/layers/0/sprite", "../sprites/sky"), "field 'layers[0].sprite': " + Picture("../sprites/sky")},
+        {"world.json", Set("/sceneries/0/sky", ""), "field 'sceneries[0].sky': " + Picture("")},
+        {"world.json", Set("/sceneries/1/layers/Near", "../sprites/sky"),
+         "field 'sceneries[1].layers.Near': " + Picture("../sprites/sky")},
+        // A land must give every layer its picture, by the layer's name, and be named once.
+        {"world.json", Erase("/sceneries/2/layers/Ground"),
+         "field 'sceneries[2].layers.Ground': expected a value, but it is missing"},
+        {"world.json", Replace(R"("Ground": "layer_marsh_ground")", R"("Ground": "layer_marsh_ground", "Mist": "sky")"),
+         "field 'sceneries[3].layers': unknown field 'Mist' (known: Far, Near, Ground)"},
+        {"world.json", Set("/sceneries/4/name", "fen"),
+         "field 'sceneries[4].name': expected a name of this scenery's own, found \"fen\", which another scenery has"},
+        {"world.json", Set("/layers/1/name", "Far"),
+         "field 'layers[1].name': expected a name of this layer's own, found \"Far\", which layers[0] has"},
+        {"world.json", Resize("/sceneries", 0), "field 'sceneries': expected a list of at least 1 entries, found []"},
+        // A stage pattern is set in a land of world.json: one it names, and never none.
+        {"stages.json", Set("/patterns/1/scenery", "swamp"),
+         "field 'patterns[1].scenery': expected the name of a scenery of world.json (meadow, fen, wastes, marsh, "
+         "crypt), found \"swamp\""},
+        {"stages.json", Erase("/patterns/4/scenery"), "field 'patterns[4].scenery': expected a value, but it is missing"},
         {"stages.json", Set("/merchant/sprite", "trader"), "field 'merchant.sprite': " + Picture("trader")},
         {"shop.json", Set("/slots/1/icon", "shop_potion"), "field 'slots[1].icon': " + Picture("shop_potion")},
         // Choices outside their words, and a relic no boss carries.

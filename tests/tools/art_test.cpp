@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -91,14 +92,23 @@ struct Expected {
     int frames;
 };
 
+// Each land's sky, far layer, near layer and ground; the meadow's first.
+constexpr std::array<std::array<const char*, 4>, 5> kLands{{
+    {"sky", "layer_far_hills", "layer_woods", "layer_ground"},
+    {"sky_fen", "layer_fen_far", "layer_fen_reeds", "layer_fen_ground"},
+    {"sky_wastes", "layer_wastes_dunes", "layer_wastes_trees", "layer_wastes_ground"},
+    {"sky_marsh", "layer_marsh_far", "layer_marsh_lanterns", "layer_marsh_ground"},
+    {"sky_crypt", "layer_crypt_arches", "layer_crypt_pillars", "layer_crypt_ground"},
+}};
+
 const std::vector<Expected>& Catalogue() {
     static const std::vector<Expected> catalogue = [] {
         std::vector<Expected> all{{"hero", 20},         {"merchant", 4},
-                                  {"hero_effects", 12}, {"layer_far_hills", 1},
-                                  {"layer_woods", 1},   {"layer_ground", 1},
-                                  {"sky", 1},           {"progress_pointer", 1},
+                                  {"hero_effects", 12}, {"progress_pointer", 1},
                                   {"progress_mob", 1},  {"progress_merchant", 1},
                                   {"progress_boss", 1}};
+        for (const auto& land : kLands)
+            for (const char* picture : land) all.push_back({picture, 1});
         for (const char* creature :
              {"ashling", "cinder_rat", "mossback", "dusk_wisp", "slag_beetle", "thorn_hound",
               "bog_lantern", "grave_moth", "ember_warden", "mire_queen", "ash_colossus",
@@ -170,24 +180,42 @@ TEST_F(ArtTest, NineSliceBordersLeaveAMiddleToStretch) {
 // The mean colour step across the wrap (last column to first) against the mean step between
 // neighbouring columns inside: a seam is a step much larger than the picture's own.
 TEST_F(ArtTest, BackgroundsSpanTheViewAndTileWithoutASeam) {
-    for (const char* name : {"sky", "layer_far_hills", "layer_woods", "layer_ground"}) {
-        SCOPED_TRACE(name);
-        const Picture picture = Load(Drawn(name));
-        EXPECT_FLOAT_EQ(static_cast<float>(picture.width) / Entry(name).value("ppu", 16), 10.8f);
-        auto step = [&](int a, int b) {
-            double sum = 0.0;
-            for (int y = 0; y < picture.height; ++y)
-                for (int c = 0; c < 4; ++c)
-                    sum += std::abs(picture.At(a, y)[c] - picture.At(b, y)[c]);
-            return sum / picture.height;
-        };
-        double inside = 0.0;
-        for (int x = 0; x + 1 < picture.width; ++x) inside += step(x, x + 1);
-        inside /= picture.width - 1;
-        EXPECT_LE(step(picture.width - 1, 0), 2.0 * inside + 2.0);
-    }
+    for (const auto& land : kLands)
+        for (const char* name : land) {
+            SCOPED_TRACE(name);
+            const Picture picture = Load(Drawn(name));
+            EXPECT_FLOAT_EQ(static_cast<float>(picture.width) / Entry(name).value("ppu", 16),
+                            10.8f);
+            auto step = [&](int a, int b) {
+                double sum = 0.0;
+                for (int y = 0; y < picture.height; ++y)
+                    for (int c = 0; c < 4; ++c)
+                        sum += std::abs(picture.At(a, y)[c] - picture.At(b, y)[c]);
+                return sum / picture.height;
+            };
+            double inside = 0.0;
+            for (int x = 0; x + 1 < picture.width; ++x) inside += step(x, x + 1);
+            inside /= picture.width - 1;
+            EXPECT_LE(step(picture.width - 1, 0), 2.0 * inside + 2.0);
+        }
     EXPECT_FLOAT_EQ(static_cast<float>(Load(Drawn("sky")).height) / Entry("sky").value("ppu", 16),
                     19.2f);
+}
+
+// The layers of world.json are placed alike in every land: each land's sky and layers have the
+// meadow's sizes, scale and pivots, so that the paths line up and the creatures stand on them.
+TEST_F(ArtTest, EveryLandsPicturesFitTheMeadowsPlaces) {
+    for (std::size_t land = 1; land < kLands.size(); ++land)
+        for (std::size_t part = 0; part < 4; ++part) {
+            const char* name = kLands[land][part];
+            const char* meadow = kLands[0][part];
+            SCOPED_TRACE(name);
+            const Picture picture = Load(Drawn(name)), model = Load(Drawn(meadow));
+            EXPECT_EQ(picture.width, model.width);
+            EXPECT_EQ(picture.height, model.height);
+            EXPECT_EQ(Entry(name).value("ppu", 0), Entry(meadow).value("ppu", 0));
+            EXPECT_EQ(Entry(name)["pivot"], Entry(meadow)["pivot"]);
+        }
 }
 
 // The plain icons are tiles with clear rounded corners; the maskable ones fill their whole square,

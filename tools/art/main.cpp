@@ -41,6 +41,7 @@ void WriteAll(const std::filesystem::path& folder) {
     AddMerchant(sheets);
     AddEffects(sheets);
     AddScenery(sheets);
+    AddLands(sheets);
     AddIcons(sheets);
     AddInterface(sheets);
 

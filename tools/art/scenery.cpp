@@ -1,11 +1,11 @@
-// The world behind the creatures: the dusk sky and three layers that scroll and tile. Every
-// feature is drawn on a picture that wraps at its sides and every wave has a whole number of
-// periods across it, so the right column continues into the left one.
-#include <array>
+// The world behind the creatures in the first land, the ember meadow: the dusk sky and three
+// layers that scroll and tile (lands.cpp draws the others). Every feature is drawn on a picture
+// that wraps at its sides and every wave has a whole number of periods across it, so the right
+// column continues into the left one.
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "tools/art/backdrop.hpp"
 #include "tools/art/geometry.hpp"
 #include "tools/art/palette.hpp"
 #include "tools/art/sheet.hpp"
@@ -14,34 +14,10 @@ namespace emberpath::art {
 
 namespace {
 
-constexpr int kLayerWidth = 216;  // 10.8 world units at 20 pixels a unit
-constexpr int kPpu = 20;
-constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-
-// A wave with `periods` whole periods across the layer's width.
-float Wave(int x, int periods, float phase) {
-    return std::sin(kTau * static_cast<float>(periods) * static_cast<float>(x) / kLayerWidth +
-                    phase);
-}
-
-// A colour from the row down.
-struct Band {
-    float row;
-    Rgba colour;
-};
-// Bands from top to bottom; between two bands the colour steps in quarters, dithered.
-Rgba Gradient(const std::vector<Band>& bands, int x, int y) {
-    for (std::size_t i = 1; i < bands.size(); ++i) {
-        if (y >= bands[i].row) continue;
-        const float t = (y - bands[i - 1].row) / (bands[i].row - bands[i - 1].row);
-        const float stepped = std::floor(std::clamp(t, 0.0f, 0.999f) * 4.0f + Bayer(x, y)) / 4.0f;
-        return Mix(bands[i - 1].colour, bands[i].colour, std::min(stepped, 1.0f));
-    }
-    return bands.back().colour;
-}
+using namespace backdrop;
 
 Image Sky() {
-    constexpr int kHeight = 384;  // 19.2 units
+    constexpr int kHeight = kSkyHeight;
     Image sky(kLayerWidth, kHeight, true);
     const std::vector<Band> bands{{0, palette::Night},       {80, Hex(0x2A1E44)},
                                   {132, palette::Plum},      {164, palette::Mauve},
@@ -90,15 +66,8 @@ Image Sky() {
     return sky;
 }
 
-// A ridge line: height above the bottom of the layer, in pixels, for each column.
-float Ridge(int x, float base, const std::vector<std::array<float, 3>>& waves) {
-    float h = base;
-    for (const auto& w : waves) h += w[1] * Wave(x, static_cast<int>(w[0]), w[2]);
-    return h;
-}
-
 Image FarHills() {
-    constexpr int kHeight = 80;  // 4 units, bottom at y = -2.6
+    constexpr int kHeight = kFarHeight;  // bottom at y = -2.6
     Image layer(kLayerWidth, kHeight, true);
     const Rgba hazeTop = Mix(palette::Mauve, palette::Plum, 0.45f);
     const Rgba haze = Mix(palette::Plum, palette::Mauve, 0.25f);
@@ -155,7 +124,7 @@ void Pine(Image& layer, const Pen& pen, float x, float bottom, float height, Rgb
 }
 
 Image Woods() {
-    constexpr int kHeight = 72;  // 3.6 units, bottom at y = -3.4
+    constexpr int kHeight = kNearHeight;  // bottom at y = -3.4
     Image layer(kLayerWidth, kHeight, true);
     Pen pen(kLayerWidth, kHeight, true);
     // Mist along the foot of the woods.
@@ -181,8 +150,7 @@ Image Woods() {
 }
 
 Image Ground() {
-    constexpr int kHeight = 136;  // 6.8 units, from the bottom of the view to 0.4 above the path
-    constexpr int kPath = 8;      // the row the feet stand on (y = -3.2)
+    constexpr int kHeight = kGroundHeight;
     Image layer(kLayerWidth, kHeight, true);
     Pen pen(kLayerWidth, kHeight, true);
     const std::vector<Band> earth{{kPath, palette::Soil},
