@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -17,8 +19,10 @@
 
 #include "engine/world.hpp"
 #include "scenes/bootstrap.hpp"
+#include "scenes/creature_sounds.hpp"
 #include "tests/support/shell.hpp"
 #include "tools/autoplay/auto_player.hpp"
+#include "tools/sound/loudness.hpp"
 #include "tools/sound/wav.hpp"
 #include "tests/support/launch.hpp"
 
@@ -332,6 +336,11 @@ std::set<std::string> ClipNames() {
     EXPECT_GE(creatures.size(), 14u);
     for (const std::string& creature : creatures)
         for (const char* kind : {"_attack", "_hit", "_death"}) names.insert(creature + kind);
+    // The sounds heard most come in takes.
+    for (const std::string& name : std::set<std::string>(names))
+        if (name == "coins" || name.ends_with("_attack") || name.ends_with("_hit"))
+            for (int take = 2; take <= scenes::kTakesOfFrequentSounds; ++take)
+                names.insert(name + "_" + std::to_string(take));
     return names;
 }
 
@@ -404,6 +413,81 @@ TEST(SoundFiles, ThemesLoopWithoutASeam) {
         const double whole = Rms(s, 0, s.size());
         EXPECT_GT(Rms(s, 0, window), 0.2 * whole);
         EXPECT_GT(Rms(s, s.size() - window, window), 0.2 * whole);
+    }
+}
+
+std::vector<float> Samples(const std::string& name) {
+    Wav wav;
+    EXPECT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << name << ": " << SDL_GetError();
+    std::vector<float> samples;
+    for (std::int16_t v : wav.samples) samples.push_back(float(v) / 32768.0f);
+    return samples;
+}
+
+// The meter against the levels the loudness standard gives: a 1 kHz tone at 0 dBFS reads
+// -3.01 LUFS, one 20 dB lower 20 LU lower, and silence falls under the gate.
+TEST(SoundLevels, TheMeterReadsTheStandardTonesAtTheirLevel) {
+    for (const double dbfs : {0.0, -20.0}) {
+        std::vector<float> tone(44100 * 5);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = float(std::pow(10.0, dbfs / 20.0) * std::sin(2.0 * std::numbers::pi * 997.0 * double(i) / 44100.0));
+        EXPECT_NEAR(sound::IntegratedLoudness(tone, 44100), dbfs - 3.01, 0.05) << dbfs << " dBFS";
+        EXPECT_NEAR(sound::PeakDecibels(tone), dbfs, 0.01);
+    }
+    EXPECT_LE(sound::IntegratedLoudness(std::vector<float>(44100 * 2, 0.0f), 44100), -70.0);
+}
+
+// Measured, not guessed: every theme at one loudness, -16 LUFS within 1 LU, so a change of land or
+// the boss's entrance does not jump in level; no file peaks above -1 dBFS.
+TEST(SoundLevels, ThemesShareOneLoudnessAndNoFilePeaksAboveMinusOneDecibel) {
+    for (const auto& entry : fs::directory_iterator(kSounds)) {
+        if (entry.path().extension() != ".wav") continue;
+        const std::string name = entry.path().stem().string();
+        const std::vector<float> samples = Samples(name);
+        EXPECT_LE(sound::PeakDecibels(samples), -1.0) << name;
+        if (name.starts_with("theme_")) {
+            EXPECT_NEAR(sound::IntegratedLoudness(samples, 44100), -16.0, 1.0) << name;
+        }
+    }
+}
+
+// What sounds in one moment, each from the frame it starts in and at the volume the scenes play it,
+// stays under full scale: a blow (the swing of the one who strikes and the cry of the one struck,
+// any take of either, the hero against every creature both ways), a fall and the coins or stones
+// it pays, a purchase or an upgrade with the click of its button.
+TEST(SoundLevels, NoTwoSoundsOfOneMomentSumPastFullScale) {
+    const std::set<std::string> clips = ClipNames();
+    const auto takes = [&](const std::string& name) {
+        std::vector<std::string> all = {name};
+        for (int take = 2; clips.count(name + "_" + std::to_string(take)); ++take)
+            all.push_back(name + "_" + std::to_string(take));
+        return all;
+    };
+    std::vector<std::pair<std::string, std::string>> moments;
+    std::set<std::string> creatures;
+    for (const std::string& clip : clips)
+        if (clip.ends_with("_death")) creatures.insert(clip.substr(0, clip.size() - 6));
+    for (const std::string& creature : creatures) {
+        if (creature == "hero") continue;
+        for (const auto& [striker, struck] : {std::pair{std::string("hero"), creature}, std::pair{creature, std::string("hero")}})
+            for (const std::string& swing : takes(striker + "_attack"))
+                for (const std::string& cry : takes(struck + "_hit")) moments.emplace_back(swing, cry);
+        for (const std::string& pay : takes("coins")) moments.emplace_back(creature + "_death", pay);
+        moments.emplace_back(creature + "_death", "stones");
+    }
+    for (const char* bought : {"buy_heal", "buy_stamina", "buy_damage", "buy_armor", "upgrade_success"})
+        moments.emplace_back(bought, "click");
+    std::map<std::string, std::vector<float>> loaded;
+    const auto load = [&](const std::string& name) -> const std::vector<float>& {
+        auto it = loaded.find(name);
+        return it != loaded.end() ? it->second : loaded.emplace(name, Samples(name)).first->second;
+    };
+    for (const auto& [first, second] : moments) {
+        std::vector<float> sum = load(first);
+        const std::vector<float>& other = load(second);
+        sum.resize(std::max(sum.size(), other.size()), 0.0f);
+        for (std::size_t i = 0; i < other.size(); ++i) sum[i] += other[i];
+        EXPECT_LE(sound::PeakDecibels(sum), 0.0) << first << " with " << second;
     }
 }
 

@@ -8,21 +8,18 @@
 #include <string>
 
 #include "tools/sound/catalogue.hpp"
+#include "tools/sound/loudness.hpp"
 #include "tools/sound/wav.hpp"
 
 namespace {
 
-// Peak and RMS in dBFS, so a silent, clipping or far too loud sound shows in the listing.
+// Peak in dBFS and loudness in LUFS, so a silent, clipping or far too loud sound shows in the
+// listing.
 void Report(const emberpath::sound::NamedSound& sound) {
-    double peak = 0.0, sum = 0.0;
-    for (float v : sound.samples) {
-        peak = std::max(peak, double(std::fabs(v)));
-        sum += double(v) * v;
-    }
-    const double rms = sound.samples.empty() ? 0.0 : std::sqrt(sum / double(sound.samples.size()));
-    const auto dB = [](double x) { return x > 0.0 ? 20.0 * std::log10(x) : -999.0; };
-    std::printf("%-22s %6.2f s  peak %6.1f dB  rms %6.1f dB\n", sound.name.c_str(),
-                double(sound.samples.size()) / emberpath::sound::kRate, dB(peak), dB(rms));
+    using namespace emberpath::sound;
+    std::printf("%-26s %6.2f s  peak %6.1f dBFS  loudness %6.1f LUFS\n", sound.name.c_str(),
+                double(sound.samples.size()) / kRate, PeakDecibels(sound.samples),
+                IntegratedLoudness(sound.samples, kRate));
 }
 
 }  // namespace

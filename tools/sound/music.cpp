@@ -2,13 +2,34 @@
 #include <numbers>
 
 #include "tools/sound/catalogue.hpp"
+#include "tools/sound/loudness.hpp"
 
 namespace emberpath::sound {
 
 namespace {
 
-// Music sits under the effects.
-constexpr float kMusicPeak = 0.32f;
+// Every theme is mastered to one loudness, so that a change of land or the boss's entrance does not
+// jump in level; the scenes play the music under the effects.
+constexpr double kMusicLoudness = -16.0;  // LUFS
+// What rises above the knee is bent softly under the ceiling, so the louder mastering never clips.
+constexpr float kMusicKnee = 0.63f;     // -4 dBFS
+constexpr float kMusicCeiling = 0.89f;  // -1 dBFS
+
+float SoftCeiling(float v) {
+    const float size = std::fabs(v);
+    if (size <= kMusicKnee) return v;
+    const float room = kMusicCeiling - kMusicKnee;
+    return std::copysign(kMusicKnee + room * std::tanh((size - kMusicKnee) / room), v);
+}
+
+// Raised to the loudness, then the few peaks above the knee bent under the ceiling; the bend takes
+// a little loudness off, so the level is measured and set again.
+void Master(Samples& samples) {
+    for (int pass = 0; pass < 3; ++pass) {
+        const double gain = std::pow(10.0, (kMusicLoudness - IntegratedLoudness(samples, kRate)) / 20.0);
+        for (float& v : samples) v = SoftCeiling(static_cast<float>(v * gain));
+    }
+}
 
 // A loop of whole bars: every part is mixed in with wrap-around, so a note or drum that rings
 // past the last bar continues into the first and the file loops without a seam.
@@ -26,7 +47,7 @@ public:
         for (float v : out) mean += v;
         mean /= double(out.size());
         for (float& v : out) v -= static_cast<float>(mean);
-        Normalize(out, kMusicPeak);
+        Master(out);
         return out;
     }
 
