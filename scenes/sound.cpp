@@ -25,7 +25,7 @@ void BuildMusic(ember::World& world, ember::GameObject& root) {
     // covering the blows (the effects sit near -20 LUFS at their peaks of -6 dBFS).
     source.volume = 0.5f;
     auto& music = object.AddComponent<MusicPlayer>();
-    music.defaultBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_default", 0.0f});
+    music.defaultBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_meadow", 0.0f});
     music.bossBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_boss", 0.0f});
 }
 

@@ -325,11 +325,17 @@ void CollectSprites(const nlohmann::json& node, std::set<std::string>& out) {
     }
 }
 
+// A theme for each land and the boss's.
+std::vector<std::string> Themes() {
+    return {"theme_meadow", "theme_fen", "theme_wastes", "theme_marsh", "theme_crypt", "theme_boss"};
+}
+
 // Every clip the scenes play: the fixed ones and three for each creature's sprite name.
 std::set<std::string> ClipNames() {
     std::set<std::string> names = {"click",       "tap",        "coins",     "stones",          "buy_heal",
                                    "buy_stamina", "buy_damage", "buy_armor", "upgrade_success", "upgrade_failure",
-                                   "stage_cleared", "theme_default", "theme_boss"};
+                                   "stage_cleared"};
+    for (const std::string& theme : Themes()) names.insert(theme);
     std::set<std::string> creatures = {"hero"};
     std::ifstream file(fs::path(EMBERPATH_SOURCE_DIR) / "data" / "enemies.json");
     CollectSprites(nlohmann::json::parse(file), creatures);
@@ -376,13 +382,13 @@ TEST(SoundFiles, EveryClipOfTheScenesIsThereAndEveryFileSoundsClean) {
         ASSERT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << SDL_GetError();
         EXPECT_EQ(wav.layout.format, AUDIO_S16LSB);
         EXPECT_EQ(wav.layout.channels, 1);
-        EXPECT_EQ(wav.layout.freq, 44100);
+        const bool music = name.rfind("theme_", 0) == 0;
+        EXPECT_EQ(wav.layout.freq, music ? 22050 : 44100);
         ASSERT_FALSE(wav.samples.empty());
         int peak = 0;
         for (std::int16_t v : wav.samples) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 32767 / 8) << "nearly silent";
         EXPECT_LT(peak, 32700) << "clips";
-        const bool music = name.rfind("theme_", 0) == 0;
         if (!music) {
             EXPECT_GE(wav.seconds(), 0.1);
             EXPECT_LE(wav.seconds(), 1.2);
@@ -393,12 +399,13 @@ TEST(SoundFiles, EveryClipOfTheScenesIsThereAndEveryFileSoundsClean) {
     }
 }
 
-TEST(SoundFiles, ThemesLoopWithoutASeam) {
-    for (const char* name : {"theme_default", "theme_boss"}) {
+// Each theme runs a minute or more, so that a stage does not hear it over and over, and loops.
+TEST(SoundFiles, ThemesRunAMinuteAndLoopWithoutASeam) {
+    for (const std::string& name : Themes()) {
         SCOPED_TRACE(name);
         Wav wav;
-        ASSERT_TRUE(LoadWav(kSounds / (std::string(name) + ".wav"), wav)) << SDL_GetError();
-        EXPECT_GE(wav.seconds(), 30.0);
+        ASSERT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << SDL_GetError();
+        EXPECT_GE(wav.seconds(), 60.0);
         const auto& s = wav.samples;
         // The last sample runs on into the first as neighbours do around it (a drum may strike
         // right at the join): no step larger than any within 64 samples on either side,
@@ -446,7 +453,7 @@ TEST(SoundLevels, ThemesShareOneLoudnessAndNoFilePeaksAboveMinusOneDecibel) {
         const std::vector<float> samples = Samples(name);
         EXPECT_LE(sound::PeakDecibels(samples), -1.0) << name;
         if (name.starts_with("theme_")) {
-            EXPECT_NEAR(sound::IntegratedLoudness(samples, 44100), -16.0, 1.0) << name;
+            EXPECT_NEAR(sound::IntegratedLoudness(samples, 22050), -16.0, 1.0) << name;
         }
     }
 }
@@ -532,7 +539,7 @@ TEST(SoundFiles, AGameOfPlayFindsEveryClip) {
         EXPECT_EQ(line.text.find("not played"), std::string::npos) << line.text;
     std::string all;
     for (const std::string& name : heard) all += name + " ";
-    for (const char* expected : {"click", "theme_default", "theme_boss", "hero_attack", "hero_hit"})
+    for (const char* expected : {"click", "theme_meadow", "theme_boss", "hero_attack", "hero_hit"})
         EXPECT_TRUE(heard.count(expected)) << expected << " not heard; heard: " << all;
     output.reset();
     world.reset();

@@ -18,8 +18,8 @@ namespace {
 void Report(const emberpath::sound::NamedSound& sound) {
     using namespace emberpath::sound;
     std::printf("%-26s %6.2f s  peak %6.1f dBFS  loudness %6.1f LUFS\n", sound.name.c_str(),
-                double(sound.samples.size()) / kRate, PeakDecibels(sound.samples),
-                IntegratedLoudness(sound.samples, kRate));
+                double(sound.samples.size()) / sound.rate, PeakDecibels(sound.samples),
+                IntegratedLoudness(sound.samples, sound.rate));
 }
 
 }  // namespace
@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
         fs::create_directories(folder);
         for (auto* make : {&emberpath::sound::MakeEffects, &emberpath::sound::MakeMusic})
             for (const auto& sound : make()) {
-                emberpath::sound::WriteWav(folder / (sound.name + ".wav"), sound.samples,
-                                           emberpath::sound::kRate);
+                emberpath::sound::WriteWav(folder / (sound.name + ".wav"), sound.samples, sound.rate);
                 Report(sound);
             }
     } catch (const std::exception& error) {
