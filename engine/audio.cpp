@@ -84,6 +84,11 @@ float AudioMixer::Gain(std::string_view group) const {
 // Source
 
 void AudioSource::Play() {
+    _pickedFrom = _playing = clip;
+    if (clip && !clip->variants.empty()) {
+        const int pick = world().presentationRandom.Range(0, static_cast<int>(clip->variants.size()) + 1);
+        if (pick > 0) _playing = clip->variants[static_cast<std::size_t>(pick - 1)];
+    }
     _startFrame = world().time.frameCount;
     _position = 0.0;
     _ranOut = false;
@@ -112,7 +117,7 @@ void AudioSource::OnAnimate(float delta, float unscaledDelta) {
         Stop();
         return;
     }
-    const double length = clip->length;
+    const double length = playingClip()->length;
     if (!loop && length <= 0.0) {
         // Only the output knows how long it is: it has it once it has seen it start.
         if (_reported) {
@@ -158,7 +163,7 @@ void AudioOutput::CollectFrom(const GameObject& object, std::vector<AudioVoice>&
             continue;
         AudioVoice& voice = out.emplace_back();
         voice.source = source;
-        voice.clip = source->clip;
+        voice.clip = source->playingClip();
         voice.group =
             source->outputGroup.empty() ? std::string(AudioMixer::kMaster) : source->outputGroup;
         voice.pitch = source->pitch;

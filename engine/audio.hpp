@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -15,8 +16,15 @@ namespace ember {
 
 // A sound or music asset, by name.
 struct AudioClip {
+    AudioClip() = default;
+    AudioClip(std::string name, float length, std::vector<std::shared_ptr<const AudioClip>> variants = {})
+        : name(std::move(name)), length(length), variants(std::move(variants)) {}
+
     std::string name;
     float length = 0.0f;  // seconds; 0 when unknown
+    // Other takes of the same sound: each Play picks one of the clip and these at random from the
+    // World's presentation stream, so that variety never changes what the game draws for play.
+    std::vector<std::shared_ptr<const AudioClip>> variants;
 };
 
 // Mixer groups form a tree under "Master"; each has a volume in decibels, and a group's gain is
@@ -78,7 +86,7 @@ public:
     bool mute = false;
     std::string outputGroup;  // a group of the World's mixer; empty for Master
 
-    // Starts the clip from its beginning.
+    // Starts the clip (or one of its variants) from its beginning.
     void Play();
     void Stop();
     bool isPlaying = false;
@@ -90,6 +98,11 @@ public:
     // volume times the gain of its group in the World's mixer; 0 while muted, disabled or on an
     // inactive object.
     float AudibleVolume() const;
+    // The take the last Play picked, the clip itself or one of its variants; the clip once it was
+    // changed since that Play.
+    const std::shared_ptr<const AudioClip>& playingClip() const {
+        return _playing && clip == _pickedFrom ? _playing : clip;
+    }
 
     void Describe(Inspector& inspector) override;
 
@@ -100,6 +113,8 @@ protected:
 private:
     friend class AudioOutput;  // marks what it has seen
 
+    std::shared_ptr<const AudioClip> _pickedFrom;  // the clip at the last Play
+    std::shared_ptr<const AudioClip> _playing;     // the take picked from it
     double _position = 0.0;  // seconds into the clip
     std::uint64_t _startFrame = 0;
     bool _ranOut = false;

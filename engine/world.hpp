@@ -50,6 +50,9 @@ public:
 
     Time time;
     Random random;
+    // Draws that only change what is seen or heard (which take of a sound plays), kept apart from
+    // `random` so that presentation never changes the game's course.
+    Random presentationRandom;
     Log log;
     SceneManager scenes;
 

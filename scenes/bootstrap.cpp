@@ -52,6 +52,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
     if (options.logFile) world->log.SetFile(*options.logFile);
     world->settings = options.settings ? *options.settings : ember::Settings::Load();
     world->random.Seed(options.seed);
+    world->presentationRandom.Seed(options.seed ^ 0x5EED5EEDu);
     const ember::Settings& settings = world->settings;
     world->services.rewardedAds = std::make_shared<ember::LocalAdProvider>(
         *world,

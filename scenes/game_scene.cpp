@@ -1,7 +1,10 @@
+#include <tuple>
+
 #include "engine/audio.hpp"
 #include "engine/physics2d.hpp"
 #include "engine/render.hpp"
 #include "game/core/DestroyMobTrigger.hpp"
+#include "scenes/creature_sounds.hpp"
 #include "scenes/hero.hpp"
 #include "scenes/physics_layers.hpp"
 #include "scenes/run_parts.hpp"
@@ -99,9 +102,10 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner,
 
 // Coins and stones chime as the display flashes for them.
 void AddGainSounds(World& world, GameObject& hud, Animator& display) {
-    for (const auto& [trigger, clip] : {std::pair{"GainCoins", "coins"}, {"GainStones", "stones"}}) {
+    for (const auto& [trigger, clip, takes] : {std::tuple{"GainCoins", "coins", kTakesOfFrequentSounds},
+                                               std::tuple{"GainStones", "stones", 1}}) {
         auto& source = world.CreateObject(std::string(trigger) + "Sound", &hud).AddComponent<AudioSource>();
-        source.clip = std::make_shared<AudioClip>(AudioClip{clip, 0.6f});
+        source.clip = ClipWithTakes(clip, 0.6f, takes);
         source.outputGroup = "Effects";
         display.BindEvent(trigger, [ref = Ref<AudioSource>(source)] {
             if (ref) ref->Play();

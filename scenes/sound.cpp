@@ -21,8 +21,11 @@ void BuildMusic(ember::World& world, ember::GameObject& root) {
     auto& source = object.AddComponent<ember::AudioSource>();
     source.loop = true;
     source.outputGroup = "Music";
+    // The themes are mastered at -16 LUFS; 6 dB under that they carry the journey without
+    // covering the blows (the effects sit near -20 LUFS at their peaks of -6 dBFS).
+    source.volume = 0.5f;
     auto& music = object.AddComponent<MusicPlayer>();
-    music.defaultBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_default", 0.0f});
+    music.defaultBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_meadow", 0.0f});
     music.bossBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_boss", 0.0f});
 }
 

@@ -331,7 +331,7 @@ TEST(MenuSound, TheMenuPlaysTheThemeAndKeepsTheStoredChoices) {
     ASSERT_NE(musicObject, nullptr) << "the menu has no music";
     const auto* music = musicObject->GetComponent<ember::AudioSource>();
     EXPECT_TRUE(music->isPlaying);
-    EXPECT_EQ(music->clip->name, "theme_default");
+    EXPECT_EQ(music->clip->name, "theme_meadow");
     float decibels = 0.0f;
     ASSERT_TRUE(world->mixer->GetFloat("MusicVolume", decibels));
     EXPECT_LE(decibels, -80.0f) << "the stored choice was not applied in the menu";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +357,32 @@ TEST_F(AudioTest, ChangingTheClipWhilePlayingIsANewSound) {
                                         "play theme_boss group=Music pitch=1 volume=1"}));
     EXPECT_TRUE(output.IsAudible("theme_boss"));
     EXPECT_FALSE(output.IsAudible("theme_default"));
+}
+
+// A sound with takes plays each of them in turn of chance, drawn from the presentation stream: the
+// game's own stream is left exactly where it was, so a seed plays the same game with or without
+// takes. A clip changed after the Play is followed as any clip is.
+TEST_F(AudioTest, ASoundWithTakesPlaysOneOfThemWithoutTouchingTheGamesRandomStream) {
+    auto blow = std::make_shared<AudioClip>("blow", 0.1f, std::vector<std::shared_ptr<const AudioClip>>{
+                                                              Clip("blow_2", 0.1f), Clip("blow_3", 0.1f)});
+    AudioSource& source = Source("Blow", blow);
+    Random untouched = world->random;
+    std::map<std::string, int> heard;
+    for (int play = 0; play < 60; ++play) {
+        source.Play();
+        Frame();
+        ++heard[output.voices().at(0).clip->name];
+        EXPECT_EQ(source.clip, blow) << "the source keeps its clip";
+        Frames(10);
+    }
+    EXPECT_EQ(heard.size(), 3u);
+    for (const auto& [name, count] : heard) EXPECT_GE(count, 8) << name;
+    EXPECT_EQ(world->random.Range(0, 1000000), untouched.Range(0, 1000000));
+
+    source.Play();
+    source.clip = Clip("other");
+    Frame();
+    EXPECT_EQ(output.voices().at(0).clip->name, "other");
 }
 
 TEST_F(AudioTest, PlayWithoutAClipPlaysNothing) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -17,8 +19,10 @@
 
 #include "engine/world.hpp"
 #include "scenes/bootstrap.hpp"
+#include "scenes/creature_sounds.hpp"
 #include "tests/support/shell.hpp"
 #include "tools/autoplay/auto_player.hpp"
+#include "tools/sound/loudness.hpp"
 #include "tools/sound/wav.hpp"
 #include "tests/support/launch.hpp"
 
@@ -321,17 +325,28 @@ void CollectSprites(const nlohmann::json& node, std::set<std::string>& out) {
     }
 }
 
+// A theme for each land and the boss's.
+std::vector<std::string> Themes() {
+    return {"theme_meadow", "theme_fen", "theme_wastes", "theme_marsh", "theme_crypt", "theme_boss"};
+}
+
 // Every clip the scenes play: the fixed ones and three for each creature's sprite name.
 std::set<std::string> ClipNames() {
     std::set<std::string> names = {"click",       "tap",        "coins",     "stones",          "buy_heal",
                                    "buy_stamina", "buy_damage", "buy_armor", "upgrade_success", "upgrade_failure",
-                                   "stage_cleared", "theme_default", "theme_boss"};
+                                   "stage_cleared"};
+    for (const std::string& theme : Themes()) names.insert(theme);
     std::set<std::string> creatures = {"hero"};
     std::ifstream file(fs::path(EMBERPATH_SOURCE_DIR) / "data" / "enemies.json");
     CollectSprites(nlohmann::json::parse(file), creatures);
     EXPECT_GE(creatures.size(), 14u);
     for (const std::string& creature : creatures)
         for (const char* kind : {"_attack", "_hit", "_death"}) names.insert(creature + kind);
+    // The sounds heard most come in takes.
+    for (const std::string& name : std::set<std::string>(names))
+        if (name == "coins" || name.ends_with("_attack") || name.ends_with("_hit"))
+            for (int take = 2; take <= scenes::kTakesOfFrequentSounds; ++take)
+                names.insert(name + "_" + std::to_string(take));
     return names;
 }
 
@@ -367,13 +382,13 @@ TEST(SoundFiles, EveryClipOfTheScenesIsThereAndEveryFileSoundsClean) {
         ASSERT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << SDL_GetError();
         EXPECT_EQ(wav.layout.format, AUDIO_S16LSB);
         EXPECT_EQ(wav.layout.channels, 1);
-        EXPECT_EQ(wav.layout.freq, 44100);
+        const bool music = name.rfind("theme_", 0) == 0;
+        EXPECT_EQ(wav.layout.freq, music ? 22050 : 44100);
         ASSERT_FALSE(wav.samples.empty());
         int peak = 0;
         for (std::int16_t v : wav.samples) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 32767 / 8) << "nearly silent";
         EXPECT_LT(peak, 32700) << "clips";
-        const bool music = name.rfind("theme_", 0) == 0;
         if (!music) {
             EXPECT_GE(wav.seconds(), 0.1);
             EXPECT_LE(wav.seconds(), 1.2);
@@ -384,12 +399,13 @@ TEST(SoundFiles, EveryClipOfTheScenesIsThereAndEveryFileSoundsClean) {
     }
 }
 
-TEST(SoundFiles, ThemesLoopWithoutASeam) {
-    for (const char* name : {"theme_default", "theme_boss"}) {
+// Each theme runs a minute or more, so that a stage does not hear it over and over, and loops.
+TEST(SoundFiles, ThemesRunAMinuteAndLoopWithoutASeam) {
+    for (const std::string& name : Themes()) {
         SCOPED_TRACE(name);
         Wav wav;
-        ASSERT_TRUE(LoadWav(kSounds / (std::string(name) + ".wav"), wav)) << SDL_GetError();
-        EXPECT_GE(wav.seconds(), 30.0);
+        ASSERT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << SDL_GetError();
+        EXPECT_GE(wav.seconds(), 60.0);
         const auto& s = wav.samples;
         // The last sample runs on into the first as neighbours do around it (a drum may strike
         // right at the join): no step larger than any within 64 samples on either side,
@@ -404,6 +420,81 @@ TEST(SoundFiles, ThemesLoopWithoutASeam) {
         const double whole = Rms(s, 0, s.size());
         EXPECT_GT(Rms(s, 0, window), 0.2 * whole);
         EXPECT_GT(Rms(s, s.size() - window, window), 0.2 * whole);
+    }
+}
+
+std::vector<float> Samples(const std::string& name) {
+    Wav wav;
+    EXPECT_TRUE(LoadWav(kSounds / (name + ".wav"), wav)) << name << ": " << SDL_GetError();
+    std::vector<float> samples;
+    for (std::int16_t v : wav.samples) samples.push_back(float(v) / 32768.0f);
+    return samples;
+}
+
+// The meter against the levels the loudness standard gives: a 1 kHz tone at 0 dBFS reads
+// -3.01 LUFS, one 20 dB lower 20 LU lower, and silence falls under the gate.
+TEST(SoundLevels, TheMeterReadsTheStandardTonesAtTheirLevel) {
+    for (const double dbfs : {0.0, -20.0}) {
+        std::vector<float> tone(44100 * 5);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = float(std::pow(10.0, dbfs / 20.0) * std::sin(2.0 * std::numbers::pi * 997.0 * double(i) / 44100.0));
+        EXPECT_NEAR(sound::IntegratedLoudness(tone, 44100), dbfs - 3.01, 0.05) << dbfs << " dBFS";
+        EXPECT_NEAR(sound::PeakDecibels(tone), dbfs, 0.01);
+    }
+    EXPECT_LE(sound::IntegratedLoudness(std::vector<float>(44100 * 2, 0.0f), 44100), -70.0);
+}
+
+// Measured, not guessed: every theme at one loudness, -16 LUFS within 1 LU, so a change of land or
+// the boss's entrance does not jump in level; no file peaks above -1 dBFS.
+TEST(SoundLevels, ThemesShareOneLoudnessAndNoFilePeaksAboveMinusOneDecibel) {
+    for (const auto& entry : fs::directory_iterator(kSounds)) {
+        if (entry.path().extension() != ".wav") continue;
+        const std::string name = entry.path().stem().string();
+        const std::vector<float> samples = Samples(name);
+        EXPECT_LE(sound::PeakDecibels(samples), -1.0) << name;
+        if (name.starts_with("theme_")) {
+            EXPECT_NEAR(sound::IntegratedLoudness(samples, 22050), -16.0, 1.0) << name;
+        }
+    }
+}
+
+// What sounds in one moment, each from the frame it starts in and at the volume the scenes play it,
+// stays under full scale: a blow (the swing of the one who strikes and the cry of the one struck,
+// any take of either, the hero against every creature both ways), a fall and the coins or stones
+// it pays, a purchase or an upgrade with the click of its button.
+TEST(SoundLevels, NoTwoSoundsOfOneMomentSumPastFullScale) {
+    const std::set<std::string> clips = ClipNames();
+    const auto takes = [&](const std::string& name) {
+        std::vector<std::string> all = {name};
+        for (int take = 2; clips.count(name + "_" + std::to_string(take)); ++take)
+            all.push_back(name + "_" + std::to_string(take));
+        return all;
+    };
+    std::vector<std::pair<std::string, std::string>> moments;
+    std::set<std::string> creatures;
+    for (const std::string& clip : clips)
+        if (clip.ends_with("_death")) creatures.insert(clip.substr(0, clip.size() - 6));
+    for (const std::string& creature : creatures) {
+        if (creature == "hero") continue;
+        for (const auto& [striker, struck] : {std::pair{std::string("hero"), creature}, std::pair{creature, std::string("hero")}})
+            for (const std::string& swing : takes(striker + "_attack"))
+                for (const std::string& cry : takes(struck + "_hit")) moments.emplace_back(swing, cry);
+        for (const std::string& pay : takes("coins")) moments.emplace_back(creature + "_death", pay);
+        moments.emplace_back(creature + "_death", "stones");
+    }
+    for (const char* bought : {"buy_heal", "buy_stamina", "buy_damage", "buy_armor", "upgrade_success"})
+        moments.emplace_back(bought, "click");
+    std::map<std::string, std::vector<float>> loaded;
+    const auto load = [&](const std::string& name) -> const std::vector<float>& {
+        auto it = loaded.find(name);
+        return it != loaded.end() ? it->second : loaded.emplace(name, Samples(name)).first->second;
+    };
+    for (const auto& [first, second] : moments) {
+        std::vector<float> sum = load(first);
+        const std::vector<float>& other = load(second);
+        sum.resize(std::max(sum.size(), other.size()), 0.0f);
+        for (std::size_t i = 0; i < other.size(); ++i) sum[i] += other[i];
+        EXPECT_LE(sound::PeakDecibels(sum), 0.0) << first << " with " << second;
     }
 }
 
@@ -448,7 +539,7 @@ TEST(SoundFiles, AGameOfPlayFindsEveryClip) {
         EXPECT_EQ(line.text.find("not played"), std::string::npos) << line.text;
     std::string all;
     for (const std::string& name : heard) all += name + " ";
-    for (const char* expected : {"click", "theme_default", "theme_boss", "hero_attack", "hero_hit"})
+    for (const char* expected : {"click", "theme_meadow", "theme_boss", "hero_attack", "hero_hit"})
         EXPECT_TRUE(heard.count(expected)) << expected << " not heard; heard: " << all;
     output.reset();
     world.reset();

@@ -80,14 +80,25 @@ Samples Voiced(const Voice& v, Tone tone) {
     return s;
 }
 
-Samples Attack(const Voice& v) {
-    const std::uint32_t seed = Seed(std::string(v.name) + "_attack");
+// The sounds heard most come in variants, so that a long fight does not hammer one sample: each
+// variant swings a little higher or lower and its voice lands a little apart.
+constexpr int kVariants = 3;
+struct Variation {
+    const char* suffix;  // "" for the first, whose file keeps the plain name
+    double swish;        // the swing's centre, relative
+    double voice;        // the cry's pitch, relative
+    double strike;       // when the blow lands, relative
+};
+constexpr Variation kVariations[kVariants] = {{"", 1.0, 1.0, 1.0}, {"_2", 0.82, 1.09, 0.9}, {"_3", 1.2, 0.93, 1.12}};
+
+Samples Attack(const Voice& v, const Variation& variation) {
+    const std::uint32_t seed = Seed(std::string(v.name) + "_attack" + variation.suffix);
     const double size = v.size;
     Samples s(static_cast<std::size_t>(SampleCount(0.2 + 0.18 * size)), 0.0f);
     NoiseBand swish;
-    swish.seconds = 0.16 + 0.06 * size;
-    swish.fromHz = v.swishHz * 0.5;
-    swish.toHz = v.swishHz * 1.6;
+    swish.seconds = (0.16 + 0.06 * size) * variation.strike;
+    swish.fromHz = v.swishHz * 0.5 * variation.swish;
+    swish.toHz = v.swishHz * 1.6 * variation.swish;
     swish.resonance = 2.5;
     swish.attack = swish.seconds * 0.6;
     swish.release = swish.seconds * 0.4;
@@ -96,7 +107,7 @@ Samples Attack(const Voice& v) {
     const double strike = swish.seconds * 0.75;
     Mix(s, strike, Thump(0.16 * size, v.bodyHz, 0.035 * size), 1.0f);
     // The creature puts its voice into the blow: a short grunt, a bite, a hiss.
-    Tone grunt = Cry(v, 0.12 * size, v.hz * 1.15, v.hz * 0.95, seed + 1);
+    Tone grunt = Cry(v, 0.12 * size, v.hz * 1.15 * variation.voice, v.hz * 0.95 * variation.voice, seed + 1);
     grunt.decay = 0.06 * size;
     Mix(s, strike * 0.5, Voiced(v, grunt), 0.35f);
     if (std::string(v.name) == "hero")  // steel rings where claws and fists only thump
@@ -105,23 +116,23 @@ Samples Attack(const Voice& v) {
     return s;
 }
 
-Samples Hit(const Voice& v) {
-    const std::uint32_t seed = Seed(std::string(v.name) + "_hit");
+Samples Hit(const Voice& v, const Variation& variation) {
+    const std::uint32_t seed = Seed(std::string(v.name) + "_hit" + variation.suffix);
     const double size = v.size;
     Samples s(static_cast<std::size_t>(SampleCount(0.22 + 0.06 * size)), 0.0f);
     NoiseBand smack;
     smack.seconds = 0.06;
-    smack.fromHz = 2200.0;
-    smack.toHz = 500.0;
+    smack.fromHz = 2200.0 * variation.swish;
+    smack.toHz = 500.0 * variation.swish;
     smack.resonance = 0.7;
     smack.attack = 0.001;
     smack.decay = 0.015;
     smack.seed = seed;
     Mix(s, 0.0, Render(smack), 0.7f);
     Mix(s, 0.0, Thump(0.1, v.bodyHz * 1.3, 0.025), 0.8f);
-    Tone cry = Cry(v, 0.19 + 0.05 * size, v.hz * 1.4, v.hz * 0.9, seed + 1);
+    Tone cry = Cry(v, 0.19 + 0.05 * size, v.hz * 1.4 * variation.voice, v.hz * 0.9 * variation.voice, seed + 1);
     cry.decay = 0.08 + 0.03 * size;
-    Mix(s, 0.01, Voiced(v, cry), 0.75f);
+    Mix(s, 0.01 * variation.strike, Voiced(v, cry), 0.75f);
     Finish(s, kEffectPeak);
     return s;
 }
@@ -193,10 +204,11 @@ Samples Ding(double seconds, double hz) {
     return Bell(seconds, hz, {{1.0, 1.0f, 0.35}, {2.32, 0.5f, 0.18}, {3.12, 0.3f, 0.1}, {4.9, 0.2f, 0.05}});
 }
 
-Samples Coins() {
+// Two coins meeting: B6 then E7, or a third of the variants apart in pitch and timing.
+Samples Coins(const Variation& variation) {
     Samples s = Silence(0.6);
-    Mix(s, 0.0, Ding(0.55, 1975.5), 0.8f);   // B6
-    Mix(s, 0.07, Ding(0.5, 2637.0), 0.7f);  // E7
+    Mix(s, 0.0, Ding(0.55, 1975.5 * variation.voice), 0.8f);
+    Mix(s, 0.07 * variation.strike, Ding(0.5, 2637.0 * variation.voice), 0.7f);
     Finish(s, kEffectPeak);
     return s;
 }
@@ -528,7 +540,6 @@ std::vector<NamedSound> MakeEffects() {
     std::vector<NamedSound> sounds = {
         {"click", Click()},
         {"tap", Tap()},
-        {"coins", Coins()},
         {"stones", Stones()},
         {"buy_heal", BuyHeal()},
         {"buy_stamina", BuyStamina()},
@@ -544,9 +555,12 @@ std::vector<NamedSound> MakeEffects() {
         {"debuff_freeze", DebuffFreeze()},
         {"debuff_blocked", DebuffBlocked()},
     };
+    for (const Variation& variation : kVariations) sounds.push_back({std::string("coins") + variation.suffix, Coins(variation)});
     for (const Voice& v : kVoices) {
-        sounds.push_back({std::string(v.name) + "_attack", Attack(v)});
-        sounds.push_back({std::string(v.name) + "_hit", Hit(v)});
+        for (const Variation& variation : kVariations) {
+            sounds.push_back({std::string(v.name) + "_attack" + variation.suffix, Attack(v, variation)});
+            sounds.push_back({std::string(v.name) + "_hit" + variation.suffix, Hit(v, variation)});
+        }
         sounds.push_back({std::string(v.name) + "_death", Death(v)});
     }
     return sounds;

@@ -8,21 +8,18 @@
 #include <string>
 
 #include "tools/sound/catalogue.hpp"
+#include "tools/sound/loudness.hpp"
 #include "tools/sound/wav.hpp"
 
 namespace {
 
-// Peak and RMS in dBFS, so a silent, clipping or far too loud sound shows in the listing.
+// Peak in dBFS and loudness in LUFS, so a silent, clipping or far too loud sound shows in the
+// listing.
 void Report(const emberpath::sound::NamedSound& sound) {
-    double peak = 0.0, sum = 0.0;
-    for (float v : sound.samples) {
-        peak = std::max(peak, double(std::fabs(v)));
-        sum += double(v) * v;
-    }
-    const double rms = sound.samples.empty() ? 0.0 : std::sqrt(sum / double(sound.samples.size()));
-    const auto dB = [](double x) { return x > 0.0 ? 20.0 * std::log10(x) : -999.0; };
-    std::printf("%-22s %6.2f s  peak %6.1f dB  rms %6.1f dB\n", sound.name.c_str(),
-                double(sound.samples.size()) / emberpath::sound::kRate, dB(peak), dB(rms));
+    using namespace emberpath::sound;
+    std::printf("%-26s %6.2f s  peak %6.1f dBFS  loudness %6.1f LUFS\n", sound.name.c_str(),
+                double(sound.samples.size()) / sound.rate, PeakDecibels(sound.samples),
+                IntegratedLoudness(sound.samples, sound.rate));
 }
 
 }  // namespace
@@ -43,8 +40,7 @@ int main(int argc, char** argv) {
         fs::create_directories(folder);
         for (auto* make : {&emberpath::sound::MakeEffects, &emberpath::sound::MakeMusic})
             for (const auto& sound : make()) {
-                emberpath::sound::WriteWav(folder / (sound.name + ".wav"), sound.samples,
-                                           emberpath::sound::kRate);
+                emberpath::sound::WriteWav(folder / (sound.name + ".wav"), sound.samples, sound.rate);
                 Report(sound);
             }
     } catch (const std::exception& error) {
