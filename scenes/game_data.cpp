@@ -8,6 +8,7 @@
 
 #include "engine/json_text.hpp"
 #include "engine/number_text.hpp"
+#include "scenes/assets.hpp"
 #include "scenes/data.hpp"
 #include "scenes/sorting.hpp"
 
@@ -36,6 +37,26 @@ public:
         if (name.empty() || name.find('/') != std::string::npos ||
             !std::filesystem::is_regular_file(_folder / (name + ".png"), ec))
             file.Fail(at, "the name of a picture in " + _folder.string() + " (a file NAME.png), found " + Quoted(name));
+        return name;
+    }
+
+private:
+    std::filesystem::path _folder;
+};
+
+// The sounds the data may name: a file NAME.wav in the assets' sounds folder (NAME.ogg in the
+// page, which carries its sounds so).
+class Sounds {
+public:
+    explicit Sounds(const std::filesystem::path& assetsDir) : _folder(assetsDir / "sounds") {}
+
+    std::string Name(const DataFile& file, const std::string& at) const {
+        std::string name = file.Text(at);
+        std::error_code ec;
+        if (name.empty() || name.find('/') != std::string::npos ||
+            !std::filesystem::is_regular_file(_folder / (name + std::string(kSoundExtension)), ec))
+            file.Fail(at, "the name of a sound in " + _folder.string() + " (a file NAME" + std::string(kSoundExtension) +
+                              "), found " + Quoted(name));
         return name;
     }
 
@@ -138,7 +159,7 @@ EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type,
     return enemy;
 }
 
-WorldData LoadWorld(const DataFile& file, const Pictures& pictures) {
+WorldData LoadWorld(const DataFile& file, const Pictures& pictures, const Sounds& sounds) {
     WorldData world;
     world.cameraSize = file.Number("camera.orthographicSize", 1.0f, 50.0f);
     world.groundY = file.Number("ground.y", -50.0f, 50.0f);
@@ -159,16 +180,18 @@ WorldData LoadWorld(const DataFile& file, const Pictures& pictures) {
     const std::size_t sceneries = file.ListSize("sceneries", 1);
     for (std::size_t i = 0; i < sceneries; ++i) {
         const std::string at = "sceneries[" + std::to_string(i) + "]";
-        SceneryData scenery{file.Text(at + ".name"), pictures.Name(file, at + ".sky"), {}};
+        SceneryData scenery{file.Text(at + ".name"), pictures.Name(file, at + ".sky"), {}, {}};
         const bool taken = std::any_of(world.sceneries.begin(), world.sceneries.end(),
                                        [&](const SceneryData& other) { return other.name == scenery.name; });
         if (scenery.name.empty() || taken)
             file.Fail(at + ".name", "a name of this scenery's own, found " + Quoted(scenery.name) +
                                         (taken ? ", which another scenery has" : ""));
         for (const LayerData& layer : world.layers) scenery.layers.push_back(pictures.Name(file, at + ".layers." + layer.name));
+        scenery.music = sounds.Name(file, at + ".music");
         world.sceneries.push_back(std::move(scenery));
     }
     world.sceneryFadeSeconds = file.Number("sceneryFadeSeconds", 0.0f, 30.0f);
+    world.bossMusic = sounds.Name(file, "bossMusic");
     world.progressY = file.Number("progress.y", -50.0f, 50.0f);
     world.progressSpacing = file.Number("progress.spacing", 0.1f, 5.0f);
     world.progressLerp = file.Number("progress.lerpStrength", 0.0f, 1.0f);
@@ -461,7 +484,8 @@ GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& op
     ReadFile(open, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
     const Pictures pictures(assetsDir);
     ReadFile(open, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data, pictures); });
-    ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file, pictures); });
+    const Sounds sounds(assetsDir);
+    ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file, pictures, sounds); });
     ReadFile(open, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data, pictures); });
     ReadFile(open, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file, pictures); });
     ReadFile(open, "quests.json", [&](const DataFile& file) { data.quests = LoadQuests(file); });

@@ -93,6 +93,7 @@ struct LayerData {
 struct SceneryData {
     std::string name, sky;
     std::vector<std::string> layers;
+    std::string music;  // the land's theme, a sound of the assets
 };
 
 struct WorldData {
@@ -107,6 +108,7 @@ struct WorldData {
     // the next as a stage begins.
     std::vector<SceneryData> sceneries;
     float sceneryFadeSeconds = 2.0f;
+    std::string bossMusic = "theme_boss";  // played through every boss fight, whatever the land
     float progressY = 8.4f, progressSpacing = 0.9f, progressLerp = 0.15f;
     ember::Color progressCompleted = ember::Color::white;
     float groundSpeed() const { return layers.empty() ? 0.0f : layers.back().scrollSpeed; }

@@ -81,12 +81,14 @@ void BuildPurse(World& world, GameObject& hud, GameManager& manager) {
 
 // The play plane: camera, the scrolling background, the hero, the run's plan and the remover
 // on the left edge.
-PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner, const GameData& data) {
+PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner, MusicPlayer& music,
+                               const GameData& data) {
     const WorldData& plane = data.world;
     GameObject& stage = world.CreateObject("World", &root);
 
     // The land follows the stage plan, from the first pattern's.
     LandScenery& scenery = BuildScenery(world, stage, data, data.SceneryOfStage(1));
+    FollowLands(music, scenery, data);
     PlayerBehavior& hero = BuildHero(world, stage, data);
     scenery.plan = &BuildRunPlan(world, stage, banner, data);
     BuildProgressRow(world, stage, data);
@@ -122,7 +124,7 @@ void BuildGameScene(World& world, const GameData& data) {
     layers::Configure(world.physics());
     ConfigureMixer(world);
     GameObject& root = world.CreateObject("Game");
-    BuildMusic(world, root);
+    MusicPlayer& music = BuildMusic(world, root, data, data.SceneryOfStage(1));
 
     auto& manager = world.CreateObject("GameManager", &root).AddComponent<GameManager>();
     manager.distanceUpdateDelay = data.distanceUpdateDelay;
@@ -135,7 +137,7 @@ void BuildGameScene(World& world, const GameData& data) {
 
     GameObject& canvas = MakeCanvas(world, "Canvas", &root);
     Animator& banner = BuildStageBanner(world, canvas, data);
-    PlayerBehavior& hero = BuildPlayPlane(world, root, banner, data);
+    PlayerBehavior& hero = BuildPlayPlane(world, root, banner, music, data);
 
     GameObject& hud = MakeFullRect(world, "HUD", canvas);
     // A short flash of the display for each trigger that gameplay sets on it: red for a wound,

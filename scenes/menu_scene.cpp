@@ -328,9 +328,10 @@ void BuildMenuScene(World& world, const GameData& data) {
 
     ConfigureMixer(world);
     GameObject& root = world.CreateObject("Menu");
-    BuildMusic(world, root);
-    // Set in the land of the furthest stage reached.
-    BuildScenery(world, root, data, FurthestLand(world, data));
+    // Set in the land of the furthest stage reached, and playing its theme.
+    const std::size_t land = FurthestLand(world, data);
+    BuildMusic(world, root, data, land);
+    BuildScenery(world, root, data, land);
     BuildRunningHero(world, root, data);
     auto& menu = root.AddComponent<MenuManager>();
     menu.goToGameDelay = data.transitionSeconds;

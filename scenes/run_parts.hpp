@@ -3,6 +3,8 @@
 #include "engine/world.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/enemies/LevelStage.hpp"
+#include "game/ui/LandScenery.hpp"
+#include "game/ui/MusicPlayer.hpp"
 #include "scenes/game_data.hpp"
 
 // The pieces of the "Game" scene that make a whole run; the music, its toggles and the click
@@ -23,8 +25,11 @@ void BuildShopPanel(ember::World& world, ember::GameObject& canvas, GameManager&
 
 // The mixer's groups and their exposed parameters: "MusicVolume" and "EffectsVolume".
 void ConfigureMixer(ember::World& world);
-// The scene's music: the default theme from the start, the boss theme for the run controller.
-void BuildMusic(ember::World& world, ember::GameObject& root);
+// The scene's music: the theme of the land given (an index of data.world.sceneries) from the
+// start, the boss theme for the run controller.
+MusicPlayer& BuildMusic(ember::World& world, ember::GameObject& root, const GameData& data, std::size_t land);
+// From then on the music plays each land's theme as the scenery turns to it.
+void FollowLands(MusicPlayer& music, LandScenery& scenery, const GameData& data);
 // On/off toggles for music and sound, kept on the display so that they apply from the start.
 void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameData& data);
 // A click sound for every button under the root.

@@ -1,4 +1,5 @@
 #include "engine/audio.hpp"
+#include "game/ui/LandMusic.hpp"
 #include "game/ui/MusicPlayer.hpp"
 #include "game/ui/SFXClipUI.hpp"
 #include "game/ui/Settings.hpp"
@@ -16,7 +17,16 @@ void ConfigureMixer(ember::World& world) {
     mixer.ExposeParameter("EffectsVolume", "Effects");
 }
 
-void BuildMusic(ember::World& world, ember::GameObject& root) {
+namespace {
+std::vector<std::shared_ptr<const ember::AudioClip>> LandThemes(const GameData& data) {
+    std::vector<std::shared_ptr<const ember::AudioClip>> themes;
+    for (const SceneryData& scenery : data.world.sceneries)
+        themes.push_back(std::make_shared<ember::AudioClip>(scenery.music, 0.0f));
+    return themes;
+}
+}  // namespace
+
+MusicPlayer& BuildMusic(ember::World& world, ember::GameObject& root, const GameData& data, std::size_t land) {
     ember::GameObject& object = world.CreateObject("Music", &root);
     auto& source = object.AddComponent<ember::AudioSource>();
     source.loop = true;
@@ -25,8 +35,20 @@ void BuildMusic(ember::World& world, ember::GameObject& root) {
     // covering the blows (the effects sit near -20 LUFS at their peaks of -6 dBFS).
     source.volume = 0.5f;
     auto& music = object.AddComponent<MusicPlayer>();
-    music.defaultBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_meadow", 0.0f});
-    music.bossBackgroundMusic = std::make_shared<ember::AudioClip>(ember::AudioClip{"theme_boss", 0.0f});
+    music.defaultBackgroundMusic = LandThemes(data).at(land);
+    music.bossBackgroundMusic = std::make_shared<ember::AudioClip>(data.world.bossMusic, 0.0f);
+    return music;
+}
+
+void FollowLands(MusicPlayer& music, LandScenery& scenery, const GameData& data) {
+    auto& follower = music.gameObject().AddComponent<LandMusic>();
+    follower.themes = LandThemes(data);
+    // The theme the player starts with stands for its land, so that a shared clip is not restarted.
+    for (auto& theme : follower.themes)
+        if (music.defaultBackgroundMusic && theme->name == music.defaultBackgroundMusic->name)
+            theme = music.defaultBackgroundMusic;
+    follower.scenery = &scenery;
+    follower.music = &music;
 }
 
 void BuildSoundToggles(ember::World& world, ember::GameObject& hud, const GameData& data) {

@@ -38,6 +38,7 @@ public:
     void Show(std::size_t land);
     void FadeTo(std::size_t land);
     bool Fading() const { return _fade < 1.0f; }
+    std::size_t CurrentLand() const { return _land; }
 
     void Describe(ember::Inspector& inspector) override;
 

@@ -144,6 +144,11 @@ std::string Picture(const std::string& found) {
            " (a file NAME.png), found \"" + found + "\"";
 }
 
+std::string Sound(const std::string& found) {
+    return "expected the name of a sound in " + (scenes::DefaultAssetsDir() / "sounds").string() +
+           " (a file NAME.wav), found \"" + found + "\"";
+}
+
 std::vector<Case> FieldCases() {
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
     return {
@@ -265,6 +270,9 @@ std::vector<Case> FieldCases() {
         {"enemies.json", Set("/mobs/0/sprite", "ashlin"), "field 'mobs[0].sprite': " + Picture("ashlin")},
         {"enemies.json", Set("/bosses/0/relic/icon", "relic_crown"), "field 'bosses[0].relic.icon': " + Picture("relic_crown")},
         {"world.json", Set("/sceneries/0/sky", ""), "field 'sceneries[0].sky': " + Picture("")},
+        {"world.json", Set("/sceneries/1/music", "theme_swamp"), "field 'sceneries[1].music': " + Sound("theme_swamp")},
+        {"world.json", Erase("/sceneries/2/music"), "field 'sceneries[2].music': expected a value, but it is missing"},
+        {"world.json", Set("/bossMusic", "../sounds/click"), "field 'bossMusic': " + Sound("../sounds/click")},
         {"world.json", Set("/sceneries/1/layers/Near", "../sprites/sky"),
          "field 'sceneries[1].layers.Near': " + Picture("../sprites/sky")},
         // A land must give every layer its picture, by the layer's name, and be named once.

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "engine/audio.hpp"
 #include "engine/render.hpp"
 #include "game/core/EventManager.hpp"
 #include "game/enemies/LevelStage.hpp"
 #include "game/ui/LandScenery.hpp"
+#include "game/ui/MusicPlayer.hpp"
 #include "game/ui/Parallax.hpp"
 #include "scenes/bootstrap.hpp"
 #include "scenes/game_data.hpp"
@@ -152,6 +154,32 @@ TEST_F(Lands, ARunCrossfadesToEachPatternsLandAsItsStageBeginsAndKeepsTheLayersP
                         data.world.layers[i].scrollSpeed);
     }
     EXPECT_FLOAT_EQ(Parallax::instance->ParallaxDefaultSpeed(), data.world.groundSpeed());
+}
+
+// Each land is heard too: the menu plays the furthest land's theme, a run each stage's land's, and
+// every boss his own theme whatever the land.
+TEST_F(Lands, EachLandPlaysItsThemeAndEveryBossHisOwn) {
+    Launch(5);
+    const auto theme = [&]() -> std::string {
+        const ember::AudioSource* source = MusicPlayer::instance ? MusicPlayer::instance->ThemePlayer() : nullptr;
+        return source && source->isPlaying && source->clip ? source->clip->name : "";
+    };
+    ASSERT_TRUE(PlayUntil([&] { return In("Menu"); }, 10.0, false));
+    Frames(1, false);
+    EXPECT_EQ(theme(), data.world.sceneries[data.SceneryOfStage(5)].music);
+    ASSERT_TRUE(PlayUntil([&] { return In("Game"); }, 10.0));
+    Frames(1);
+    EXPECT_EQ(theme(), data.world.sceneries[data.stages.patterns[0].scenery].music);
+    const LevelStage& plan = *world->FindByPath("Game/World/LevelStage")->GetComponent<LevelStage>();
+    for (std::size_t pattern = 1; pattern < 6; ++pattern) {
+        SCOPED_TRACE(pattern);
+        // The stage's boss brings his theme and takes it away as he falls, when the next stage
+        // and its land begin: his theme gives way to the next land's.
+        ASSERT_TRUE(PlayUntil([&] { return theme() == data.world.bossMusic; }, 400.0));
+        ASSERT_TRUE(PlayUntil([&] { return theme() != data.world.bossMusic; }, 200.0));
+        EXPECT_EQ(plan.PoolIndex(), static_cast<int>(pattern % 5));
+        EXPECT_EQ(theme(), data.world.sceneries[data.stages.patterns[pattern % 5].scenery].music);
+    }
 }
 
 }  // namespace
