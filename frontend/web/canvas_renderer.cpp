@@ -151,20 +151,39 @@ EM_JS(void, ep_picture, (const char* name, int sx, int sy, int sw, int sh, float
     ctx.globalAlpha = 1;
 });
 // Text in the page's DejaVu faces, wrapped to the rect's width when asked, centred on its height;
-// gives where its last line ends.
+// gives where its last line ends. Laid out as SDL_ttf lays it out in the window: each character at
+// its advance rounded to a whole pixel, no kerning, so that the page's text stands on the same
+// pixels as the window's.
 EM_JS(float, ep_text, (const char* text, int bold, int size, float x, float y, float w, float h, int align,
                       int wrap, float scale, float r, float g, float b, float a), {
     const state = Module.emberpathCanvas;
     if (!state.fontsReady) state.missed = true;
     const ctx = state.ctx;
     ctx.font = (bold ? "bold " : "") + size + "px EmberpathSans, sans-serif";
+    if (!state.advances) state.advances = new Map();
+    const advance = (character) => {
+        const key = ctx.font + "|" + character;
+        let width = state.advances.get(key);
+        if (width === undefined) {
+            width = Math.round(ctx.measureText(character).width);
+            // Measured with a face not yet loaded, it would be kept wrong.
+            if (state.fontsReady) state.advances.set(key, width);
+        }
+        return width;
+    };
+    const widthOf = (line) => {
+        let width = 0;
+        for (const character of line) width += advance(character);
+        return width;
+    };
     const lines = [];
+    const wrapWidth = Math.max(1, Math.round(w / scale));
     for (const paragraph of UTF8ToString(text).split("\n")) {
         if (!wrap) { lines.push(paragraph); continue; }
         let line = "";
         for (const word of paragraph.split(" ")) {
             const tried = line ? line + " " + word : word;
-            if (line && ctx.measureText(tried).width * scale > w) {
+            if (line && widthOf(tried) > wrapWidth) {
                 lines.push(line);
                 line = word;
             } else {
@@ -183,14 +202,20 @@ EM_JS(float, ep_text, (const char* text, int bold, int size, float x, float y, f
     ctx.globalAlpha = a;
     ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
     ctx.textBaseline = "alphabetic";
-    let top = y + (h - height) / 2;
+    // On whole pixels, as the window puts its text, worked out as it does in single precision:
+    // where a text's place falls on half a pixel, the two must round it alike.
+    const f = Math.fround;
+    let top = f(y + f(f(h - height) * 0.5));
     let right = x;
     for (const line of lines) {
-        const width = ctx.measureText(line).width * scale;
-        // On whole pixels, as the window puts its text.
-        const left = Math.round(align === 1 ? x + (w - width) / 2 : align === 2 ? x + w - width : x);
+        const width = f(widthOf(line) * scale);
+        const left = Math.round(align === 1 ? f(x + f(f(w - width) * 0.5)) : align === 2 ? f(x + f(w - width)) : x);
         ctx.setTransform(scale, 0, 0, scale, left, Math.round(top));
-        ctx.fillText(line, 0, ascent);
+        let pen = 0;
+        for (const character of line) {
+            ctx.fillText(character, pen, ascent);
+            pen += advance(character);
+        }
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         top += lineHeight * scale;
         right = left + width;

@@ -5,11 +5,11 @@
 // only the driver's frames of 1/60 s, as the native program does, and not the page's real time.
 //
 // The measure: a pixel differs where the largest difference of its red, green and blue exceeds
-// 64. At most 1 % of the pixels may differ in place, and at most 0.15 % may match no pixel within
-// one pixel of their place in the other picture. Text is rasterised by the browser on one side
-// and by FreeType on the other, and SDL's scaler rounds a few picture edges otherwise than the
-// canvas: those differ in place, by a pixel. A picture left out, moved, posed or coloured
-// otherwise does not. On failure the work folder gets picture-NAME-native.png,
+// 64. At most 0.5 % of the pixels may differ in place, and at most 0.05 % may match no pixel
+// within one pixel of their place in the other picture. Glyphs are rasterised by the browser on
+// one side and by FreeType, which moves their stems onto whole pixels, on the other, and SDL's
+// scaler rounds a few picture edges otherwise than the canvas: those differ in place, by a pixel.
+// A picture left out, moved, posed or coloured otherwise does not. On failure the work folder gets picture-NAME-native.png,
 // picture-NAME-page.png and picture-NAME-difference.png (red: no match within a pixel; yellow:
 // differs in place only).
 "use strict";
@@ -20,8 +20,8 @@ const path = require("node:path");
 const {launch, check, GamePage, run} = require("./harness");
 
 const kThreshold = 64;
-const kMostInPlace = 0.01;
-const kMostUnmatched = 0.0015;
+const kMostInPlace = 0.005;
+const kMostUnmatched = 0.0005;
 const kSeed = 1;
 
 // The native program, in a folder of its own for its settings and data (never the user's).
