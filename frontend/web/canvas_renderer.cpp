@@ -262,7 +262,8 @@ CanvasRenderer::CanvasRenderer(const std::filesystem::path& spritesDir) {
     // Every picture the game has, asked for at once: by the time the menu shows, they are there.
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(spritesDir, error))
-        if (entry.path().extension() == ".png") ep_load_picture(entry.path().stem().string().c_str());
+        if (entry.path().extension() == ".png")
+            ep_load_picture(entry.path().stem().string().c_str());
     std::ifstream in(spritesDir / "manifest.json");
     if (!in) return;
     const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
@@ -298,7 +299,8 @@ void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
     _caretLabel = nullptr;
     _list.Update(world);
     const ember::Camera* camera = _list.camera();
-    Fill({_box.x, _box.y, _box.width, _box.height}, camera ? camera->backgroundColor : Color::black);
+    Fill({_box.x, _box.y, _box.width, _box.height},
+         camera ? camera->backgroundColor : Color::black);
     if (camera) DrawWorld(*camera);
     for (const DrawList::CanvasTree* tree : _list.screenCanvases())
         DrawCanvasTree(*tree, {CanvasPlacement::OnScreen(*tree->canvas, _box)});
@@ -317,7 +319,8 @@ void CanvasRenderer::DrawAdOverlay(const ember::LocalAdProvider::Overlay& overla
         const AdOverlayLine& line = lines[index];
         // The close control's panel under its X.
         if (index + 1 == lines.size())
-            Fill({corner.x, corner.y, close.width * _box.scale, close.height * _box.scale}, kAdPanel);
+            Fill({corner.x, corner.y, close.width * _box.scale, close.height * _box.scale},
+                 kAdPanel);
         const Vec2 at = _box.ToOutput(line.centre);
         const int size =
             static_cast<int>(std::lround(static_cast<float>(line.canvasSize) * _box.scale));
@@ -357,8 +360,8 @@ void CanvasRenderer::DrawSprite(const DrawList::Picture& picture, const ember::C
         return Missing({pivot.x - size * 0.5f, pivot.y - size, size, size}, color.a);
     }
     const SpriteInfo& info = *frame->info;
-    const SpritePlace place = PlaceSprite(view, picture, pose, frame->width,
-                                          frame->height, info.ppu, info.pivotX, info.pivotY);
+    const SpritePlace place = PlaceSprite(view, picture, pose, frame->width, frame->height,
+                                          info.ppu, info.pivotX, info.pivotY);
     Picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height,
             {place.x, place.y, place.width, place.height}, color, pose.rotation, place.fromLeft,
             place.fromTop, place.flip);
@@ -401,8 +404,8 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                                whole && whole->missing) {
                         Missing(dest, color.a);
                     } else if (whole) {
-                        Picture(whole->name->c_str(), 0, 0, whole->wholeWidth, whole->height,
-                                dest, color);
+                        Picture(whole->name->c_str(), 0, 0, whole->wholeWidth, whole->height, dest,
+                                color);
                     }
                     break;
                 }

@@ -217,7 +217,8 @@ int main() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
     page->lastFrame = emscripten_get_now() / 1000.0;
-    page->driven = EM_ASM_INT({ return new URLSearchParams(location.search).has("driven") ? 1 : 0; });
+    page->driven =
+        EM_ASM_INT({ return new URLSearchParams(location.search).has("driven") ? 1 : 0; });
     EM_ASM({
         if (Module.emberpathStarted) Module.emberpathStarted();
     });

@@ -73,8 +73,8 @@ protected:
                                         ? std::string(EMBERPATH_BINARY)
                                         : "node --no-experimental-fetch " + kWebProgram.string();
         const fs::path errors = _home / "replay-errors.txt";
-        const ShellRun run = RunShell("cd '" + _home.string() + "' && " + program + " --replay " + file +
-                                      " 2>'" + errors.string() + "'");
+        const ShellRun run = RunShell("cd '" + _home.string() + "' && " + program + " --replay " +
+                                      file + " 2>'" + errors.string() + "'");
         std::ifstream in(errors, std::ios::binary);
         return {run.status, run.output, std::string(std::istreambuf_iterator<char>(in), {})};
     }
@@ -147,7 +147,8 @@ TEST_F(WebBuild, ADriverSessionGetsTheSameAnswers) {
 TEST_F(WebBuild, ANativeRecordingReplaysTheSameInTheWebBuild) {
     const std::string store = Store("progress.db");
     Play(Build::Native, "--headless --fast --seconds 200 --seed 8 " + store);
-    Play(Build::Native, "--headless --fast --seconds 400 --seed 8 " + store + " --record headless.replay");
+    Play(Build::Native,
+         "--headless --fast --seconds 400 --seed 8 " + store + " --record headless.replay");
     std::ofstream(_home / "session.jsonl") << R"({"cmd":"advance","seconds":2.5}
 {"cmd":"prefs.set","key":"MagicStones","int":500}
 {"cmd":"ads","next":["earn","close"],"latency":0.25}
@@ -188,7 +189,10 @@ not a request
     const struct {
         const char* file;
         int status;
-    } kCases[] = {{"headless.replay", 0}, {"driver.replay", 0}, {"parted.replay", 4}, {"other-build.replay", 2}};
+    } kCases[] = {{"headless.replay", 0},
+                  {"driver.replay", 0},
+                  {"parted.replay", 4},
+                  {"other-build.replay", 2}};
     for (const auto& recording : kCases) {
         SCOPED_TRACE(recording.file);
         const Replayed native = Replay(Build::Native, recording.file);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A browser test of the page as CTest runs it: run.sh NAME SITE SERVE_BINARY WORK_FOLDER
-# NATIVE_BINARY runs NAME_test.js (NATIVE_BINARY: the native game, for the tests that compare). Installs the pinned playwright-core of package-lock.json into WORK_FOLDER (npm ci,
-# again only when the lock changed); the test leaves its pictures in WORK_FOLDER. Exits 77
+# NATIVE_BINARY runs NAME_test.js (NATIVE_BINARY: the native game, for the tests that compare).
+# Installs the pinned playwright-core of package-lock.json into WORK_FOLDER (npm ci, again only
+# when the lock changed); the test leaves its pictures in WORK_FOLDER. Exits 77
 # (skipped) only when there is no site: ./test always builds one (emberpath_build_page).
 set -euo pipefail
 name=$1 site=$2 serve=$3 work=$4 native=$5
