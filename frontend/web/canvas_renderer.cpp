@@ -206,10 +206,19 @@ EM_JS(float, ep_text, (const char* text, int bold, int size, float x, float y, f
     // where a text's place falls on half a pixel, the two must round it alike.
     const f = Math.fround;
     let top = f(y + f(f(h - height) * 0.5));
+    const place = (width) => Math.round(align === 1 ? f(x + f(f(w - width) * 0.5)) : align === 2 ? f(x + f(w - width)) : x);
+    // The lines are a block as wide as the wrap, or as the widest line when there is none, placed
+    // as a whole; each line is set in it as SDL_ttf sets it: centred on half the block's width
+    // less half its own, each halved to a whole pixel.
+    const widths = lines.map(widthOf);
+    const block = Math.max(wrap ? wrapWidth : 0, ...widths);
+    const origin = place(f(block * scale));
     let right = x;
-    for (const line of lines) {
-        const width = f(widthOf(line) * scale);
-        const left = Math.round(align === 1 ? f(x + f(f(w - width) * 0.5)) : align === 2 ? f(x + f(w - width)) : x);
+    for (const [index, line] of lines.entries()) {
+        const own = widths[index];
+        const inBlock = align === 1 ? Math.floor(block / 2) - Math.floor(own / 2) : align === 2 ? block - own : 0;
+        const left = origin + inBlock * scale;
+        const width = own * scale;
         ctx.setTransform(scale, 0, 0, scale, left, Math.round(top));
         let pen = 0;
         for (const character of line) {

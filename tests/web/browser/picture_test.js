@@ -5,13 +5,12 @@
 // only the driver's frames of 1/60 s, as the native program does, and not the page's real time.
 //
 // The measure: a pixel differs where the largest difference of its red, green and blue exceeds
-// 64. At most 0.5 % of the pixels may differ in place, and at most 0.05 % may match no pixel
+// 64. At most 0.3 % of the pixels may differ in place, and at most 0.03 % may match no pixel
 // within one pixel of their place in the other picture. Glyphs are rasterised by the browser on
-// one side and by FreeType, which moves their stems onto whole pixels, on the other, and SDL's
-// scaler rounds a few picture edges otherwise than the canvas: those differ in place, by a pixel.
-// A picture left out, moved, posed or coloured otherwise does not. On failure the work folder gets picture-NAME-native.png,
-// picture-NAME-page.png and picture-NAME-difference.png (red: no match within a pixel; yellow:
-// differs in place only).
+// one side and by FreeType, which moves their stems onto whole pixels, on the other: their edges
+// differ in place, by a pixel. A picture left out, moved, posed or coloured otherwise does not.
+// On failure the work folder gets picture-NAME-native.png, picture-NAME-page.png and
+// picture-NAME-difference.png (red: no match within a pixel; yellow: differs in place only).
 "use strict";
 const {spawnSync} = require("node:child_process");
 const fs = require("node:fs");
@@ -20,8 +19,8 @@ const path = require("node:path");
 const {launch, check, GamePage, run} = require("./harness");
 
 const kThreshold = 64;
-const kMostInPlace = 0.005;
-const kMostUnmatched = 0.0005;
+const kMostInPlace = 0.003;
+const kMostUnmatched = 0.0003;
 const kSeed = 1;
 
 // The native program, in a folder of its own for its settings and data (never the user's).
