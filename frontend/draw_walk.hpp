@@ -179,6 +179,16 @@ FilledPart<Box> CutByFill(Box whole, ember::FillMethod method, float fill) {
     return part;
 }
 
+// Whole pixels, edges rounded, where a back-end puts a picture, a fill or a text: SDL's software
+// renderer would truncate each of x, y, w and h, leaving a seam of a pixel or two between
+// pictures that should meet, and the page then covers the same pixels as the window. `Box` is
+// any {x, y, w, h} of floats.
+template <class Box>
+Box Snapped(const Box& rect) {
+    const float x0 = std::round(rect.x), y0 = std::round(rect.y);
+    return {x0, y0, std::round(rect.x + rect.w) - x0, std::round(rect.y + rect.h) - y0};
+}
+
 // A step of a canvas that is drawn this frame, where it stands in canvas units and how.
 struct PlacedStep {
     const DrawList::Step& step;

@@ -22,13 +22,6 @@ constexpr Color kMissing{1.0f, 0.0f, 1.0f, 1.0f};
 
 Uint8 Byte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
 
-// Whole pixels, edges rounded: SDL's software renderer truncates each of x, y, w and h, which
-// leaves a seam of a pixel or two between pictures that should meet.
-SDL_FRect Snapped(const SDL_FRect& rect) {
-    const float x0 = std::round(rect.x), y0 = std::round(rect.y);
-    return {x0, y0, std::round(rect.x + rect.w) - x0, std::round(rect.y + rect.h) - y0};
-}
-
 void SetModulation(SDL_Texture* texture, Color color, bool opaque = false) {
     SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
@@ -298,7 +291,7 @@ void SceneRenderer::DrawText(const ember::Text& label, const SDL_FRect& dest, Co
     if (text.texture) {
         // The label's own colour is in the texture; an animator's tint is laid over it.
         SetModulation(text.texture, tint.WithAlpha(opacity));
-        const SDL_FRect at = Snapped({x, y, width, height});
+        const SDL_FRect at = Snapped(SDL_FRect{x, y, width, height});
         SDL_RenderCopyF(_renderer, text.texture, nullptr, &at);
         if (width > dest.w + 1.0f || height > dest.h + 1.0f)
             _overflows.push_back({label.gameObject().Path(), static_cast<int>(width), static_cast<int>(height),

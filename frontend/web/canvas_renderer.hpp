@@ -17,8 +17,9 @@
 
 // Draws the shared draw list onto the page's 2D canvas, in the order and at the places the window
 // draws it: the camera's background, the sprites and world-space interface, then the screen
-// canvases, letterboxed. The pictures are the site's own PNGs, which the page loads; what is not
-// loaded yet is left out of the frame. Not yet drawn: the magenta of a missing picture.
+// canvases, letterboxed. The pictures are the site's own PNGs, which the page loads, all at once
+// as it starts; a frame that needs one still loading is not shown, and one that could not be
+// loaded is drawn magenta, as in the window.
 
 namespace emberpath::frontend {
 
@@ -32,24 +33,27 @@ public:
 
     void SetHeld(ember::Selectable* control) { _held = control; }
 
-private:
     struct Box {
         float x = 0, y = 0, w = 0, h = 0;  // output pixels, y down
     };
+
+private:
     struct CanvasMap : CanvasPlacement {
         Box ToOutput(const ember::Rect& rect) const {
             return {originX + rect.x * sx, originY - (rect.y + rect.height) * sy, rect.width * sx,
                     rect.height * sy};
         }
     };
-    // A frame of a picture the page has loaded.
+    // A frame of a picture the page has loaded, or a picture that could not be loaded (missing).
     struct Frame {
         const std::string* name = nullptr;
         int x = 0, width = 0, height = 0;
         int wholeWidth = 0;  // of the whole strip
         const SpriteInfo* info = nullptr;
+        bool missing = false;
     };
 
+    // Nullopt while the picture loads.
     std::optional<Frame> Resolve(const std::string& name, int frame);
     void DrawWorld(const ember::Camera& camera);
     void DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera);
@@ -57,10 +61,10 @@ private:
     void DrawCanvasTree(const DrawList::CanvasTree& tree, const CanvasMap& map);
     void DrawImage(const ember::Image& image, const ember::Selectable* control, const Box& whole,
                    ember::Color color, float rotation, int frame, float unitPixels);
-    // The sprite's frame, cut to the fractions from its left and bottom, into dest: nine slices
-    // when it has them; a fill of the colour when there is no sprite.
-    void DrawPart(const ember::Sprite& sprite, int frameOverride, const Box& dest,
-                  ember::Color color, float cutX, float cutY, float rotation, float unitPixels);
+    // The picture's frame, cut to the fractions from its left and bottom, into dest: nine slices
+    // when it has them; a fill of the colour when there is no picture.
+    void DrawPart(const Frame* frame, const Box& dest, ember::Color color, float cutX, float cutY,
+                  float rotation, float unitPixels);
     void DrawAdOverlay(const ember::LocalAdProvider::Overlay& overlay);
     void DrawText(const ember::Text& label, const Box& dest, ember::Color tint, float canvasScale,
                   float animatedScale);

@@ -41,6 +41,9 @@ struct Page {
     bool pointerDown = false;
     bool pressOnAd = false;  // pressed while an ad showed: its release reaches no game control
     std::string answer;
+    // Opened as index.html?driven: only the driver's requests play frames, as in a --driver
+    // session, and each answered request draws, so that a moment can be held still and looked at.
+    bool driven = false;
 };
 
 Page* page = nullptr;
@@ -160,6 +163,11 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
+void DrawFrame() {
+    FitCanvas();
+    page->renderer->Draw(*page->world, page->width, page->height);
+}
+
 // A frame of the page: the real time since the last one, a stall played as one long frame as in
 // the window.
 void Frame() {
@@ -169,8 +177,7 @@ void Frame() {
     page->lastFrame = now;
     page->world->Tick(static_cast<float>(delta));
     page->audio->Update(*page->world);
-    FitCanvas();
-    page->renderer->Draw(*page->world, page->width, page->height);
+    DrawFrame();
     if (page->world->quitRequested()) emscripten_cancel_main_loop();
 }
 
@@ -180,6 +187,7 @@ void Frame() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* emberpath_driver(const char* line) {
     if (!page || !page->driver) return R"({"ok":false,"error":"the game has not started"})";
     page->answer = tools::AnswerText(page->driver->HandleLine(line));
+    if (page->driven) DrawFrame();
     return page->answer.c_str();
 }
 
@@ -214,9 +222,11 @@ int main() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
     page->lastFrame = emscripten_get_now() / 1000.0;
+    page->driven =
+        EM_ASM_INT({ return new URLSearchParams(location.search).has("driven") ? 1 : 0; });
     EM_ASM({
         if (Module.emberpathStarted) Module.emberpathStarted();
     });
-    emscripten_set_main_loop(Frame, 0, 0);
+    if (!page->driven) emscripten_set_main_loop(Frame, 0, 0);
     return 0;
 }

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "build_id.hpp"
 #include "tests/support/shell.hpp"
@@ -58,6 +61,22 @@ protected:
                                 arguments + " 2>/dev/null");
         EXPECT_EQ(run.status, 0) << arguments;
         return run;
+    }
+
+    struct Replayed {
+        int status = -1;
+        std::string output, errors;
+    };
+    // A recording played by the build: what it prints on each output, and its exit status.
+    Replayed Replay(Build build, const std::string& file) const {
+        const std::string program = build == Build::Native
+                                        ? std::string(EMBERPATH_BINARY)
+                                        : "node --no-experimental-fetch " + kWebProgram.string();
+        const fs::path errors = _home / "replay-errors.txt";
+        const ShellRun run = RunShell("cd '" + _home.string() + "' && " + program + " --replay " +
+                                      file + " 2>'" + errors.string() + "'");
+        std::ifstream in(errors, std::ios::binary);
+        return {run.status, run.output, std::string(std::istreambuf_iterator<char>(in), {})};
     }
 
     std::string Store(const std::string& name) const {
@@ -119,6 +138,70 @@ TEST_F(WebBuild, ADriverSessionGetsTheSameAnswers) {
     const ShellRun native = Play(Build::Native, arguments);
     ASSERT_EQ(native.Lines().size(), 11u);
     ExpectSameOutput(native, Play(Build::Web, arguments));
+}
+
+// A bug report made on a desktop plays the same in the browser's build: a recording of the auto
+// player on a store with progress and one of a driver session with ads, taps and stored values
+// replay with the same lines and status as natively, and so does a recording that no longer
+// matches its game (a check changed: it stops where it parts) or another build's (refused).
+TEST_F(WebBuild, ANativeRecordingReplaysTheSameInTheWebBuild) {
+    const std::string store = Store("progress.db");
+    Play(Build::Native, "--headless --fast --seconds 200 --seed 8 " + store);
+    Play(Build::Native,
+         "--headless --fast --seconds 400 --seed 8 " + store + " --record headless.replay");
+    std::ofstream(_home / "session.jsonl") << R"({"cmd":"advance","seconds":2.5}
+{"cmd":"prefs.set","key":"MagicStones","int":500}
+{"cmd":"ads","next":["earn","close"],"latency":0.25}
+{"cmd":"tap","text":"Play"}
+not a request
+{"cmd":"advance","seconds":6}
+{"cmd":"tap","path":"Game/Canvas/HUD/PauseButton"}
+{"cmd":"frames","count":30}
+{"cmd":"tap","path":"Game/Canvas/PausePanel/ResumeButton"}
+{"cmd":"prefs.set","key":"Nickname","string":"ash"}
+{"cmd":"advance","seconds":200}
+{"cmd":"events"}
+{"cmd":"prefs.keys"}
+{"cmd":"quit"}
+)";
+    Play(Build::Native, "--driver --memory-prefs --seed 5 --record driver.replay < session.jsonl");
+
+    // The same recording with one check's digest of the printed lines changed, and as another
+    // build would have made it.
+    std::ifstream headless(_home / "headless.replay");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(headless, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), 100u);
+    std::ofstream parted(_home / "parted.replay"), other(_home / "other-build.replay");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        parted << (i == 90 ? std::regex_replace(lines[i], std::regex(R"("lines":"[0-9a-f]+")"),
+                                                R"("lines":"0000000000000000")")
+                           : lines[i])
+               << "\n";
+        other << (i == 0 ? std::regex_replace(lines[i], std::regex(R"("build":"[0-9a-f]+")"),
+                                              R"("build":"0000000000000000")")
+                         : lines[i])
+              << "\n";
+    }
+    parted.close();
+    other.close();
+
+    const struct {
+        const char* file;
+        int status;
+    } kCases[] = {{"headless.replay", 0},
+                  {"driver.replay", 0},
+                  {"parted.replay", 4},
+                  {"other-build.replay", 2}};
+    for (const auto& recording : kCases) {
+        SCOPED_TRACE(recording.file);
+        const Replayed native = Replay(Build::Native, recording.file);
+        ASSERT_EQ(native.status, recording.status) << native.errors;
+        const Replayed web = Replay(Build::Web, recording.file);
+        EXPECT_EQ(web.status, native.status) << web.errors;
+        EXPECT_EQ(web.errors, native.errors);
+        ExpectSameOutput({native.status, native.output}, {web.status, web.output});
+    }
 }
 
 }  // namespace

@@ -86,19 +86,20 @@ class GamePage {
 }
 
 // Runs a test body with the served site and a fresh profile, cleaning both up whatever happens:
-//   run(async ({address, profile, serveBinary, site, work}) => {...})
-// with the command line SITE_FOLDER SERVE_BINARY WORK_FOLDER.
+//   run(async ({address, profile, serveBinary, site, work, native}) => {...})
+// with the command line SITE_FOLDER SERVE_BINARY WORK_FOLDER NATIVE_BINARY (the native game, to
+// hold the page to).
 function run(name, body) {
-  const [site, serveBinary, work] = process.argv.slice(2);
-  if (!site || !serveBinary || !work) {
-    console.error("usage: node " + name + "_test.js SITE_FOLDER SERVE_BINARY WORK_FOLDER");
+  const [site, serveBinary, work, native] = process.argv.slice(2);
+  if (!site || !serveBinary || !work || !native) {
+    console.error("usage: node " + name + "_test.js SITE_FOLDER SERVE_BINARY WORK_FOLDER NATIVE_BINARY");
     process.exit(2);
   }
   const go = async () => {
     const {server, address} = await serve(serveBinary, site);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "emberpath-chromium-"));
     try {
-      await body({address, profile, serveBinary, site, work});
+      await body({address, profile, serveBinary, site, work, native});
     } finally {
       server.kill("SIGTERM");
       fs.rmSync(profile, {recursive: true, force: true});
