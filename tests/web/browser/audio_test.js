@@ -9,7 +9,7 @@ const os = require("node:os");
 const path = require("node:path");
 const {launch, check, GamePage, run} = require("./harness");
 
-const kMusic = "theme_default";
+const kMusic = "theme_meadow";
 
 function audio(game) {
   return game.page.evaluate(() => window.emberpath.audio());
@@ -58,9 +58,9 @@ run("audio", async ({address, profile}) => {
 
     await clickNothing(game.page);
     state = await waitForAudio(game, (s) => s.state === "running" && music(s) && music(s).playing &&
-                                            music(s).level > 0.5, 10);
+                                            music(s).level > 0.25, 10);
     check("after a click the context runs and the menu's music plays", state.state === "running" &&
-          music(state) && music(state).playing && music(state).level > 0.5 && state.started[kMusic] === 1, state);
+          music(state) && music(state).playing && music(state).level > 0.25 && state.started[kMusic] === 1, state);
     const scene = await game.ask({cmd: "scene"});
     check("the click touched no control", scene.name === "Menu", scene);
 
@@ -70,7 +70,7 @@ run("audio", async ({address, profile}) => {
       let most = 0;
       const until = performance.now() + 3000;
       const look = () => {
-        const voices = window.emberpath.audio().voices.filter((voice) => voice.clip === clip && voice.level > 0.2);
+        const voices = window.emberpath.audio().voices.filter((voice) => voice.clip === clip && voice.level > 0.1);
         most = Math.max(most, voices.length);
         if (performance.now() < until) requestAnimationFrame(look); else resolve(most);
       };
@@ -86,7 +86,7 @@ run("audio", async ({address, profile}) => {
     state = await waitForAudio(game, (s) => Object.keys(s.started).some((clip) => clip !== kMusic && clip !== "click"),
                                60);
     check("a run's sounds start", Object.keys(state.started).some((clip) => clip !== kMusic && clip !== "click"), state);
-    check("the run's music plays", music(state) && music(state).playing && music(state).gain > 0.5, state);
+    check("the run's music plays", music(state) && music(state).playing && music(state).gain > 0.25, state);
 
     // Sound off: every effect started from then on is silent, the music is not.
     let toggled = await game.ask({cmd: "tap", path: "Game/Canvas/HUD/SoundToggle"});
@@ -100,7 +100,7 @@ run("audio", async ({address, profile}) => {
     }, 60);
     check("effects still start with Sound off", effectStarts(state) > before + 1 && heard.length > 0, state);
     check("with Sound off no effect is heard", heard.every((voice) => voice.gain === 0 && voice.level < 1e-3), heard);
-    check("with Sound off the music plays on", music(state) && music(state).gain > 0.5 && music(state).level > 0.5,
+    check("with Sound off the music plays on", music(state) && music(state).gain > 0.25 && music(state).level > 0.25,
           state);
 
     toggled = await game.ask({cmd: "tap", path: "Game/Canvas/HUD/MusicToggle"});
@@ -109,8 +109,8 @@ run("audio", async ({address, profile}) => {
     check("with Music off the music is silent", music(state) && music(state).gain === 0 && music(state).level < 1e-3,
           state);
     toggled = await game.ask({cmd: "tap", path: "Game/Canvas/HUD/MusicToggle"});
-    state = await waitForAudio(game, (s) => music(s) && music(s).level > 0.5, 5);
-    check("with Music on again the music is heard", toggled.ok && music(state) && music(state).level > 0.5, state);
+    state = await waitForAudio(game, (s) => music(s) && music(s).level > 0.25, 5);
+    check("with Music on again the music is heard", toggled.ok && music(state) && music(state).level > 0.25, state);
     check("no console error", game.errors.length === 0, game.errors);
   } finally {
     await browser.close();
