@@ -126,8 +126,11 @@ CollectorServer::CollectorServer(EventStore& store, std::map<std::string, std::s
                              "text/html; charset=utf-8");
     });
     // httplib's own refusals (an unknown path, a body over the limit) get a reason too.
-    const httplib::Server::HandlerWithResponse explainError = [](const httplib::Request&,
-                                                                 httplib::Response& response) {
+    const httplib::Server::HandlerWithResponse explainError = [this](const httplib::Request& request,
+                                                                     httplib::Response& response) {
+        // A batch refused before it reached its handler (over the size limit) counts too.
+        if (request.method == "POST" && request.path == kEventsPath && response.status == 413)
+            CountRequest("413");
         if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         if (response.status == 413)
             SetError(response, 413, "the body is over " + std::to_string(kMaxBodyBytes) + " bytes");
@@ -149,7 +152,7 @@ CollectorServer::CollectorServer(EventStore& store, std::map<std::string, std::s
             }
         });
     server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        Count(request, response);
+        LogRequest(request, response);
     });
 }
 
@@ -185,6 +188,13 @@ void CollectorServer::Receive(const httplib::Request& request, httplib::Response
         // Never met: the answer says so rather than passing for a batch handled.
         if (!closedUnanswered) SetError(response, 500, "could not close the connection as asked");
     }
+    // Counted before the answer leaves, so that a sender that has it finds it in the stats.
+    CountRequest(closedUnanswered ? "closed" : std::to_string(response.status == -1 ? 200 : response.status));
+}
+
+void CollectorServer::CountRequest(const std::string& status) {
+    const std::lock_guard lock(statsMutex_);
+    ++stats_.requests[status];
 }
 
 void CollectorServer::HandleBatch(const httplib::Request& request, httplib::Response& response) {
@@ -219,13 +229,9 @@ void CollectorServer::HandleBatch(const httplib::Request& request, httplib::Resp
                          "application/json");
 }
 
-void CollectorServer::Count(const httplib::Request& request, const httplib::Response& response) {
+void CollectorServer::LogRequest(const httplib::Request& request, const httplib::Response& response) {
     if (request.method != "POST" || request.path != kEventsPath) return;
     const std::string status = closedUnanswered ? "closed" : std::to_string(response.status);
-    {
-        const std::lock_guard lock(statsMutex_);
-        ++stats_.requests[status];
-    }
     std::string line = "POST " + std::string(kEventsPath) + " " + status;
     if (!closedUnanswered)
         line += " " + response.body;

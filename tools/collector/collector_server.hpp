@@ -47,7 +47,9 @@ private:
     void Receive(const httplib::Request& request, httplib::Response& response);
     // The status and body for a batch that is answered (stores it when it is good).
     void HandleBatch(const httplib::Request& request, httplib::Response& response);
-    void Count(const httplib::Request& request, const httplib::Response& response);
+    // A batch's answer in the stats, before it leaves; its line on standard error, after.
+    void CountRequest(const std::string& status);
+    void LogRequest(const httplib::Request& request, const httplib::Response& response);
 
     EventStore& store_;
     std::map<std::string, std::string> keys_;
