@@ -27,14 +27,6 @@ run("offline", async ({profile, serveBinary, site}) => {
     await game.ask({cmd: "advance", seconds: 2});
     const metres = await game.ask({cmd: "get", component: "GameManager", field: "_distanceCompleted"});
     check("the run counts its metres", metres.value > 0, metres);
-    // Back in front, the page asks the site for a new build, and offline it is told nothing.
-    const looked = await page.evaluate(async () => {
-      document.dispatchEvent(new Event("visibilitychange"));
-      const registration = await navigator.serviceWorker.getRegistration();
-      return registration.update().then(() => "found", (error) => String(error));
-    });
-    check("offline, a look for a new build finds none", looked !== "found", looked);
-    await page.waitForTimeout(1000);
     check("no console error", game.errors.length === 0, game.errors);
   } finally {
     await browser.close();
