@@ -64,10 +64,12 @@ window.emberpathApp = (function () {
   }
 
   // Leaving the page pauses the run as the window's focus loss does; a hidden page and a lost
-  // focus already do (web_main.cpp). Back in front, the run stays paused until the player goes on,
-  // and the site is asked whether it has a new build.
+  // focus already do (web_main.cpp), and most browsers hide a page before they leave it. Each pause
+  // is a tap on the pause control, so one given again would land on whatever the first opened.
+  // Back in front, the run stays paused until the player goes on, and the site is asked whether it
+  // has a new build.
   function pauseWhenLeft() {
-    window.addEventListener("pagehide", () => game._emberpath_pause());
+    window.addEventListener("pagehide", () => { if (!document.hidden) game._emberpath_pause(); });
     document.addEventListener("visibilitychange", () => { if (!document.hidden) lookForNewBuild(); });
   }
 
