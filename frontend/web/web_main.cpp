@@ -1,6 +1,7 @@
 // The game in a browser page: the World ticked at real time on the page's animation frames, drawn
-// onto its canvas, heard through Web Audio, played with the pointer, touch and keyboard;
-// window.emberpath.driver(line) answers the automation driver's requests (index.html).
+// onto its canvas, heard through Web Audio, played with the pointer and the keyboard (the pointer
+// and the page's own events come through app_page.js); window.emberpath.driver(line) answers the
+// automation driver's requests (index.html).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -107,24 +108,12 @@ void PointerUp(double x, double y) {
     Give({frontend::PlayerInput::Kind::Tap, *point});
 }
 
-EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
-    if (event->button != 0) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
-        PointerDown(event->targetX, event->targetY);
-    else
-        PointerUp(event->targetX, event->targetY);
-    return EM_TRUE;
-}
-
-// One finger plays; the browser's own mouse events for it are held back.
-EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
-    if (event->numTouches <= 0) return EM_TRUE;
-    const EmscriptenTouchPoint& touch = event->touches[0];
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
-        PointerDown(touch.targetX, touch.targetY);
-    else
-        PointerUp(touch.targetX, touch.targetY);
-    return EM_TRUE;
+// The browser took the pointer over (pointercancel): the press ends with no tap.
+void PointerCancel() {
+    page->pointerDown = false;
+    page->pressOnAd = false;
+    page->pressed = nullptr;
+    page->renderer->SetHeld(nullptr);
 }
 
 // One character typed: a key whose name is a single UTF-8 character.
@@ -191,6 +180,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* emberpath_driver(const char* line) {
     return page->answer.c_str();
 }
 
+// The page's own events, from app_page.js once the game has started: the one pointer that plays
+// (CSS pixels from the canvas's corner), the browser's back gesture and the page being left.
+extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_pointer_down(double x, double y) {
+    if (page && page->world) PointerDown(x, y);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_pointer_up(double x, double y) {
+    if (page && page->world) PointerUp(x, y);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_pointer_cancel() {
+    if (page && page->world) PointerCancel();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_back() {
+    if (page && page->world) Give({frontend::PlayerInput::Kind::Back});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_pause() {
+    if (page && page->world) Give({frontend::PlayerInput::Kind::Pause});
+}
+
+// Whether reloading the page now loses nothing of play: at the menu, standing still (no window
+// that holds play, no ad, no scene on its way). A new build is taken only then.
+extern "C" EMSCRIPTEN_KEEPALIVE int emberpath_at_rest() {
+    if (!page || !page->world) return 0;
+    const ember::World& world = *page->world;
+    return world.scenes.activeSceneName() == "Menu" && !world.scenes.pendingLoad() &&
+           world.time.timeScale > 0.0f && !ember::ShowingAdProvider(world);
+}
+
 int main() {
     page = new Page;
     scenes::LaunchOptions launch;
@@ -214,10 +234,6 @@ int main() {
     page->driver = std::make_unique<tools::Driver>(
         *page->world,
         app::DriverHostFor(*page->world, frontend::HostOptions{}, &frontend::WindowModule));
-    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, OnMouse);
-    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, OnTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
