@@ -77,7 +77,8 @@ window.emberpathApp = (function () {
   // the old one is open; this page lets it take over when that loses nothing (at the menu, not in a
   // run) and reloads once it controls the page.
   let registration = null;
-  let controlled = "serviceWorker" in navigator && navigator.serviceWorker.controller !== null;
+  // A browser (or a test) may have no workers at all: navigator.serviceWorker is then missing.
+  let controlled = Boolean(navigator.serviceWorker) && navigator.serviceWorker.controller !== null;
   let reloadWanted = false;
   let waitingForRest = null;
 
@@ -113,8 +114,9 @@ window.emberpathApp = (function () {
   }
 
   function keepOfflineCopy() {
-    if (!("serviceWorker" in navigator)) return;
+    if (!navigator.serviceWorker) return;
     navigator.serviceWorker.register("sw.js").then((registered) => {
+      if (!registered) return;  // workers turned off: register answers with nothing
       registration = registered;
       registration.addEventListener("updatefound", watchForWaitingWorker);
       watchForWaitingWorker();

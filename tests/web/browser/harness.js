@@ -60,7 +60,7 @@ class GamePage {
     this.address = address;
     this.errors = [];
     page.on("console", (message) => { if (message.type() === "error") this.errors.push(message.text()); });
-    page.on("pageerror", (error) => this.errors.push(String(error)));
+    page.on("pageerror", (error) => this.errors.push(error.stack || String(error)));
   }
 
   // Navigates and waits until the game answers its driver.
