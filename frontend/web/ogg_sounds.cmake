@@ -5,7 +5,7 @@
 #
 #   cmake -DWAV_DIR=assets/sounds -DOUT_DIR=out -DOGGENC=/usr/bin/oggenc -P frontend/web/ogg_sounds.cmake
 #
-# Quality 3, mono as the WAVs are: about a ninth of their size. A fixed stream serial makes the same
+# Quality 3 for the effects and 1 for the themes, mono as the WAVs are. A fixed stream serial makes the same
 # WAV give the same bytes, so a rebuild from nothing keeps the service worker's cache name.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25)
@@ -20,7 +20,12 @@ function(emberpath_encode_sounds wav_dir out_dir oggenc)
     set(ogg "${out_dir}/${name}.ogg")
     list(APPEND wanted "${ogg}")
     if(NOT EXISTS "${ogg}" OR "${wav}" IS_NEWER_THAN "${ogg}")
-      execute_process(COMMAND "${oggenc}" --quiet --quality 3 --serial 1 -o "${ogg}.part" "${wav}"
+      # The themes are long and soft-edged: quality 1 keeps a minute of one near 240 kB.
+      set(quality 3)
+      if(name MATCHES "^theme_")
+        set(quality 1)
+      endif()
+      execute_process(COMMAND "${oggenc}" --quiet --quality ${quality} --serial 1 -o "${ogg}.part" "${wav}"
                       RESULT_VARIABLE status ERROR_VARIABLE error)
       if(NOT status EQUAL 0)
         file(REMOVE "${ogg}.part")
