@@ -111,7 +111,8 @@ struct AnalyticsSender::Core : std::enable_shared_from_this<Core> {
                                  ShortestText(timing.retryCapSeconds) + " s apart");
                 break;
         }
-        SchedulePump();
+        // The next batch goes at once, unless the lane now waits.
+        Pump();
     }
 
     // An answer's text may quote what it was sent: it never shows a key.

@@ -150,6 +150,7 @@ public:
         _warned = false;
         // What was handed over came from the old store: a late answer about it is not this one's.
         _taken.clear();
+        _outstanding.clear();
         _removals.clear();
         _removalsApplied = 0;
         if (!store) return;
@@ -196,7 +197,10 @@ public:
             }
             batch.dropped = StoredDropped(db, batch.service);
         }
-        if (!batch.events.empty()) after = batch.lastSeq;
+        if (!batch.events.empty()) {
+            after = batch.lastSeq;
+            ++_outstanding[batch.service];
+        }
         return batch;
     }
 
@@ -207,6 +211,7 @@ public:
         if (batch.events.empty()) return;
         std::int64_t& after = _taken[batch.service];
         after = std::min(after, batch.firstSeq - 1);
+        Settled(batch.service);
     }
 
     void OnNewRows(std::function<void()> call) override { _onNewRows = std::move(call); }
@@ -225,8 +230,10 @@ public:
         const bool wrote = _written > 0;
         _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(_written));
         _written = 0;
-        if (!_removalFailed)
+        if (!_removalFailed) {
+            for (std::size_t i = 0; i < _removalsApplied; ++i) Settled(_removals[i].batch.service);
             _removals.erase(_removals.begin(), _removals.begin() + static_cast<std::ptrdiff_t>(_removalsApplied));
+        }
         _removalsApplied = 0;
         if (!_removals.empty()) _store->MarkDirty();
         if (wrote && _onNewRows) _onNewRows();
@@ -339,10 +346,19 @@ private:
             }
             std::uint64_t& dropped = _memoryDropped[batch.service];
             dropped -= std::min(dropped, batch.dropped);
+            Settled(batch.service);
             return;
         }
         _removals.push_back({batch, std::move(asideReason)});
         _store->MarkDirty();
+    }
+
+    // A batch of the service is done with. Once none is left, nothing is taken: SQLite gives a new
+    // row the largest rowid plus one, so once the newest rows are gone a new row's seq may be one
+    // that was taken before.
+    void Settled(const std::string& service) {
+        int& outstanding = _outstanding[service];
+        if (outstanding > 0 && --outstanding == 0) _taken[service] = 0;
     }
 
     // Inside the frame's transaction. Removing is idempotent: after a failure the removals are all
@@ -391,6 +407,8 @@ private:
     // The sender's side. Per service, the last seq handed over: the rows up to it are being sent
     // or waiting for their removal.
     std::map<std::string, std::int64_t, std::less<>> _taken;
+    // Per service, the batches handed over and not yet given back or removed by a commit.
+    std::map<std::string, int, std::less<>> _outstanding;
     std::vector<Removal> _removals;
     std::size_t _removalsApplied = 0;  // the front of _removals carried out in the transaction
     bool _removalFailed = false;
