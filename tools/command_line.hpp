@@ -65,6 +65,16 @@ public:
         return value;
     }
 
+    // The value as a share, a number from 0 to 1.
+    double ShareValue() {
+        const std::string& name = option();
+        const std::string& text = Value();
+        double value = 0.0;
+        if (!ember::ReadDecimal(text, value) || !(value >= 0.0 && value <= 1.0))
+            throw std::invalid_argument(name + " expects a number from 0 to 1, got '" + text + "'");
+        return value;
+    }
+
     [[noreturn]] void RefuseOption() const { throw std::invalid_argument("unknown option '" + option() + "'"); }
 
 private:

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/server_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/serve/site_server.hpp"
 
@@ -23,72 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The server as a separate process, its first line of standard output read.
-class ServeProcess {
+class ServeProcess : public emberpath::testing::ServerProcess {
 public:
-    explicit ServeProcess(const std::string& arguments) {
-        int fromServer[2];
-        EXPECT_EQ(pipe(fromServer), 0);
-        const std::string exec = "exec " EMBERPATH_SERVE_BINARY " " + arguments;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fromServer[1], STDOUT_FILENO);
-            close(fromServer[0]);
-            close(fromServer[1]);
-            execl("/bin/sh", "sh", "-c", exec.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fromServer[1]);
-        out_ = fdopen(fromServer[0], "r");
-        char line[256] = {};
-        if (std::fgets(line, sizeof line, out_)) address = line;
-    }
-    ServeProcess(const ServeProcess&) = delete;
-    ServeProcess& operator=(const ServeProcess&) = delete;
-    ~ServeProcess() {
-        if (pid_ > 0) Stop(SIGKILL);
-        std::fclose(out_);
-    }
-
-    int Port() const {
-        const auto colon = address.rfind(':');
-        return colon == std::string::npos ? -1 : std::atoi(address.c_str() + colon + 1);
-    }
-    // The status as waitpid gives it.
-    int Stop(int signal) {
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-    std::string address;  // the line it printed, newline included
-
-private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    explicit ServeProcess(const std::string& arguments)
+        : ServerProcess(EMBERPATH_SERVE_BINARY, arguments) {}
 };
 
-// A listening socket on a free loopback port, held for the test's length.
-class HeldPort {
-public:
-    HeldPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(listen(socket_, 1), 0);
-        socklen_t size = sizeof address;
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-    }
-    ~HeldPort() { close(socket_); }
-
-    int port = 0;
-
-private:
-    int socket_;
-};
+using emberpath::testing::HeldPort;
 
 // What the server answers to a request line sent as it is, with no client tidying the path.
 std::string RawAnswer(int port, const std::string& path) {

@@ -1,0 +1,88 @@
+// emberpath-collector: takes the game's analytics batches over HTTP on 127.0.0.1 and keeps them
+// in its own SQLite file, to test the game's sender against; it can misbehave on purpose (answer
+// 500 or 429, answer late, close the connection). Protocol and options: docs/analytics-delivery.md.
+// Stops on SIGINT or SIGTERM.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tools/collector/collector_server.hpp"
+#include "tools/collector/event_store.hpp"
+#include "tools/collector/options.hpp"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: emberpath-collector --db FILE --key SERVICE=KEY [--key ...] [--port PORT]\n"
+    "                           [--fail-rate R] [--throttle-rate R] [--retry-after S]\n"
+    "                           [--drop-rate R] [--drop-after-store] [--slow-ms N] [--seed N]\n"
+    "Takes the game's analytics batches on http://127.0.0.1:PORT/v1/events (default port 8090, or\n"
+    "a free one when it is taken; 0 for any free port), keeps them in FILE, and prints the "
+    "address.\n"
+    "--fail-rate, --throttle-rate and --drop-rate answer that share of batches with 500, with 429\n"
+    "and Retry-After S (default 1), or with a closed connection (after storing the batch with\n"
+    "--drop-after-store); --slow-ms answers each batch N ms late; --seed repeats the choices.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace emberpath::collector;
+    CollectorOptions options;
+    try {
+        options = ReadOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "emberpath-collector: " << error.what() << "\n" << kUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+
+    // A connection closed on purpose is still written to by the HTTP library: that must not kill
+    // the program.
+    signal(SIGPIPE, SIG_IGN);
+    // The signals wait for one thread, which stops the server: nothing runs in a signal handler.
+    // A shell starts a background job with SIGINT ignored, and sigwait never sees an ignored
+    // signal.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    try {
+        EventStore store(options.db);
+        CollectorServer server(store, options.keys, options.misbehaviour);
+        const int bound = server.Bind(options.port);
+        std::atomic<bool> finished{false};
+        std::thread waiter([&] {
+            int received = 0;
+            sigwait(&stopping, &received);
+            // A stop that comes before the server listens is lost: ask until it has stopped.
+            while (!finished) {
+                server.Stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        std::cout << "listening on http://127.0.0.1:" << bound << "/" << std::endl;
+        server.Run();
+        finished = true;
+        pthread_kill(waiter.native_handle(), SIGTERM);  // it stopped by itself: the waiter is done
+        waiter.join();
+    } catch (const std::exception& error) {
+        std::cerr << "emberpath-collector: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
