@@ -51,7 +51,7 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 class CurlTransport final : public DeliveryTransport {
 public:
-    CurlTransport() {
+    explicit CurlTransport(CurlConnections connections) : _connections(connections) {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         _worker = std::thread([this] { Run(); });
@@ -116,6 +116,7 @@ private:
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, _connections == CurlConnections::OnePerRequest ? 1L : 0L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectMillis);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kRequestMillis);
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -146,6 +147,7 @@ private:
         return reply;
     }
 
+    const CurlConnections _connections;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Job> _jobs;
@@ -155,6 +157,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DeliveryTransport> MakeCurlTransport() { return std::make_unique<CurlTransport>(); }
+std::unique_ptr<DeliveryTransport> MakeCurlTransport(CurlConnections connections) {
+    return std::make_unique<CurlTransport>(connections);
+}
 
 }  // namespace ember
