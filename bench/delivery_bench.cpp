@@ -115,6 +115,40 @@ BENCHMARK(BM_DeliveredEventsPerSecond)
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
+// Answers every request at once with a 200, from the calling thread: what is left is the main
+// loop's own share of a batch.
+class AnsweringTransport final : public ember::DeliveryTransport {
+public:
+    void Send(ember::DeliveryRequest, std::function<void(ember::DeliveryReply)> done) override {
+        done({200, "", "", R"({"accepted":100,"duplicates":0})"});
+    }
+    void Shutdown() override {}
+};
+
+// The main loop's work for one batch of 100 on a store file: the frame that takes the rows and
+// hands them over, and the frame that hears the answer and commits their removal.
+void BM_MainLoopShareOfABatch(benchmark::State& state) {
+    TempDatabase file("delivery-share");
+    ember::World world;
+    world.log.SetEcho(false);
+    world.SetPrefs(ember::SqlitePrefs::Open(file.Path()));
+    auto outbox = ember::MakeOutbox(world.prefs());
+    ember::AnalyticsSender sender(world, outbox, {{"kavrin", "http://127.0.0.1:9", kKey}},
+                                  std::make_unique<AnsweringTransport>(), ember::DeliveryTiming{});
+    ember::OutboxAttribution kavrin("kavrin", outbox, [] { return ember::LocalDateTime{2027, 1, 2, 10, 0, 0}; });
+    world.Tick(kFrame);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int n = 0; n < 100; ++n) kavrin.SendEvent("Might_level_" + std::to_string(15 + n % 50), {});
+        world.Tick(kFrame);  // their commit
+        state.ResumeTiming();
+        world.Tick(kFrame);  // taken and handed over (answered at once)
+        world.Tick(kFrame);  // the answer heard, the removal committed
+    }
+    if (Rows(world.prefs()) != 0) state.SkipWithError("rows were left");
+}
+BENCHMARK(BM_MainLoopShareOfABatch)->Unit(benchmark::kMicrosecond);
+
 enum Delivery { kOff, kInFlight };
 
 // A frame of the running "Game" scene on a store file, as frame_bench's `sqlite:1`: delivery off,
