@@ -27,6 +27,7 @@
 #include "engine/services/outbox.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "tests/support/server_process.hpp"
+#include "tests/support/shell.hpp"
 #include "tests/support/store_files.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -346,6 +347,46 @@ TEST_F(DeliveryTest, WhatWaitedWhileTheCollectorWasStoppedArrivesOnceItIsBack) {
     CheckNoKeyAnywhere();
     const std::string told = ReadFile(_home / "stderr.txt") + ReadFile(_home / "emberpath.log");
     EXPECT_NE(told.find("cannot deliver"), std::string::npos) << "the failure was told";
+}
+
+// Delivery is off the game's path: ten minutes of the auto player's play print the same story
+// with no endpoint, with a collector that takes everything and with one that fails half the time.
+TEST_F(DeliveryTest, PlayIsTheSameWithDeliveryOffOnOrFailing) {
+    StartCollector("--fail-rate 0.5 --slow-ms 2");
+    const int failing = _port;
+    auto failingCollector = std::move(_collector);
+    StartCollector("");
+    const struct {
+        const char* what;
+        int port;
+    } launches[] = {{"off", 0}, {"on", _port}, {"failing", failing}};
+    std::vector<std::string> stories;
+    for (const auto& launch : launches) {
+        SCOPED_TRACE(launch.what);
+        const fs::path home = _home / launch.what;
+        fs::create_directories(home);
+        for (const char* suffix : {"", "-wal"})
+            if (fs::exists(_store.string() + suffix))
+                fs::copy_file(_store.string() + suffix, (home / "prefs.db").string() + suffix);
+        std::string env = "env -u EMBERPATH_KAVRIN_ENDPOINT -u EMBERPATH_ZENTROVIA_ENDPOINT XDG_DATA_HOME=" +
+                          home.string() + " XDG_CONFIG_HOME=" + home.string() +
+                          " EMBERPATH_KAVRIN_API_KEY=" + kKavrinKey + " EMBERPATH_ZENTROVIA_API_KEY=" + kZentroviaKey;
+        if (launch.port) {
+            const std::string endpoint = "http://127.0.0.1:" + std::to_string(launch.port);
+            env += " EMBERPATH_KAVRIN_ENDPOINT=" + endpoint + " EMBERPATH_ZENTROVIA_ENDPOINT=" + endpoint +
+                   " EMBERPATH_ANALYTICS_RETRY_SECONDS=0.01 EMBERPATH_ANALYTICS_RETRY_CAP_SECONDS=0.05";
+        }
+        const emberpath::testing::ShellRun run =
+            emberpath::testing::RunShell(env + " " EMBERPATH_BINARY " --headless --fast --seconds 600 --seed 5 --prefs " +
+                                         (home / "prefs.db").string() + " --data " EMBERPATH_SOURCE_DIR
+                                         "/data 2>/dev/null < /dev/null");
+        ASSERT_EQ(run.status, 0);
+        stories.push_back(run.output);
+    }
+    ASSERT_FALSE(stories[0].empty());
+    EXPECT_EQ(stories[1], stories[0]);
+    EXPECT_EQ(stories[2], stories[0]);
+    EXPECT_GT(Stats()["held"]["kavrin"]["events"].get<int>(), 0) << "the game delivered nothing";
 }
 
 // Killed again and again while batches are on their way: nothing is lost, and the events sent
