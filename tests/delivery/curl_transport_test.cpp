@@ -13,6 +13,8 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/services/analytics_sender.hpp"
+#include "engine/world.hpp"
 #include "tests/support/server_process.hpp"
 
 namespace ember {
@@ -156,6 +158,26 @@ TEST(CurlTransport, ShutdownGivesUpARequestUnderWayWithNoReply) {
     EXPECT_FALSE(replied);
     transport->Send({server.Url(), kKey, ABatch()}, [&](DeliveryReply) { replied = true; });
     EXPECT_FALSE(replied) << "nothing is sent once shut down";
+}
+
+// The whole way across threads: rows handed to the worker, answers back through the World's queue.
+TEST(CurlTransport, TheSenderDeliversThroughItAndHearsTheAnswersOnTheMainThread) {
+    Server server;
+    World world;
+    world.log.SetEcho(false);
+    auto outbox = MakeOutbox(world.prefs());
+    AnalyticsSender sender(world, outbox, {{"kavrin", "http://127.0.0.1:" + std::to_string(server.port), kKey}},
+                           MakeCurlTransport(), DeliveryTiming{});
+    OutboxAttribution kavrin("kavrin", outbox, [] { return LocalDateTime{2027, 1, 2, 10, 0, 0}; });
+    for (int n = 0; n < 150; ++n) kavrin.SendEvent("stage_level_" + std::to_string(n), {});
+    while (!outbox->Events().empty()) {
+        world.Tick(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::vector<httplib::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(json::parse(requests[0].body)["events"].size(), 100u);
+    EXPECT_EQ(json::parse(requests[1].body)["events"][49]["name"], "stage_level_149");
 }
 
 }  // namespace
