@@ -30,9 +30,10 @@ public:
     explicit Collector(const std::string& options) : _file("collector") {
         int out[2];
         if (pipe(out) != 0) return;
-        const std::string command = std::string("exec '") + EMBERPATH_COLLECTOR_BINARY + "' --db '" +
-                                    _file.Path().string() + "' --key kavrin=" + kKey + " --key zentrovia=" + kKey +
-                                    " --port 0 " + options + " 2>/dev/null";
+        const std::string command = std::string("exec '") + EMBERPATH_COLLECTOR_BINARY +
+                                    "' --db '" + _file.Path().string() + "' --key kavrin=" + kKey +
+                                    " --key zentrovia=" + kKey + " --port 0 " + options +
+                                    " 2>/dev/null";
         _pid = fork();
         if (_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
@@ -47,7 +48,8 @@ public:
         if (std::fgets(line, sizeof line, from)) {
             const std::string text = line;
             _endpoint = text.substr(text.find("http://"));
-            while (!_endpoint.empty() && (_endpoint.back() == '\n' || _endpoint.back() == '/')) _endpoint.pop_back();
+            while (!_endpoint.empty() && (_endpoint.back() == '\n' || _endpoint.back() == '/'))
+                _endpoint.pop_back();
         }
         std::fclose(from);
     }
@@ -93,27 +95,34 @@ void BM_DeliveredEventsPerSecond(benchmark::State& state) {
     world.log.SetEcho(false);
     world.SetPrefs(ember::SqlitePrefs::Open(file.Path()));
     auto outbox = ember::MakeOutbox(world.prefs());
-    ember::AnalyticsSender sender(world, outbox, {{"kavrin", collector.endpoint(), kKey}}, ember::MakeCurlTransport(state.range(1) ? ember::CurlConnections::OnePerRequest
-                                                                           : ember::CurlConnections::Keep),
-                                  ember::DeliveryTiming{});
-    ember::OutboxAttribution kavrin("kavrin", outbox, [] { return ember::LocalDateTime{2027, 1, 2, 10, 0, 0}; });
+    ember::AnalyticsSender sender(
+        world, outbox, {{"kavrin", collector.endpoint(), kKey}},
+        ember::MakeCurlTransport(state.range(1) ? ember::CurlConnections::OnePerRequest
+                                                : ember::CurlConnections::Keep),
+        ember::DeliveryTiming{});
+    ember::OutboxAttribution kavrin("kavrin", outbox,
+                                    [] { return ember::LocalDateTime{2027, 1, 2, 10, 0, 0}; });
     const int events = static_cast<int>(state.range(0));
     std::int64_t delivered = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int n = 0; n < events; ++n) kavrin.SendEvent("Might_level_" + std::to_string(15 + n % 50), {});
+        for (int n = 0; n < events; ++n)
+            kavrin.SendEvent("Might_level_" + std::to_string(15 + n % 50), {});
         world.Tick(kFrame);  // their commit
         state.ResumeTiming();
         while (Rows(world.prefs()) > 0) world.Tick(kFrame);
         delivered += events;
     }
-    state.counters["events_per_s"] = benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
+    state.counters["events_per_s"] =
+        benchmark::Counter(static_cast<double>(delivered), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DeliveredEventsPerSecond)
     ->ArgNames({"events", "one_per_request"})
     ->Args({1000, 0})
     ->Args({1000, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // Answers every request at once with a 200, from the calling thread: what is left is the main
 // loop's own share of a batch.
@@ -135,11 +144,13 @@ void BM_MainLoopShareOfABatch(benchmark::State& state) {
     auto outbox = ember::MakeOutbox(world.prefs());
     ember::AnalyticsSender sender(world, outbox, {{"kavrin", "http://127.0.0.1:9", kKey}},
                                   std::make_unique<AnsweringTransport>(), ember::DeliveryTiming{});
-    ember::OutboxAttribution kavrin("kavrin", outbox, [] { return ember::LocalDateTime{2027, 1, 2, 10, 0, 0}; });
+    ember::OutboxAttribution kavrin("kavrin", outbox,
+                                    [] { return ember::LocalDateTime{2027, 1, 2, 10, 0, 0}; });
     world.Tick(kFrame);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int n = 0; n < 100; ++n) kavrin.SendEvent("Might_level_" + std::to_string(15 + n % 50), {});
+        for (int n = 0; n < 100; ++n)
+            kavrin.SendEvent("Might_level_" + std::to_string(15 + n % 50), {});
         world.Tick(kFrame);  // their commit
         state.ResumeTiming();
         world.Tick(kFrame);  // taken and handed over (answered at once)
@@ -172,7 +183,8 @@ void BM_GameFrameWithDelivery(benchmark::State& state) {
         return;
     }
     if (collector) {
-        for (int n = 0; n < 100; ++n) play.world->services.kavrin->SendEvent("stage_level_" + std::to_string(n), {});
+        for (int n = 0; n < 100; ++n)
+            play.world->services.kavrin->SendEvent("stage_level_" + std::to_string(n), {});
         for (int frame = 0; frame < 3; ++frame) play.Frame();
         if (!play.world->services.sender || !play.world->services.sender->InFlight("kavrin")) {
             state.SkipWithError("no batch in flight");
@@ -181,9 +193,11 @@ void BM_GameFrameWithDelivery(benchmark::State& state) {
     }
     play.frames = play.runFrames = 0;
     for (auto _ : state) play.Frame();
-    if (collector && !play.world->services.sender->InFlight("kavrin")) state.SkipWithError("the batch was answered");
+    if (collector && !play.world->services.sender->InFlight("kavrin"))
+        state.SkipWithError("the batch was answered");
     state.counters["run_share"] = play.RunShare();
-    state.counters["x_realtime"] = benchmark::Counter(kFrame, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(kFrame, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GameFrameWithDelivery)->ArgName("in_flight")->Arg(kOff)->Arg(kInFlight)->MinTime(2.0);
 

@@ -15,7 +15,8 @@ namespace ember {
 namespace {
 
 double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Not the World's Random: the game's seeded draws must not move with the network.
@@ -73,7 +74,9 @@ struct AnalyticsSender::Core : std::enable_shared_from_this<Core> {
             lane.policy.Sent();
             transport->Send({lane.url, lane.route.apiKey, std::move(batch)},
                             [self = shared_from_this(), index](DeliveryReply reply) {
-                                self->world->Post([self, index, reply = std::move(reply)] { self->Answered(index, reply); });
+                                self->world->Post([self, index, reply = std::move(reply)] {
+                                    self->Answered(index, reply);
+                                });
                             });
         }
         if (waiting) SchedulePump();
@@ -99,14 +102,16 @@ struct AnalyticsSender::Core : std::enable_shared_from_this<Core> {
                 break;
             case DeliveryPolicy::Action::SetAside:
                 outbox->SetAside(batch, outcome.reason);
-                log::Warning("analytics: the " + service + " collector refused a batch of " + events + " (" +
-                             outcome.reason + "); they are set aside in the store's table outbox_aside");
+                log::Warning("analytics: the " + service + " collector refused a batch of " +
+                             events + " (" + outcome.reason +
+                             "); they are set aside in the store's table outbox_aside");
                 lane.failedTries = 0;
                 break;
             case DeliveryPolicy::Action::GiveBack:
                 outbox->GiveBack(batch);
                 if (lane.failedTries++ == 0)
-                    log::Warning("analytics: cannot deliver " + service + " events (" + outcome.reason +
+                    log::Warning("analytics: cannot deliver " + service + " events (" +
+                                 outcome.reason +
                                  "); they stay in the outbox and are tried again, at most " +
                                  ShortestText(timing.retryCapSeconds) + " s apart");
                 break;
@@ -120,7 +125,8 @@ struct AnalyticsSender::Core : std::enable_shared_from_this<Core> {
         for (const Lane& lane : lanes) {
             const std::string& key = lane.route.apiKey;
             if (key.empty()) continue;
-            for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), "<key>");
+            for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+                text.replace(at, key.size(), "<key>");
         }
         return text;
     }
@@ -132,8 +138,10 @@ struct AnalyticsSender::Core : std::enable_shared_from_this<Core> {
     }
 };
 
-AnalyticsSender::AnalyticsSender(World& world, std::shared_ptr<AttributionOutbox> outbox, std::vector<Route> routes,
-                                 std::unique_ptr<DeliveryTransport> transport, DeliveryTiming timing, Sources sources)
+AnalyticsSender::AnalyticsSender(World& world, std::shared_ptr<AttributionOutbox> outbox,
+                                 std::vector<Route> routes,
+                                 std::unique_ptr<DeliveryTransport> transport,
+                                 DeliveryTiming timing, Sources sources)
     : _core(std::make_shared<Core>()) {
     Core& core = *_core;
     core.world = &world;
@@ -145,7 +153,8 @@ AnalyticsSender::AnalyticsSender(World& world, std::shared_ptr<AttributionOutbox
     if (!core.sources.jitter) core.sources.jitter = MachineJitter();
     for (Route& route : routes) {
         const std::string url = EventsUrl(route.endpoint);
-        core.lanes.push_back({std::move(route), url, DeliveryPolicy(timing, core.sources.jitter), std::nullopt, 0});
+        core.lanes.push_back(
+            {std::move(route), url, DeliveryPolicy(timing, core.sources.jitter), std::nullopt, 0});
     }
     // The outbox's callback holds no share of the core: the outbox may outlive the sender.
     std::weak_ptr<Core> weak = _core;
@@ -185,8 +194,10 @@ std::vector<AnalyticsSender::Route> AnalyticsSender::RoutesFrom(const Settings& 
         const std::string& apiKey;
     };
     const Configured configured[] = {
-        {"kavrin", "kavrinEndpoint", "kavrinApiKey", settings.kavrinEndpoint, settings.kavrinApiKey},
-        {"zentrovia", "zentroviaEndpoint", "zentroviaApiKey", settings.zentroviaEndpoint, settings.zentroviaApiKey},
+        {"kavrin", "kavrinEndpoint", "kavrinApiKey", settings.kavrinEndpoint,
+         settings.kavrinApiKey},
+        {"zentrovia", "zentroviaEndpoint", "zentroviaApiKey", settings.zentroviaEndpoint,
+         settings.zentroviaApiKey},
     };
     std::vector<Route> routes;
     for (const Configured& c : configured) {
@@ -198,10 +209,12 @@ std::vector<AnalyticsSender::Route> AnalyticsSender::RoutesFrom(const Settings& 
             continue;
         }
         if (c.apiKey.empty()) {
-            log::Warning(std::string("analytics: ") + c.endpointKey + " is set but " + c.apiKeyKey + " is not" + stays);
+            log::Warning(std::string("analytics: ") + c.endpointKey + " is set but " + c.apiKeyKey +
+                         " is not" + stays);
             continue;
         }
-        log::Info(std::string("analytics: ") + c.service + " events are delivered to " + c.endpointKey);
+        log::Info(std::string("analytics: ") + c.service + " events are delivered to " +
+                  c.endpointKey);
         routes.push_back({c.service, c.endpoint, c.apiKey});
     }
     return routes;
@@ -210,7 +223,8 @@ std::vector<AnalyticsSender::Route> AnalyticsSender::RoutesFrom(const Settings& 
 DeliveryTiming AnalyticsSender::TimingFrom(const Settings& settings) {
     DeliveryTiming timing;
     timing.retrySeconds = settings.analyticsRetrySeconds;
-    timing.retryCapSeconds = std::max(settings.analyticsRetryCapSeconds, settings.analyticsRetrySeconds);
+    timing.retryCapSeconds =
+        std::max(settings.analyticsRetryCapSeconds, settings.analyticsRetrySeconds);
     return timing;
 }
 

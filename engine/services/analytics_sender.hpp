@@ -35,8 +35,9 @@ public:
     };
 
     // The World outlives the sender or shuts it down first, as ~World does.
-    AnalyticsSender(World& world, std::shared_ptr<AttributionOutbox> outbox, std::vector<Route> routes,
-                    std::unique_ptr<DeliveryTransport> transport, DeliveryTiming timing, Sources sources = {});
+    AnalyticsSender(World& world, std::shared_ptr<AttributionOutbox> outbox,
+                    std::vector<Route> routes, std::unique_ptr<DeliveryTransport> transport,
+                    DeliveryTiming timing, Sources sources = {});
     ~AnalyticsSender();
     AnalyticsSender(const AnalyticsSender&) = delete;
     AnalyticsSender& operator=(const AnalyticsSender&) = delete;

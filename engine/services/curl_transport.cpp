@@ -27,7 +27,8 @@ struct Exchange {
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& exchange = *static_cast<Exchange*>(user);
     const std::size_t bytes = size * count;
-    if (exchange.body.size() < kBodyKept) exchange.body.append(data, std::min(bytes, kBodyKept - exchange.body.size()));
+    if (exchange.body.size() < kBodyKept)
+        exchange.body.append(data, std::min(bytes, kBodyKept - exchange.body.size()));
     return bytes;
 }
 
@@ -93,7 +94,8 @@ private:
                 job = std::move(_jobs.front());
                 _jobs.pop_front();
             }
-            DeliveryReply reply = curl ? Perform(curl, job.request) : DeliveryReply{0, "libcurl did not start", "", ""};
+            DeliveryReply reply = curl ? Perform(curl, job.request)
+                                       : DeliveryReply{0, "libcurl did not start", "", ""};
             // A request cut short by Shutdown has no answer: its rows go again at the next launch.
             if (_stop) break;
             job.done(std::move(reply));
@@ -116,7 +118,8 @@ private:
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, _connections == CurlConnections::OnePerRequest ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE,
+                         _connections == CurlConnections::OnePerRequest ? 1L : 0L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectMillis);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kRequestMillis);
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

@@ -13,6 +13,7 @@ enum class CurlConnections { Keep, OnePerRequest };
 // The native transport: libcurl on one worker thread, one request at a time in the order sent.
 // HTTP and HTTPS only, no redirect followed (it could carry the key elsewhere), 5 s to connect and
 // 15 s for the whole request; the key travels only in the X-Emberpath-Key header.
-std::unique_ptr<DeliveryTransport> MakeCurlTransport(CurlConnections connections = CurlConnections::Keep);
+std::unique_ptr<DeliveryTransport> MakeCurlTransport(
+    CurlConnections connections = CurlConnections::Keep);
 
 }  // namespace ember

@@ -16,7 +16,8 @@ using nlohmann::json;
 // A reason for the log is one short line.
 std::string OneLine(std::string_view text, std::size_t most = 120) {
     std::string line;
-    for (const char c : text.substr(0, most)) line += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    for (const char c : text.substr(0, most))
+        line += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
@@ -47,8 +48,8 @@ bool IsLoopback(const std::string& host) {
     for (std::size_t at = 0; at <= host.size();) {
         const std::size_t dot = std::min(host.find('.', at), host.size());
         const std::string part = host.substr(at, dot - at);
-        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(part) > 255)
+        if (part.empty() || part.size() > 3 ||
+            part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255)
             return false;
         ++parts;
         at = dot + 1;
@@ -61,17 +62,23 @@ bool IsLoopback(const std::string& host) {
 std::string EncodeBatch(const OutboxBatch& batch) {
     json events = json::array();
     for (const OutboxEvent& event : batch.events)
-        events.push_back({{"id", event.id}, {"name", event.name}, {"payload", event.payload}, {"time", event.time}});
-    const json body = {{"service", batch.service}, {"dropped", batch.dropped}, {"events", std::move(events)}};
+        events.push_back({{"id", event.id},
+                          {"name", event.name},
+                          {"payload", event.payload},
+                          {"time", event.time}});
+    const json body = {
+        {"service", batch.service}, {"dropped", batch.dropped}, {"events", std::move(events)}};
     // Game texts are not checked for UTF-8; a bad byte must not stop the batch.
     return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 DeliveryOutcome Classify(const DeliveryReply& reply) {
     using Kind = DeliveryOutcome::Kind;
-    if (reply.status == 0) return {Kind::Transient, reply.failure.empty() ? "no answer" : OneLine(reply.failure), {}};
+    if (reply.status == 0)
+        return {Kind::Transient, reply.failure.empty() ? "no answer" : OneLine(reply.failure), {}};
     std::string reason = "HTTP " + std::to_string(reply.status);
-    if (const std::string said = OneLine(reply.body); !said.empty() && reply.status != 200) reason += ": " + said;
+    if (const std::string said = OneLine(reply.body); !said.empty() && reply.status != 200)
+        reason += ": " + said;
     if (reply.status == 200) return {Kind::Acknowledged, reason, {}};
     if (reply.status == 429) return {Kind::Throttled, reason, Seconds(reply.retryAfter)};
     if (reply.status >= 500 || reply.status == 408) return {Kind::Transient, reason, {}};
@@ -85,15 +92,19 @@ std::optional<std::string> EndpointProblem(std::string_view endpoint) {
     const std::size_t hostStart = https ? 8 : 7;
     const std::size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
     const std::string authority = url.substr(hostStart, authorityEnd - hostStart);
-    if (authority.find('@') != std::string::npos) return "holds a user or password; the key goes in a header";
+    if (authority.find('@') != std::string::npos)
+        return "holds a user or password; the key goes in a header";
     if (url.find_first_of("?#") != std::string::npos) return "holds a query or fragment";
     // The host without its port: [v6] or up to the colon.
     std::string host = authority;
-    if (host.starts_with("[")) host = host.substr(0, host.find(']') + 1);
-    else host = host.substr(0, host.find(':'));
+    if (host.starts_with("["))
+        host = host.substr(0, host.find(']') + 1);
+    else
+        host = host.substr(0, host.find(':'));
     if (host.empty()) return "names no host";
     if (!https && !IsLoopback(host))
-        return "is a plain http:// URL to a host that is not a loopback address (http:// is only for 127.0.0.1, "
+        return "is a plain http:// URL to a host that is not a loopback address (http:// is only "
+               "for 127.0.0.1, "
                "::1 or localhost; use https://)";
     return std::nullopt;
 }
@@ -108,7 +119,8 @@ DeliveryPolicy::DeliveryPolicy(DeliveryTiming timing, std::function<double()> ji
     : _timing(timing), _jitter(std::move(jitter)) {}
 
 double DeliveryPolicy::Backoff(const DeliveryTiming& timing, int failures, double j) {
-    const double full = std::min(timing.retryCapSeconds, timing.retrySeconds * std::exp2(std::min(failures - 1, 60)));
+    const double full = std::min(timing.retryCapSeconds,
+                                 timing.retrySeconds * std::exp2(std::min(failures - 1, 60)));
     return full * (0.5 + 0.5 * j);
 }
 

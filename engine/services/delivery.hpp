@@ -60,7 +60,7 @@ std::optional<std::string> EndpointProblem(std::string_view endpoint);
 std::string EventsUrl(std::string_view endpoint);
 
 struct DeliveryTiming {
-    double retrySeconds = 1.0;      // the wait after a first failure; doubles with each in a row
+    double retrySeconds = 1.0;       // the wait after a first failure; doubles with each in a row
     double retryCapSeconds = 300.0;  // and never grows past this
     double retryAfterCapSeconds = 3600.0;  // a collector's Retry-After is honoured up to this
     std::size_t batchSize = 100;

@@ -1,8 +1,8 @@
 // The real game, headless with its auto player on a store file, delivering its analytics outbox
 // to a real emberpath-collector on a loopback port: every event arrives once and in order per
 // service, through the collector's misbehaviours, its absence for a while and kills of the game.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -123,7 +123,9 @@ protected:
         store->Commit();
         const std::vector<ember::OutboxEvent> events = outbox->Events();
         for (std::size_t i = before; i < events.size(); ++i) _seeded.push_back(events[i].id);
-        _steps.push_back({std::vector<std::string>(_seeded.end() - (events.size() - before), _seeded.end()), {}});
+        _steps.push_back(
+            {std::vector<std::string>(_seeded.end() - (events.size() - before), _seeded.end()),
+             {}});
     }
 
     // Whether the collector holds every event written so far.
@@ -138,9 +140,10 @@ protected:
 
     void StartCollector(const std::string& options, int port = 0) {
         _collector = std::make_unique<emberpath::testing::ServerProcess>(
-            EMBERPATH_COLLECTOR_BINARY, "--db '" + (_home / "events.db").string() + "' --key kavrin=" + kKavrinKey +
-                                            " --key zentrovia=" + kZentroviaKey + " --port " + std::to_string(port) +
-                                            " --seed 7 " + options + " 2>>'" + (_home / "collector.txt").string() + "'");
+            EMBERPATH_COLLECTOR_BINARY,
+            "--db '" + (_home / "events.db").string() + "' --key kavrin=" + kKavrinKey +
+                " --key zentrovia=" + kZentroviaKey + " --port " + std::to_string(port) +
+                " --seed 7 " + options + " 2>>'" + (_home / "collector.txt").string() + "'");
         ASSERT_GT(_collector->Port(), 0) << _collector->address;
         if (port) {
             ASSERT_EQ(_collector->Port(), port) << "the port was taken meanwhile";
@@ -154,9 +157,17 @@ protected:
         const fs::path commitLog = _home / ("commits" + std::to_string(_launches++) + ".jsonl");
         _commitLogs.push_back(commitLog);
         _steps.push_back({{}, commitLog});
-        std::vector<std::string> args = {EMBERPATH_BINARY, "--headless", "--fast", "--prefs", _store.string(),
-                                         "--seed", std::to_string(seed), "--data", EMBERPATH_SOURCE_DIR "/data",
-                                         "--commit-log", commitLog.string()};
+        std::vector<std::string> args = {EMBERPATH_BINARY,
+                                         "--headless",
+                                         "--fast",
+                                         "--prefs",
+                                         _store.string(),
+                                         "--seed",
+                                         std::to_string(seed),
+                                         "--data",
+                                         EMBERPATH_SOURCE_DIR "/data",
+                                         "--commit-log",
+                                         commitLog.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::string endpoint = "http://127.0.0.1:" + std::to_string(_port);
         std::vector<std::string> env = {"XDG_DATA_HOME=" + _home.string(),
@@ -185,7 +196,8 @@ protected:
         posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         const std::string errors = (_home / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
         ASSERT_EQ(posix_spawn(&_game, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&files);
     }
@@ -213,7 +225,9 @@ protected:
         const auto answer = client.Get(("/v1/events?service=" + service).c_str());
         std::vector<std::string> ids;
         if (!answer || answer->status != 200) {
-            ADD_FAILURE() << "the collector's events: " << (answer ? std::to_string(answer->status) : httplib::to_string(answer.error()));
+            ADD_FAILURE() << "the collector's events: "
+                          << (answer ? std::to_string(answer->status)
+                                     : httplib::to_string(answer.error()));
             return ids;
         }
         const json listing = json::parse(answer->body);
@@ -248,7 +262,8 @@ protected:
         std::vector<std::string> remaining;
         {
             auto store = ember::SqlitePrefs::Open(_store);
-            for (const ember::OutboxEvent& event : ember::ReadOutbox(store->Database())) remaining.push_back(event.id);
+            for (const ember::OutboxEvent& event : ember::ReadOutbox(store->Database()))
+                remaining.push_back(event.id);
             EXPECT_TRUE(ember::ReadOutboxAside(store->Database()).empty()) << "nothing was refused";
         }
         std::set<std::string> somewhere(remaining.begin(), remaining.end());
@@ -257,7 +272,8 @@ protected:
             SCOPED_TRACE(service);
             const std::vector<std::string> ids = Held(service);
             held += ids.size();
-            EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "an event held twice";
+            EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size())
+                << "an event held twice";
             std::size_t last = 0;
             for (std::size_t i = 0; i < ids.size(); ++i) {
                 const auto found = order.find(ids[i]);
@@ -272,13 +288,15 @@ protected:
         EXPECT_EQ(Stats()["held"]["kavrin"]["events"].get<std::size_t>() +
                       Stats()["held"]["zentrovia"]["events"].get<std::size_t>(),
                   held);
-        for (const std::string& id : written.committed) EXPECT_TRUE(somewhere.contains(id)) << id << " was lost";
+        for (const std::string& id : written.committed)
+            EXPECT_TRUE(somewhere.contains(id)) << id << " was lost";
     }
 
     // No key in anything the game or the collector wrote.
     void CheckNoKeyAnywhere(const std::vector<fs::path>& more = {}) {
-        std::vector<fs::path> files = {_store, fs::path(_store.string() + "-wal"), _home / "emberpath.log",
-                                       _home / "stderr.txt", _home / "collector.txt"};
+        std::vector<fs::path> files = {_store, fs::path(_store.string() + "-wal"),
+                                       _home / "emberpath.log", _home / "stderr.txt",
+                                       _home / "collector.txt"};
         files.insert(files.end(), _commitLogs.begin(), _commitLogs.end());
         files.insert(files.end(), more.begin(), more.end());
         for (const fs::path& file : files) {
@@ -301,8 +319,12 @@ protected:
 };
 
 TEST_F(DeliveryTest, EveryEventArrivesOnceInOrderWhateverTheCollectorDoes) {
-    const char* modes[] = {"", "--fail-rate 0.3", "--slow-ms 20", "--drop-rate 0.3 --drop-after-store",
-                           "--drop-rate 0.3", "--throttle-rate 0.3 --retry-after 1"};
+    const char* modes[] = {"",
+                           "--fail-rate 0.3",
+                           "--slow-ms 20",
+                           "--drop-rate 0.3 --drop-after-store",
+                           "--drop-rate 0.3",
+                           "--throttle-rate 0.3 --retry-after 1"};
     const fs::path base = _home;
     int index = 0;
     for (const char* mode : modes) {
@@ -323,8 +345,8 @@ TEST_F(DeliveryTest, EveryEventArrivesOnceInOrderWhateverTheCollectorDoes) {
         CheckNothingLostNothingTwiceInOrder();
         CheckNoKeyAnywhere({recording});
         const json stats = Stats();
-        std::cout << (*mode ? mode : "a well-behaved collector") << ": " << stats["held"].dump() << ", answers "
-                  << stats["requests"].dump() << "\n";
+        std::cout << (*mode ? mode : "a well-behaved collector") << ": " << stats["held"].dump()
+                  << ", answers " << stats["requests"].dump() << "\n";
         _collector.reset();
     }
     _home = base;
@@ -335,7 +357,8 @@ TEST_F(DeliveryTest, WhatWaitedWhileTheCollectorWasStoppedArrivesOnceItIsBack) {
     StartGame(12);
     // Some batches arrive, then the collector goes for a second and a half.
     const auto giveUp = Clock::now() + std::chrono::seconds(30);
-    while (Held("kavrin").empty() && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (Held("kavrin").empty() && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_FALSE(Held("kavrin").empty());
     const int port = _port;
     _collector->Stop(SIGTERM);
@@ -368,18 +391,22 @@ TEST_F(DeliveryTest, PlayIsTheSameWithDeliveryOffOnOrFailing) {
         for (const char* suffix : {"", "-wal"})
             if (fs::exists(_store.string() + suffix))
                 fs::copy_file(_store.string() + suffix, (home / "prefs.db").string() + suffix);
-        std::string env = "env -u EMBERPATH_KAVRIN_ENDPOINT -u EMBERPATH_ZENTROVIA_ENDPOINT XDG_DATA_HOME=" +
-                          home.string() + " XDG_CONFIG_HOME=" + home.string() +
-                          " EMBERPATH_KAVRIN_API_KEY=" + kKavrinKey + " EMBERPATH_ZENTROVIA_API_KEY=" + kZentroviaKey;
+        std::string env =
+            "env -u EMBERPATH_KAVRIN_ENDPOINT -u EMBERPATH_ZENTROVIA_ENDPOINT XDG_DATA_HOME=" +
+            home.string() + " XDG_CONFIG_HOME=" + home.string() +
+            " EMBERPATH_KAVRIN_API_KEY=" + kKavrinKey +
+            " EMBERPATH_ZENTROVIA_API_KEY=" + kZentroviaKey;
         if (launch.port) {
             const std::string endpoint = "http://127.0.0.1:" + std::to_string(launch.port);
-            env += " EMBERPATH_KAVRIN_ENDPOINT=" + endpoint + " EMBERPATH_ZENTROVIA_ENDPOINT=" + endpoint +
-                   " EMBERPATH_ANALYTICS_RETRY_SECONDS=0.01 EMBERPATH_ANALYTICS_RETRY_CAP_SECONDS=0.05";
+            env += " EMBERPATH_KAVRIN_ENDPOINT=" + endpoint +
+                   " EMBERPATH_ZENTROVIA_ENDPOINT=" + endpoint +
+                   " EMBERPATH_ANALYTICS_RETRY_SECONDS=0.01 "
+                   "EMBERPATH_ANALYTICS_RETRY_CAP_SECONDS=0.05";
         }
-        const emberpath::testing::ShellRun run =
-            emberpath::testing::RunShell(env + " " EMBERPATH_BINARY " --headless --fast --seconds 600 --seed 5 --prefs " +
-                                         (home / "prefs.db").string() + " --data " EMBERPATH_SOURCE_DIR
-                                         "/data 2>/dev/null < /dev/null");
+        const emberpath::testing::ShellRun run = emberpath::testing::RunShell(
+            env + " " EMBERPATH_BINARY " --headless --fast --seconds 600 --seed 5 --prefs " +
+            (home / "prefs.db").string() +
+            " --data " EMBERPATH_SOURCE_DIR "/data 2>/dev/null < /dev/null");
         ASSERT_EQ(run.status, 0);
         stories.push_back(run.output);
     }
@@ -413,8 +440,9 @@ TEST_F(DeliveryTest, ThirtySigkillsDuringSendsLoseNothing) {
     CheckNothingLostNothingTwiceInOrder();
     CheckNoKeyAnywhere();
     const json stats = Stats();
-    std::cout << "30 kills, " << struckMidway << " struck while a launch's events were arriving: " << stats["held"].dump() << " held, "
-              << stats["duplicates"] << " events sent again and held once\n";
+    std::cout << "30 kills, " << struckMidway
+              << " struck while a launch's events were arriving: " << stats["held"].dump()
+              << " held, " << stats["duplicates"] << " events sent again and held once\n";
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <atomic>
 #include <thread>
 
 #include "engine/services/analytics_sender.hpp"
@@ -28,17 +28,18 @@ constexpr const char* kKey = "K7Q2ZX9W4M1B8N3V6C5L0P2R7T9Y4U1H";
 class Server {
 public:
     Server() {
-        _server.Post("/v1/events", [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(_mutex);
-                _requests.push_back(request);
-            }
-            while (_slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            response.status = _status;
-            if (!_retryAfter.empty()) response.set_header("Retry-After", _retryAfter);
-            if (_status / 100 == 3) response.set_header("Location", "/elsewhere");
-            response.set_content(_body, "application/json");
-        });
+        _server.Post("/v1/events",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         {
+                             std::lock_guard lock(_mutex);
+                             _requests.push_back(request);
+                         }
+                         while (_slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         response.status = _status;
+                         if (!_retryAfter.empty()) response.set_header("Retry-After", _retryAfter);
+                         if (_status / 100 == 3) response.set_header("Location", "/elsewhere");
+                         response.set_content(_body, "application/json");
+                     });
         _server.Get("/elsewhere", [this](const httplib::Request&, httplib::Response& response) {
             ++elsewhere;
             response.set_content("{}", "application/json");
@@ -93,7 +94,10 @@ DeliveryReply SendAndWait(DeliveryTransport& transport, DeliveryRequest request)
 
 OutboxBatch ABatch() {
     return {"kavrin",
-            {{"0123456789abcdef0123456789abcdef", "kavrin", "stage_level_5", {{"EventName", "stage_level_5"}},
+            {{"0123456789abcdef0123456789abcdef",
+              "kavrin",
+              "stage_level_5",
+              {{"EventName", "stage_level_5"}},
               "2027-01-02T10:00:00"}},
             2,
             1,
@@ -138,8 +142,9 @@ TEST(CurlTransport, NoServerIsAFailureWithNoStatus) {
         closedPort = gone.port;
     }
     auto transport = MakeCurlTransport();
-    const DeliveryReply reply =
-        SendAndWait(*transport, {"http://127.0.0.1:" + std::to_string(closedPort) + "/v1/events", kKey, ABatch()});
+    const DeliveryReply reply = SendAndWait(
+        *transport,
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/v1/events", kKey, ABatch()});
     EXPECT_EQ(reply.status, 0);
     EXPECT_FALSE(reply.failure.empty());
     EXPECT_EQ(Classify(reply).kind, DeliveryOutcome::Kind::Transient);
@@ -166,7 +171,8 @@ TEST(CurlTransport, TheSenderDeliversThroughItAndHearsTheAnswersOnTheMainThread)
     World world;
     world.log.SetEcho(false);
     auto outbox = MakeOutbox(world.prefs());
-    AnalyticsSender sender(world, outbox, {{"kavrin", "http://127.0.0.1:" + std::to_string(server.port), kKey}},
+    AnalyticsSender sender(world, outbox,
+                           {{"kavrin", "http://127.0.0.1:" + std::to_string(server.port), kKey}},
                            MakeCurlTransport(), DeliveryTiming{});
     OutboxAttribution kavrin("kavrin", outbox, [] { return LocalDateTime{2027, 1, 2, 10, 0, 0}; });
     for (int n = 0; n < 150; ++n) kavrin.SendEvent("stage_level_" + std::to_string(n), {});

@@ -66,15 +66,18 @@ TEST(DeliveryPolicy, FailuresBackOffExponentiallyWithJitterUpToTheCap) {
         policy.Sent();
         EXPECT_FALSE(policy.MaySend(now)) << "one batch in flight at a time";
         jitter = 0.0;
-        EXPECT_EQ(policy.Answered({Kind::Transient, "", {}}, now), DeliveryPolicy::Action::GiveBack);
-        EXPECT_DOUBLE_EQ(policy.waitUntil() - now, full / 2) << "the least wait is half the backoff";
+        EXPECT_EQ(policy.Answered({Kind::Transient, "", {}}, now),
+                  DeliveryPolicy::Action::GiveBack);
+        EXPECT_DOUBLE_EQ(policy.waitUntil() - now, full / 2)
+            << "the least wait is half the backoff";
         EXPECT_FALSE(policy.MaySend(now + full / 2 - 0.001));
         now += full / 2;
     }
     EXPECT_DOUBLE_EQ(DeliveryPolicy::Backoff(timing, 3, 0.999999), 4 * (0.5 + 0.5 * 0.999999));
     EXPECT_DOUBLE_EQ(DeliveryPolicy::Backoff(timing, 200, 0.999999), 300 * (0.5 + 0.5 * 0.999999));
 
-    // A success starts the count again; so does a refusal, which is the batch's fault, not the way's.
+    // A success starts the count again; so does a refusal, which is the batch's fault, not the
+    // way's.
     policy.Sent();
     EXPECT_EQ(policy.Answered({Kind::Acknowledged, "", {}}, now), DeliveryPolicy::Action::Remove);
     EXPECT_TRUE(policy.MaySend(now));
@@ -96,16 +99,18 @@ TEST(DeliveryPolicy, AThrottleWaitsItsRetryAfterAndUpToATenthMore) {
         std::optional<double> retryAfter;
         double jitter, wait;
     } cases[] = {
-        {30.0, 0.0, 30.0},   {30.0, 0.999, 32.997}, {0.0, 0.5, 0.0},
-        {1e6, 0.0, 3600.0},  // capped
-        {std::nullopt, 0.0, 0.0},  // none given: the backoff (filled in below)
+        {30.0, 0.0, 30.0},        {30.0, 0.999, 32.997},
+        {0.0, 0.5, 0.0},          {1e6, 0.0, 3600.0},  // capped
+        {std::nullopt, 0.0, 0.0},                      // none given: the backoff (filled in below)
     };
     double now = 50.0;
     for (const auto& c : cases) {
         policy.Sent();
         jitter = c.jitter;
-        EXPECT_EQ(policy.Answered({Kind::Throttled, "HTTP 429", c.retryAfter}, now), DeliveryPolicy::Action::GiveBack);
-        const double expected = c.retryAfter ? c.wait : DeliveryPolicy::Backoff(timing, policy.failuresInARow(), 0.0);
+        EXPECT_EQ(policy.Answered({Kind::Throttled, "HTTP 429", c.retryAfter}, now),
+                  DeliveryPolicy::Action::GiveBack);
+        const double expected =
+            c.retryAfter ? c.wait : DeliveryPolicy::Backoff(timing, policy.failuresInARow(), 0.0);
         EXPECT_NEAR(policy.waitUntil() - now, expected, 1e-9);
         now = policy.waitUntil();
     }
@@ -116,18 +121,27 @@ TEST(DeliveryPolicy, OnlyHttpsOrPlainHttpToALoopbackAddressIsAnEndpoint) {
         const char* endpoint;
         bool fine;
     } cases[] = {
-        {"https://collector.example.com", true},     {"https://collector.example.com:8443/base/", true},
-        {"http://127.0.0.1:8080", true},             {"http://127.3.2.1/x", true},
-        {"http://localhost:9", true},                {"http://[::1]:9/", true},
-        {"HTTP://LOCALHOST:9", true},                {"http://collector.example.com", false},
-        {"http://10.0.0.1:80", false},               {"http://127.0.0.1.example.com", false},
-        {"http://127.0.0.256", false},               {"ftp://127.0.0.1", false},
-        {"collector.example.com", false},            {"https://user:pass@collector.example.com", false},
-        {"https://collector.example.com/?key=1", false}, {"https://", false},
+        {"https://collector.example.com", true},
+        {"https://collector.example.com:8443/base/", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://127.3.2.1/x", true},
+        {"http://localhost:9", true},
+        {"http://[::1]:9/", true},
+        {"HTTP://LOCALHOST:9", true},
+        {"http://collector.example.com", false},
+        {"http://10.0.0.1:80", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://127.0.0.256", false},
+        {"ftp://127.0.0.1", false},
+        {"collector.example.com", false},
+        {"https://user:pass@collector.example.com", false},
+        {"https://collector.example.com/?key=1", false},
+        {"https://", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.endpoint);
-        EXPECT_EQ(!EndpointProblem(c.endpoint).has_value(), c.fine) << EndpointProblem(c.endpoint).value_or("");
+        EXPECT_EQ(!EndpointProblem(c.endpoint).has_value(), c.fine)
+            << EndpointProblem(c.endpoint).value_or("");
     }
     EXPECT_EQ(EventsUrl("http://127.0.0.1:9/"), "http://127.0.0.1:9/v1/events");
     EXPECT_EQ(EventsUrl("https://c.example/base"), "https://c.example/base/v1/events");
@@ -185,8 +199,9 @@ protected:
         timing.batchSize = batchSize;
         sender = std::make_unique<AnalyticsSender>(
             *world, outbox,
-            std::vector<AnalyticsSender::Route>{{"kavrin", "http://127.0.0.1:9", kKey},
-                                                {"zentrovia", "http://127.0.0.1:9/z/", "ZENTROVIAKEY"}},
+            std::vector<AnalyticsSender::Route>{
+                {"kavrin", "http://127.0.0.1:9", kKey},
+                {"zentrovia", "http://127.0.0.1:9/z/", "ZENTROVIAKEY"}},
             std::make_unique<FakeTransport>(exchanges), timing,
             AnalyticsSender::Sources{[this] { return now; }, [this] { return jitter; }});
     }
@@ -194,9 +209,12 @@ protected:
     // Events of the service, each name its number, written by the frame that follows.
     void Add(const std::string& service, int first, int count) {
         for (int n = first; n < first + count; ++n)
-            outbox->Add({(service == "kavrin" ? "a" : "b") + std::string(31 - std::to_string(n).size(), '0') +
-                             std::to_string(n), service,
-                         service + "_" + std::to_string(n), {{"EventName", std::to_string(n)}}, "2024-03-01T10:00:00"});
+            outbox->Add({(service == "kavrin" ? "a" : "b") +
+                             std::string(31 - std::to_string(n).size(), '0') + std::to_string(n),
+                         service,
+                         service + "_" + std::to_string(n),
+                         {{"EventName", std::to_string(n)}},
+                         "2024-03-01T10:00:00"});
     }
 
     void Frame() { world->Tick(1.0f / 60.0f); }
@@ -211,7 +229,9 @@ protected:
     }
     static DeliveryReply Ok() { return {200, "", "", R"({"accepted":1,"duplicates":0})"}; }
 
-    static json Body(const Exchanges::Sent& sent) { return json::parse(EncodeBatch(sent.request.batch)); }
+    static json Body(const Exchanges::Sent& sent) {
+        return json::parse(EncodeBatch(sent.request.batch));
+    }
     static std::vector<std::string> Names(const Exchanges::Sent& sent) {
         std::vector<std::string> names;
         for (const OutboxEvent& event : sent.request.batch.events) names.push_back(event.name);
@@ -219,7 +239,8 @@ protected:
     }
     static std::vector<std::string> Range(const std::string& service, int first, int count) {
         std::vector<std::string> names;
-        for (int n = first; n < first + count; ++n) names.push_back(service + "_" + std::to_string(n));
+        for (int n = first; n < first + count; ++n)
+            names.push_back(service + "_" + std::to_string(n));
         return names;
     }
 
@@ -267,7 +288,8 @@ TEST_F(SenderTest, BatchesGoInOrderPerServiceAndRowsLeaveOnlyOnceAcknowledged) {
     const json body = Body(exchanges.sent[1]);
     EXPECT_EQ(body["service"], "zentrovia");
     EXPECT_EQ(body["dropped"], 0);
-    EXPECT_EQ(body["events"][0], json::parse(R"({"id":"b0000000000000000000000000000001","name":"zentrovia_1",
+    EXPECT_EQ(body["events"][0],
+              json::parse(R"({"id":"b0000000000000000000000000000001","name":"zentrovia_1",
                                                   "payload":{"EventName":"1"},"time":"2024-03-01T10:00:00"})"));
     EXPECT_EQ(body.dump().find(kKey), std::string::npos);
 
@@ -327,7 +349,8 @@ TEST_F(SenderTest, FailuresGiveTheSameBatchBackAfterTheBackoffAndAThrottleAfterI
     Frame();
     std::vector<std::string> warnings = Warnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("cannot deliver kavrin events (Couldn't connect to server)"), std::string::npos)
+    EXPECT_NE(warnings[0].find("cannot deliver kavrin events (Couldn't connect to server)"),
+              std::string::npos)
         << warnings[0];
     EXPECT_TRUE(sender->Waiting("kavrin"));
     now += 0.49;  // the first wait is half a second to a second
@@ -369,7 +392,8 @@ TEST_F(SenderTest, ARefusedBatchIsSetAsideInTheStoreWithOneWarningAndTheNextGoes
     Frame();
     const std::vector<std::string> warnings = Warnings();
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("the kavrin collector refused a batch of 2 events (HTTP 401: unknown key <key>)"),
+    EXPECT_NE(warnings[0].find(
+                  "the kavrin collector refused a batch of 2 events (HTTP 401: unknown key <key>)"),
               std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[0].find("outbox_aside"), std::string::npos);
@@ -397,12 +421,12 @@ TEST_F(SenderTest, TheBoundDropsTheOldestWaitingRowsAndTheNextBatchCountsThem) {
     Add("kavrin", 1, 3);
     Frames(2);
     ASSERT_EQ(exchanges.sent.size(), 1u);
-    Add("kavrin", 4, 6);  // 9 rows, 3 of them in flight: 4 of the waiting ones go
+    Add("kavrin", 4, 6);     // 9 rows, 3 of them in flight: 4 of the waiting ones go
     Add("zentrovia", 1, 5);  // at its cap, not past it
     Frame();
-    EXPECT_EQ(OnDisk(), (std::vector<std::string>{"kavrin_1", "kavrin_2", "kavrin_3", "kavrin_8", "kavrin_9",
-                                                   "zentrovia_1", "zentrovia_2", "zentrovia_3", "zentrovia_4",
-                                                   "zentrovia_5"}));
+    EXPECT_EQ(OnDisk(), (std::vector<std::string>{"kavrin_1", "kavrin_2", "kavrin_3", "kavrin_8",
+                                                  "kavrin_9", "zentrovia_1", "zentrovia_2",
+                                                  "zentrovia_3", "zentrovia_4", "zentrovia_5"}));
     Answer(Ok());
     Frame();
     ASSERT_EQ(exchanges.sent.size(), 3u);
