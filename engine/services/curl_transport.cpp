@@ -75,6 +75,8 @@ public:
         }
         _wake.notify_all();
         if (_worker.joinable()) _worker.join();
+        // A job's `done` may hold its sender, which holds this transport.
+        _jobs.clear();
     }
 
 private:

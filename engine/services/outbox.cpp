@@ -220,7 +220,6 @@ public:
         _written = 0;
         _failure.clear();
         _removalsApplied = 0;
-        _removalFailed = false;
         if (!_queue.empty()) WriteQueue(db);
         if (!_removals.empty()) ApplyRemovals(db);
     }
@@ -230,10 +229,10 @@ public:
         const bool wrote = _written > 0;
         _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(_written));
         _written = 0;
-        if (!_removalFailed) {
-            for (std::size_t i = 0; i < _removalsApplied; ++i) Settled(_removals[i].batch.service);
-            _removals.erase(_removals.begin(), _removals.begin() + static_cast<std::ptrdiff_t>(_removalsApplied));
-        }
+        // Those wholly carried out are done; the one that failed and the rest go again.
+        for (std::size_t i = 0; i < _removalsApplied; ++i) Settled(_removals[i].batch.service);
+        _removals.erase(_removals.begin(),
+                        _removals.begin() + static_cast<std::ptrdiff_t>(_removalsApplied));
         _removalsApplied = 0;
         if (!_removals.empty()) _store->MarkDirty();
         if (wrote && _onNewRows) _onNewRows();
@@ -361,35 +360,31 @@ private:
         if (outstanding > 0 && --outstanding == 0) _taken[service] = 0;
     }
 
-    // Inside the frame's transaction. Removing is idempotent: after a failure the removals are all
-    // carried out again by the next commit.
+    // Inside the frame's transaction, in order, stopping at the first that fails: that one is
+    // carried out again by the next commit, which its deletes and copies bear (they are
+    // idempotent); its dropped count is lowered last, only once the rest held.
     void ApplyRemovals(sqlite3* db) {
-        if (sqlite3_exec(db, kCreateSenderTables, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            _removalFailed = true;
-            return;
-        }
+        if (sqlite3_exec(db, kCreateSenderTables, nullptr, nullptr, nullptr) != SQLITE_OK) return;
         Statement erase(db, "DELETE FROM outbox WHERE id = ?1");
         Statement aside(db,
                         "INSERT OR IGNORE INTO outbox_aside(id, service, name, payload, time, reason) "
                         "SELECT id, service, name, payload, time, ?2 FROM outbox WHERE id = ?1");
-        if (!erase.ok() || !aside.ok()) {
-            _removalFailed = true;
-            return;
-        }
+        if (!erase.ok() || !aside.ok()) return;
         for (const Removal& removal : _removals) {
+            bool failed = false;
             for (const OutboxEvent& event : removal.batch.events) {
                 if (removal.asideReason) {
                     Bind(aside.get(), 1, event.id);
                     Bind(aside.get(), 2, *removal.asideReason);
-                    if (!aside.Run()) _removalFailed = true;
+                    if (!aside.Run()) failed = true;
                 }
                 Bind(erase.get(), 1, event.id);
-                if (!erase.Run()) _removalFailed = true;
+                if (!erase.Run()) failed = true;
             }
-            if (removal.batch.dropped > 0 &&
+            if (!failed && removal.batch.dropped > 0 &&
                 !AddDropped(db, removal.batch.service, -static_cast<std::int64_t>(removal.batch.dropped)))
-                _removalFailed = true;
-            if (_removalFailed) return;
+                failed = true;
+            if (failed) return;
             ++_removalsApplied;
         }
     }
@@ -411,7 +406,6 @@ private:
     std::map<std::string, int, std::less<>> _outstanding;
     std::vector<Removal> _removals;
     std::size_t _removalsApplied = 0;  // the front of _removals carried out in the transaction
-    bool _removalFailed = false;
     std::function<void()> _onNewRows;
     // In memory: the count dropped past the bound.
     std::map<std::string, std::uint64_t, std::less<>> _memoryDropped;
