@@ -235,8 +235,4 @@ std::span<const Settings::Number> Settings::Numbers() {
     return std::span<const Number>(kNumbers).first(kPlayNumberCount);
 }
 
-std::span<const Settings::Number> Settings::DeliveryNumbers() {
-    return std::span<const Number>(kNumbers).subspan(kPlayNumberCount);
-}
-
 }  // namespace ember

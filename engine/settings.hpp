@@ -58,10 +58,9 @@ struct Settings {
         double Settings::*member;
         double min, max;
     };
-    // Those that change how play goes (a recording keeps them).
+    // Those that change how play goes (a recording keeps them); not the analytics delivery's,
+    // which play never sees.
     static std::span<const Number> Numbers();
-    // Those of the analytics delivery, which play never sees.
-    static std::span<const Number> DeliveryNumbers();
 };
 
 }  // namespace ember
