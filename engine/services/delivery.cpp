@@ -95,6 +95,9 @@ std::optional<std::string> EndpointProblem(std::string_view endpoint) {
     if (authority.find('@') != std::string::npos)
         return "holds a user or password; the key goes in a header";
     if (url.find_first_of("?#") != std::string::npos) return "holds a query or fragment";
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+        return "holds a space or a control character";
     // The host without its port: [v6] or up to the colon.
     std::string host = authority;
     if (host.starts_with("["))

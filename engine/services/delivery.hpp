@@ -54,7 +54,8 @@ struct DeliveryOutcome {
 DeliveryOutcome Classify(const DeliveryReply& reply);
 
 // The endpoint's problem, when it is not one the game sends to: anything but https://HOST..., or
-// http:// to a loopback address (127.0.0.0/8, ::1, localhost); a user or password in it.
+// http:// to a loopback address (127.0.0.0/8, ::1, localhost); a user, password, query, space or
+// control character in it.
 std::optional<std::string> EndpointProblem(std::string_view endpoint);
 // The URL the batches of an endpoint go to.
 std::string EventsUrl(std::string_view endpoint);

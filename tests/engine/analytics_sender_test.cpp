@@ -137,6 +137,7 @@ TEST(DeliveryPolicy, OnlyHttpsOrPlainHttpToALoopbackAddressIsAnEndpoint) {
         {"https://user:pass@collector.example.com", false},
         {"https://collector.example.com/?key=1", false},
         {"https://", false},
+        {"https://collector.example.com/a b", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.endpoint);
@@ -145,6 +146,54 @@ TEST(DeliveryPolicy, OnlyHttpsOrPlainHttpToALoopbackAddressIsAnEndpoint) {
     }
     EXPECT_EQ(EventsUrl("http://127.0.0.1:9/"), "http://127.0.0.1:9/v1/events");
     EXPECT_EQ(EventsUrl("https://c.example/base"), "https://c.example/base/v1/events");
+}
+
+// Each service with an endpoint the game may send to and a key is delivered; any other endpoint
+// gets one warning, which shows neither the endpoint nor a key.
+TEST(DeliveryRoutes, ComeFromTheSettingsAndAFaultyOneIsRefusedWithOneWarning) {
+    Log log;
+    log.SetEcho(false);
+    SetCurrentLog(&log);
+    const struct {
+        const char* what;
+        std::string endpoint, key;
+        const char* warning;  // nullptr: delivered
+    } cases[] = {
+        {"https", "https://collector.example.com/emberpath", kKey, nullptr},
+        {"loopback http", "http://127.0.0.1:8090", kKey, nullptr},
+        {"plain http elsewhere", "http://collector.example.com", kKey,
+         "kavrinEndpoint is a plain http:// URL to a host that is not a loopback address"},
+        {"no key", "https://collector.example.com", "",
+         "kavrinEndpoint is set but kavrinApiKey is not"},
+        {"not a URL", "collector.example.com", kKey, "kavrinEndpoint is not an https:// URL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings settings;
+        settings.kavrinEndpoint = c.endpoint;
+        settings.kavrinApiKey = c.key;
+        const std::vector<AnalyticsSender::Route> routes = AnalyticsSender::RoutesFrom(settings);
+        std::vector<std::string> warnings;
+        for (const LogLine& line : log.TakeNew()) {
+            if (line.level == LogLevel::Warning) warnings.push_back(line.text);
+            EXPECT_EQ(line.text.find(kKey), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find("collector.example.com"), std::string::npos) << line.text;
+        }
+        if (c.warning) {
+            EXPECT_TRUE(routes.empty());
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find("kavrin events stay in the outbox"), std::string::npos);
+        } else {
+            ASSERT_EQ(routes.size(), 1u);
+            EXPECT_EQ(routes[0].service, "kavrin");
+            EXPECT_EQ(routes[0].apiKey, kKey);
+            EXPECT_TRUE(warnings.empty());
+        }
+    }
+    EXPECT_TRUE(AnalyticsSender::RoutesFrom(Settings{}).empty()) << "no endpoint: delivery off";
+    EXPECT_TRUE(log.TakeNew().empty()) << "and nothing to say";
+    SetCurrentLog(nullptr);
 }
 
 // Requests wait here until the test answers them.
