@@ -427,8 +427,17 @@ TEST_F(DeliveryTest, ThirtySigkillsDuringSendsLoseNothing) {
         AddEvents(150);
         const std::size_t before = heldCount();
         StartGame(random());
-        // From the start to some 0.15 s in, while the batches of each service go one by one.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
+        // One kill in three at a moment from the start (often before any batch went); the others
+        // a moment after this launch's first batch arrived, while the rest go one by one, however
+        // fast this build plays.
+        if (kill % 3 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 100000));
+        } else {
+            const auto giveUp = Clock::now() + std::chrono::seconds(60);
+            while (heldCount() == before && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        }
         StopGame();
         // Some of this launch's events arrived, not all.
         if (heldCount() > before && !AllHeld()) ++struckMidway;
