@@ -31,6 +31,9 @@ struct Field {
 constexpr Field kFields[] = {
     {"rewardedAdPlacementId", "EMBERPATH_AD_PLACEMENT_ID", &Settings::rewardedAdPlacementId},
     {"kavrinApiKey", "EMBERPATH_KAVRIN_API_KEY", &Settings::kavrinApiKey},
+    {"zentroviaApiKey", "EMBERPATH_ZENTROVIA_API_KEY", &Settings::zentroviaApiKey},
+    {"kavrinEndpoint", "EMBERPATH_KAVRIN_ENDPOINT", &Settings::kavrinEndpoint},
+    {"zentroviaEndpoint", "EMBERPATH_ZENTROVIA_ENDPOINT", &Settings::zentroviaEndpoint},
 };
 constexpr std::size_t kFieldCount = std::size(kFields);
 
@@ -41,8 +44,13 @@ constexpr NumberField kNumbers[] = {
     {"adLatencySeconds", "EMBERPATH_AD_LATENCY_SECONDS", &Settings::adLatencySeconds, 0.0, 3600.0},
     {"adFillRate", "EMBERPATH_AD_FILL_RATE", &Settings::adFillRate, 0.0, 1.0},
     {"adCountdownSeconds", "EMBERPATH_AD_COUNTDOWN_SECONDS", &Settings::adCountdownSeconds, 0.0, 600.0},
+    {"analyticsRetrySeconds", "EMBERPATH_ANALYTICS_RETRY_SECONDS", &Settings::analyticsRetrySeconds, 0.01, 3600.0},
+    {"analyticsRetryCapSeconds", "EMBERPATH_ANALYTICS_RETRY_CAP_SECONDS", &Settings::analyticsRetryCapSeconds, 0.01,
+     86400.0},
 };
 constexpr std::size_t kNumberCount = std::size(kNumbers);
+// The first ones change play; the rest tune the analytics delivery.
+constexpr std::size_t kPlayNumberCount = 3;
 
 bool InRange(const NumberField& field, double value) {
     return std::isfinite(value) && value >= field.min && value <= field.max;
@@ -223,6 +231,8 @@ std::filesystem::path Settings::DefaultPath() {
     return UserFolder("XDG_CONFIG_HOME", ".config") / "settings.json";
 }
 
-std::span<const Settings::Number> Settings::Numbers() { return kNumbers; }
+std::span<const Settings::Number> Settings::Numbers() {
+    return std::span<const Number>(kNumbers).first(kPlayNumberCount);
+}
 
 }  // namespace ember

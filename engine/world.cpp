@@ -46,6 +46,7 @@ World::~World() {
     for (RoutineEntry& entry : _routines) FinishRoutine(entry);
     // Whoever else holds the service, its worker stops here: nothing posts to a World that is gone.
     if (services.rewardedAds) services.rewardedAds->Shutdown();
+    if (services.sender) services.sender->Shutdown();
     _prefs->CommitAtRest();
     if (previous == this) previous = nullptr;
     t_current = previous;

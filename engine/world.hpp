@@ -16,6 +16,7 @@
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
 #include "engine/scene.hpp"
+#include "engine/services/analytics_sender.hpp"
 #include "engine/services/attribution.hpp"
 #include "engine/services/outbox.hpp"
 #include "engine/services/rewarded_ads.hpp"
@@ -65,6 +66,9 @@ public:
         std::shared_ptr<AttributionService> zentrovia;
         // Where the two attribution providers leave their events (none when a test gives its own).
         std::shared_ptr<AttributionOutbox> outbox;
+        // Delivers the outbox to the collectors, when the settings name any; shut down by ~World
+        // with the ad provider.
+        std::shared_ptr<AnalyticsSender> sender;
         // Shut down by ~World, after the scene is gone and before the queue it posts to.
         std::shared_ptr<RewardedAdService> rewardedAds;
     } services;

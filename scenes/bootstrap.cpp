@@ -1,6 +1,9 @@
 #include "scenes/bootstrap.hpp"
 
 #include "engine/local_ads.hpp"
+#ifndef EMBERPATH_NO_THREADS
+#include "engine/services/curl_transport.hpp"
+#endif
 #include "engine/sqlite_prefs.hpp"
 #include "scenes/assets.hpp"
 #include "scenes/data.hpp"
@@ -17,6 +20,19 @@ void ConnectAttribution(ember::World& world) {
     const auto now = [&world] { return world.clock().Now(); };
     services.kavrin = std::make_shared<ember::OutboxAttribution>("kavrin", services.outbox, now);
     services.zentrovia = std::make_shared<ember::OutboxAttribution>("zentrovia", services.outbox, now);
+}
+
+// With an endpoint set, the outbox is delivered off the main loop.
+void StartDelivery(ember::World& world) {
+    std::vector<ember::AnalyticsSender::Route> routes = ember::AnalyticsSender::RoutesFrom(world.settings);
+    if (routes.empty()) return;
+#ifdef EMBERPATH_NO_THREADS
+    ember::log::Warning("analytics: this build does not deliver events yet; they stay in the outbox");
+#else
+    world.services.sender = std::make_shared<ember::AnalyticsSender>(
+        world, world.services.outbox, std::move(routes), ember::MakeCurlTransport(),
+        ember::AnalyticsSender::TimingFrom(world.settings));
+#endif
 }
 
 }  // namespace
@@ -62,6 +78,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
         options.seed);
     if (options.clockStart) world->StartClockAt(*options.clockStart);
     ConnectAttribution(*world);
+    StartDelivery(*world);
     if (options.beforeScenes) options.beforeScenes(*world);
     RegisterGameStatics();
     InstallScenes(*world, data);

@@ -3,7 +3,7 @@
 
 EMBERPATH_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
-  libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
 )
 

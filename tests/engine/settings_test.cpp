@@ -94,7 +94,7 @@ const Case kCases[] = {
      {},
      kFilePlacement,
      kFileKey,
-     "unknown setting \"volume\", ignored (known: rewardedAdPlacementId, kavrinApiKey, adLatencySeconds"},
+     "unknown setting \"volume\", ignored (known: rewardedAdPlacementId, kavrinApiKey, zentroviaApiKey, kavrinEndpoint"},
 };
 
 class SettingsTest : public ::testing::Test {
@@ -195,6 +195,29 @@ TEST_F(SettingsTest, ReadsTheAdNumbersAndRefusesOnesOutOfRange) {
             EXPECT_TRUE(warnings.empty()) << warnings.front();
         }
     }
+}
+
+// The second service's key and both endpoints follow the first key: file, then a variable that
+// wins; the values are never logged, only where they came from.
+TEST_F(SettingsTest, ReadsTheSecondKeyAndTheEndpointsAndLogsOnlyTheirSources) {
+    const fs::path file = _dir / "delivery.json";
+    std::ofstream(file) << R"({"zentroviaApiKey": "FILEZENTROVIAKEY", "kavrinEndpoint": "https://file.example/k",
+                               "zentroviaEndpoint": "https://file.example/z", "analyticsRetryCapSeconds": 30})";
+    const Settings settings =
+        Settings::LoadFrom(file, {{"EMBERPATH_ZENTROVIA_API_KEY", "ENVZENTROVIAKEY"},
+                                  {"EMBERPATH_KAVRIN_ENDPOINT", "http://127.0.0.1:9/"},
+                                  {"EMBERPATH_ANALYTICS_RETRY_SECONDS", "0.5"}});
+    EXPECT_EQ(settings.zentroviaApiKey, "ENVZENTROVIAKEY");
+    EXPECT_EQ(settings.kavrinEndpoint, "http://127.0.0.1:9/");
+    EXPECT_EQ(settings.zentroviaEndpoint, "https://file.example/z");
+    EXPECT_DOUBLE_EQ(settings.analyticsRetrySeconds, 0.5);
+    EXPECT_DOUBLE_EQ(settings.analyticsRetryCapSeconds, 30.0);
+    std::string logged;
+    for (const LogLine& line : _log.TakeNew()) logged += line.text + "\n";
+    for (const char* secret : {"FILEZENTROVIAKEY", "ENVZENTROVIAKEY"})
+        EXPECT_EQ(logged.find(secret), std::string::npos) << logged;
+    EXPECT_NE(logged.find("zentroviaApiKey from $EMBERPATH_ZENTROVIA_API_KEY"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("zentroviaEndpoint from " + file.string()), std::string::npos) << logged;
 }
 
 }  // namespace

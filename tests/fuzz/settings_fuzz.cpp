@@ -41,8 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file.path, std::ios::binary | std::ios::trunc) << input.substr(0, split);
     std::map<std::string, std::string> env;
     if (split != std::string_view::npos)
-        for (const char* name : {"EMBERPATH_AD_PLACEMENT_ID", "EMBERPATH_KAVRIN_API_KEY", "EMBERPATH_AD_LATENCY_SECONDS",
-                                 "EMBERPATH_AD_FILL_RATE", "EMBERPATH_AD_COUNTDOWN_SECONDS"})
+        for (const char* name : {"EMBERPATH_AD_PLACEMENT_ID", "EMBERPATH_KAVRIN_API_KEY", "EMBERPATH_ZENTROVIA_API_KEY",
+                                 "EMBERPATH_KAVRIN_ENDPOINT", "EMBERPATH_ZENTROVIA_ENDPOINT",
+                                 "EMBERPATH_AD_LATENCY_SECONDS", "EMBERPATH_AD_FILL_RATE",
+                                 "EMBERPATH_AD_COUNTDOWN_SECONDS", "EMBERPATH_ANALYTICS_RETRY_SECONDS",
+                                 "EMBERPATH_ANALYTICS_RETRY_CAP_SECONDS"})
             env.emplace(name, std::string(input.substr(split + 1)));
     const ember::Settings settings = ember::Settings::LoadFrom(file.path, env);
     // What was refused left its default; what was taken lies in its range.
