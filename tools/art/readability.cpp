@@ -28,7 +28,8 @@ void Enlarge(Sheet& sheet, int ppu) {
     const Image& walking = sheet.frames.front();
     const float width = static_cast<float>(walking.width());
     const float front = static_cast<float>(FrontColumn(walking));
-    const float frontOffset = (front - sheet.pivotX * width) / static_cast<float>(sheet.ppu);  // units
+    const float frontOffset =
+        (front - sheet.pivotX * width) / static_cast<float>(sheet.ppu);  // units
     sheet.pivotX = (front - frontOffset * static_cast<float>(ppu)) / width;
     sheet.ppu = ppu;
 }
@@ -47,7 +48,8 @@ void AddHudPlate(std::vector<Sheet>& sheets) {
     Fill(f, Mask(box).Cut(inside), WithAlpha(Mix(palette::Dusk, palette::DuskViolet, 0.5f), 230));
     Fill(f, inside, WithAlpha(Mix(palette::Night, palette::Dusk, 0.35f), 220));
     Outline(f, WithAlpha(palette::Night, 230));
-    sheets.push_back({"hud_plate", {f}, 16, 0.5f, 0.5f, std::array<int, 4>{kBorder, kBorder, kBorder, kBorder}});
+    sheets.push_back(
+        {"hud_plate", {f}, 16, 0.5f, 0.5f, std::array<int, 4>{kBorder, kBorder, kBorder, kBorder}});
 }
 
 }  // namespace emberpath::art
