@@ -13,6 +13,12 @@ std::shared_ptr<AnimationClip> AlphaClip(const char* name, float seconds, float 
     clip->Key(AnimatedProperty::Alpha, 0.0f, from).Key(AnimatedProperty::Alpha, seconds, to);
     return clip;
 }
+// A label's fade, saying as it begins, so that what stands behind the label can fade along.
+std::shared_ptr<AnimationClip> FadeClip(const char* name, float from, float to, const char* begins) {
+    auto clip = AlphaClip(name, 0.3f, from, to);
+    clip->Event(0.0f, begins);
+    return clip;
+}
 }  // namespace
 
 ControllerPtr PreloaderController(float seconds) {
@@ -42,8 +48,8 @@ ControllerPtr LabelFadeController() {
         .Trigger("FadeOut")
         .Trigger("FadeIn")
         .State("Shown", AlphaClip("Shown", 0.1f, 1.0f, 1.0f))
-        .State("FadingOut", AlphaClip("FadingOut", 0.3f, 1.0f, 0.0f))
-        .State("FadingIn", AlphaClip("FadingIn", 0.3f, 0.0f, 1.0f))
+        .State("FadingOut", FadeClip("FadingOut", 1.0f, 0.0f, "FadeOutBegins"))
+        .State("FadingIn", FadeClip("FadingIn", 0.0f, 1.0f, "FadeInBegins"))
         .DefaultState("Shown")
         .FromAnyState("FadingOut").WhenTrigger("FadeOut")
         .FromAnyState("FadingIn").WhenTrigger("FadeIn")

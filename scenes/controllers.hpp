@@ -16,7 +16,8 @@ using ControllerPtr = std::shared_ptr<const ember::AnimatorController>;
 ControllerPtr PreloaderController(float seconds);
 // "Cleared" by default (fading out of black at the start); "TransitionIn" fades to black.
 ControllerPtr TransitionController(float seconds);
-// The distance label: "FadeOut" and "FadeIn".
+// The distance label: "FadeOut" and "FadeIn", each fade raising "FadeOutBegins" or "FadeInBegins"
+// as it starts.
 ControllerPtr LabelFadeController();
 
 }  // namespace emberpath::scenes

@@ -76,6 +76,9 @@ void Fill(GameObject& root, const EnemyData& data) {
     World& world = root.world();
     const bool boss = data.type == EnemyType::Boss;
     const float size = boss ? 2.6f : 1.6f;
+    // Where the head is drawn: the mobs are drawn larger than their boxes are tall (the art's
+    // mobs, at 12 pixels a unit, reach 2.5 units), the bar and the numbers float above that.
+    const float drawnHeight = boss ? 2.6f : 2.3f;
 
     auto& renderer = root.AddComponent<SpriteRenderer>();
     renderer.sprite = Sprite{data.sprite, 0};
@@ -107,7 +110,7 @@ void Fill(GameObject& root, const EnemyData& data) {
     // The bar floats over the enemy's head on a small canvas of its own in the play plane, drawn
     // over the creatures and steady while the body lunges and flinches.
     GameObject& bar = world.CreateObject("HealthBar", &root);
-    bar.transform.localPosition = {0.0f, size + 0.35f, 0.0f};
+    bar.transform.localPosition = {0.0f, drawnHeight + 0.35f, 0.0f};
     auto& canvas = bar.AddComponent<Canvas>();
     canvas.renderMode = Canvas::RenderMode::WorldSpace;
     canvas.sortingOrder = sorting::WorldInterface;
@@ -119,7 +122,7 @@ void Fill(GameObject& root, const EnemyData& data) {
     enemy.healthBarGO = &bar;
 
     GameObject& damagePoint = world.CreateObject("DamagePoint", &root);
-    damagePoint.transform.localPosition = {0.4f, size + 0.8f, 0.0f};  // apart from the hero's numbers
+    damagePoint.transform.localPosition = {0.4f, drawnHeight + 0.8f, 0.0f};  // apart from the hero's numbers
     enemy.dmgPosition = &damagePoint;
 
     GameObject& effects = world.CreateObject("Effects", &root);

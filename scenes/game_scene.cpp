@@ -73,6 +73,7 @@ void BuildPurse(World& world, GameObject& hud, GameManager& manager) {
     } rows[] = {{"coin", "CoinsText", -80.0f, palette::Ember, &manager.playerCoinsText},
                 {"magic_stone", "StonesText", -170.0f, palette::Ash, &manager.playerMagicStonesText}};
     for (const auto& row : rows) {
+        MakePicture(world, std::string(row.name) + "Plate", hud, {{0.0f, 1.0f}, {180, row.y}, {320, 85}}, "hud_plate");
         MakePicture(world, std::string(row.name) + "Icon", hud, {{0.0f, 1.0f}, {75, row.y}, {64, 64}}, row.icon);
         *row.label = &MakeLabel(world, row.name, hud, {{0.0f, 1.0f}, {255, row.y}, {250, 80}}, "0", font::Hud,
                                 row.color, TextAlignment::Left);
@@ -154,6 +155,10 @@ void BuildGameScene(World& world, const GameData& data) {
 
     AddGainSounds(world, hud, *manager.gameplayAnimator.Get());
 
+    // The numbers over the play stand on plates, so that they read over the brightest sky; the
+    // distance's fades with it as the merchant comes and goes.
+    MakePicture(world, "StagePlate", hud, {{0.5f, 1.0f}, {0, -290}, {380, 90}}, "hud_plate");
+    Image& distancePlate = MakePicture(world, "DistancePlate", hud, {{0.5f, 1.0f}, {0, -380}, {280, 90}}, "hud_plate");
     Text& stage = MakeLabel(world, "StageText", hud, {{0.5f, 1.0f}, {0, -290}, {600, 90}}, "Stage #1", font::Hud,
                             palette::Ash);
     stage.bold = true;
@@ -162,7 +167,12 @@ void BuildGameScene(World& world, const GameData& data) {
     Text& distance = MakeLabel(world, "DistanceText", hud, {{0.5f, 1.0f}, {0, -380}, {500, 90}}, "0m", font::Hud,
                                palette::Ember);
     distance.bold = true;
-    distance.gameObject().AddComponent<Animator>(LabelFadeController());
+    Animator& distanceFade = distance.gameObject().AddComponent<Animator>(LabelFadeController());
+    Animator& plateFade = distancePlate.gameObject().AddComponent<Animator>(LabelFadeController());
+    for (const auto& [begins, trigger] : {std::pair{"FadeOutBegins", "FadeOut"}, std::pair{"FadeInBegins", "FadeIn"}})
+        distanceFade.BindEvent(begins, [ref = Ref<Animator>(plateFade), trigger = std::string(trigger)] {
+            if (ref) ref->SetTrigger(trigger);
+        });
     manager.distanceText = &distance;
 
     BuildPurse(world, hud, manager);

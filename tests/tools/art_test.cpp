@@ -218,6 +218,32 @@ TEST_F(ArtTest, EveryLandsPicturesFitTheMeadowsPlaces) {
         }
 }
 
+// Seen in the 540 x 960 window, a phone's screen (about 68 mm across a 5.5-inch 16:9 one: 7.9 px a
+// millimetre), every creature is at least a thumb's width, 9 mm or 71 px: the side of the square
+// as large as its walking figure's box. The view is 10.8 units across, 50 px a unit.
+TEST_F(ArtTest, EveryCreatureIsAtLeastAThumbWideOnAPhone) {
+    constexpr double kThumbPixels = 71.0, kPixelsPerUnit = 540.0 / 10.8;
+    for (const char* creature :
+         {"hero", "merchant", "ashling", "cinder_rat", "mossback", "dusk_wisp", "slag_beetle",
+          "thorn_hound", "bog_lantern", "grave_moth", "ember_warden", "mire_queen", "ash_colossus",
+          "night_heron", "gilded_lich"}) {
+        SCOPED_TRACE(creature);
+        const Picture strip = Load(Drawn(creature));
+        const int cell = strip.width / Entry(creature).value("frames", 1);
+        int left = cell, right = -1, top = strip.height, bottom = -1;
+        for (int y = 0; y < strip.height; ++y)
+            for (int x = 0; x < cell; ++x)
+                if (strip.At(x, y)[3] >= 128) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_LE(left, right);
+        const double scale = kPixelsPerUnit / Entry(creature).value("ppu", 16.0);
+        const double width = (right - left + 1) * scale, height = (bottom - top + 1) * scale;
+        EXPECT_GE(std::sqrt(width * height), kThumbPixels) << width << " x " << height << " px";
+    }
+}
+
 // The plain icons are tiles with clear rounded corners; the maskable ones fill their whole square,
 // since a launcher cuts its own shape from them. Both are whole-number enlargements of one drawing.
 TEST_F(ArtTest, AppIconsHaveTheirSizesAndTheMaskableOnesFillTheirSquare) {

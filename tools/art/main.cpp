@@ -44,6 +44,7 @@ void WriteAll(const std::filesystem::path& folder) {
     AddLands(sheets);
     AddIcons(sheets);
     AddInterface(sheets);
+    AddHudPlate(sheets);
 
     std::filesystem::create_directories(folder);
     std::map<std::string, std::string> manifest;  // sorted by name, so the file never reorders

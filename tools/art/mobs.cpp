@@ -10,6 +10,7 @@ namespace emberpath::art {
 namespace {
 
 constexpr float kGround = 31.0f;
+constexpr int kMobPixelsPerUnit = 12;  // a third larger than the hero and bosses are drawn
 
 float Shove(const Pose& p) { return Lunge(p, 2.0f); }
 
@@ -327,6 +328,7 @@ void GraveMoth(Image& f, const Pen& pen, const Pose& p) {
 }  // namespace
 
 void AddMobs(std::vector<Sheet>& sheets) {
+    const std::size_t first = sheets.size();
     auto mob = [](float width, float height, bool rolls, float hover, Point strike, Rgba impact) {
         return Anatomy{32, kGround, width, height, rolls, hover, strike, impact};
     };
@@ -346,6 +348,8 @@ void AddMobs(std::vector<Sheet>& sheets) {
         CreatureSheet("bog_lantern", mob(20, 22, true, 0, {29, 14}, Hex(0xD8F07A)), BogLantern));
     sheets.push_back(
         CreatureSheet("grave_moth", mob(20, 18, false, 9, {28, 19}, palette::Ash), GraveMoth));
+    // Drawn at 16 art pixels a unit, the smaller mobs were under a thumb's width on a phone.
+    for (std::size_t i = first; i < sheets.size(); ++i) Enlarge(sheets[i], kMobPixelsPerUnit);
 }
 
 }  // namespace emberpath::art

@@ -28,6 +28,10 @@ void AddScenery(std::vector<Sheet>& sheets);  // the meadow, and the progress ro
 void AddLands(std::vector<Sheet>& sheets);    // the other lands
 void AddIcons(std::vector<Sheet>& sheets);
 void AddInterface(std::vector<Sheet>& sheets);
+void AddHudPlate(std::vector<Sheet>& sheets);  // what the HUD's numbers stand on
+
+// Draws a sheet's frames larger (`ppu` below the sheet's), its front kept where it stood.
+void Enlarge(Sheet& sheet, int ppu);
 
 // A picture of the web app's (its manifest's icons), written as NAME.png beside the others.
 struct AppIcon {
