@@ -135,7 +135,7 @@ void BuildLowHealthWarning(World& world, GameObject& hud, const GameData& data) 
 
 void AddNextLandLine(World& world, Animator& banner, LevelStage& plan, const GameData& data) {
     GameObject& object = banner.gameObject();
-    Text& line = MakeLabel(world, "NextLand", object, {{0.5f, 0.5f}, {0, -62}, {860, 64}}, "", font::Body, palette::Ember);
+    Text& line = MakeLabel(world, "NextLand", object, {{0.5f, 0.5f}, {0, -38}, {860, 60}}, "", font::Body, palette::Night);
     line.bold = true;
     auto& label = object.AddComponent<NextLandLabel>();
     label.plan = &plan;
@@ -144,7 +144,7 @@ void AddNextLandLine(World& world, Animator& banner, LevelStage& plan, const Gam
 }
 
 void BuildRecordToast(World& world, GameObject& hud, GameManager& manager, const GameData& data) {
-    Text& text = MakeLabel(world, "RecordToast", hud, {{0.5f, 1.0f}, {0, -480}, {900, 90}}, "", font::Hud, palette::Ember);
+    Text& text = MakeLabel(world, "RecordToast", hud, {{0.5f, 1.0f}, {0, -700}, {900, 90}}, "", font::Hud, palette::Ember);
     text.bold = true;
     auto hidden = std::make_shared<AnimationClip>("Hidden", 0.1f, true);
     hidden->Key(AnimatedProperty::Alpha, 0.0f, 0.0f);

@@ -45,15 +45,15 @@ void DebuffParticles::Emit(std::size_t kind) {
             particle.phase = random.Range(0.0f, kTurn);
             break;
         case Bleeding:
-            particle.at = {random.Range(-0.35f, 0.35f), height * random.Range(0.35f, 0.75f)};
+            particle.at = {random.Range(-0.5f, 0.5f), height * random.Range(0.35f, 0.75f)};
             particle.velocity = {random.Range(-0.5f, 0.5f), random.Range(0.3f, 0.9f)};
             break;
         case Burning:
-            particle.at = {random.Range(-0.45f, 0.45f), height * random.Range(0.05f, 0.7f)};
+            particle.at = {random.Range(-0.65f, 0.65f), height * random.Range(0.05f, 0.7f)};
             particle.velocity = {random.Range(-0.25f, 0.25f), random.Range(0.9f, 1.6f)};
             break;
         case Poison:
-            particle.at = {random.Range(-0.4f, 0.4f), height * random.Range(0.1f, 0.6f)};
+            particle.at = {random.Range(-0.65f, 0.65f), height * random.Range(0.1f, 0.6f)};
             particle.velocity = {random.Range(-0.1f, 0.1f), random.Range(0.35f, 0.7f)};
             break;
         case Freeze:
