@@ -144,7 +144,10 @@ void AddNextLandLine(World& world, Animator& banner, LevelStage& plan, const Gam
 }
 
 void BuildRecordToast(World& world, GameObject& hud, GameManager& manager, const GameData& data) {
-    Text& text = MakeLabel(world, "RecordToast", hud, {{0.5f, 1.0f}, {0, -700}, {900, 90}}, "", font::Hud, palette::Ember);
+    // On a dark plate of its own, so that it reads over any sky.
+    Image& plate = MakePicture(world, "RecordToast", hud, {{0.5f, 1.0f}, {0, -700}, {920, 120}}, "panel");
+    Text& text = MakeLabel(world, "Label", plate.gameObject(), {{0.5f, 0.5f}, {}, {900, 90}}, "", font::Hud,
+                           palette::Ember);
     text.bold = true;
     auto hidden = std::make_shared<AnimationClip>("Hidden", 0.1f, true);
     hidden->Key(AnimatedProperty::Alpha, 0.0f, 0.0f);
@@ -157,7 +160,7 @@ void BuildRecordToast(World& world, GameObject& hud, GameManager& manager, const
         .Key(AnimatedProperty::Alpha, 0.15f, 1.0f)
         .Key(AnimatedProperty::Alpha, seconds * 0.8f, 1.0f)
         .Key(AnimatedProperty::Alpha, seconds, 0.0f);
-    auto& animator = text.gameObject().AddComponent<Animator>(AnimatorControllerBuilder()
+    auto& animator = plate.gameObject().AddComponent<Animator>(AnimatorControllerBuilder()
                                                                   .Trigger("Show")
                                                                   .State("Hidden", hidden)
                                                                   .State("Shown", shown)
@@ -165,7 +168,7 @@ void BuildRecordToast(World& world, GameObject& hud, GameManager& manager, const
                                                                   .FromAnyState("Shown").WhenTrigger("Show")
                                                                   .Transition("Shown", "Hidden").ExitTime(1.0f)
                                                                   .Build());
-    auto& toast = text.gameObject().AddComponent<RecordToast>();
+    auto& toast = plate.gameObject().AddComponent<RecordToast>();
     toast.manager = &manager;
     toast.label = &text;
     toast.animator = &animator;

@@ -203,7 +203,7 @@ TEST_F(Rewards, ANewRecordIsToastedOncePerRun) {
     EXPECT_EQ(toast.Shown(), 0) << "an equal distance is no record";
     ASSERT_TRUE(PlayUntil([&] { return toast.Shown() == 1; }, 1.0));
     EXPECT_EQ(manager._distanceCompleted, 13);
-    EXPECT_EQ(Label("Game/Canvas/HUD/RecordToast"), "New distance record!");
+    EXPECT_EQ(Label("Game/Canvas/HUD/RecordToast/Label"), "New distance record!");
     Seconds(0.5);
     EXPECT_EQ(shown.currentState(), "Shown");
     EXPECT_EQ(world->prefs().GetInt("DistanceRecord"), 12);
@@ -214,7 +214,7 @@ TEST_F(Rewards, ANewRecordIsToastedOncePerRun) {
     EXPECT_EQ(toast.Shown(), 1);
     manager.UpdateCurrentStageText();  // stage 4: a record, toasted as the rules store it
     ASSERT_TRUE(PlayUntil([&] { return toast.Shown() == 2; }, 1.0));
-    EXPECT_EQ(Label("Game/Canvas/HUD/RecordToast"), "New stage record: stage 4!");
+    EXPECT_EQ(Label("Game/Canvas/HUD/RecordToast/Label"), "New stage record: stage 4!");
     EXPECT_EQ(world->prefs().GetInt("StageRecord"), 4);
     manager.UpdateCurrentStageText();
     Seconds(6.0);
