@@ -11,6 +11,7 @@
 #include "game/ui/NextLandLabel.hpp"
 #include "game/ui/RecordToast.hpp"
 #include "game/ui/RewardFlight.hpp"
+#include "game/upgrades/PassiveUpgradesBase.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/sorting.hpp"
@@ -21,11 +22,6 @@ namespace emberpath::scenes {
 using namespace ember;
 
 namespace {
-
-std::string Filled(std::string format, const std::string& value) {
-    if (const std::size_t at = format.find("{0}"); at != std::string::npos) format.replace(at, 3, value);
-    return format;
-}
 
 // A short scale pulse, as each share of a reward lands or the heart beats.
 ControllerPtr BeatController(const char* trigger, float seconds, float scale, Color tint) {
@@ -140,7 +136,7 @@ void AddNextLandLine(World& world, Animator& banner, LevelStage& plan, const Gam
     auto& label = object.AddComponent<NextLandLabel>();
     label.plan = &plan;
     label.label = &line;
-    for (const PatternData& pattern : data.stages.patterns) label.lines.push_back(Filled(data.moments.nextLand, pattern.name));
+    for (const PatternData& pattern : data.stages.patterns) label.lines.push_back(PassiveUpgradesBase::FormatText(data.moments.nextLand, {pattern.name}));
 }
 
 void BuildRecordToast(World& world, GameObject& hud, GameManager& manager, const GameData& data) {

@@ -3,6 +3,7 @@
 #include "engine/world.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/SavedKeys.hpp"
+#include "game/upgrades/PassiveUpgradesBase.hpp"
 
 namespace emberpath {
 
@@ -25,10 +26,7 @@ void RecordToast::OnAnimate(float delta, float unscaledDelta) {
         const int stage = run->_currentStageIndex;
         if (!_stageToasted && stage >= 3 && stage > _stageRecord) {
             _stageToasted = true;
-            std::string text = stageText;
-            if (const std::size_t at = text.find("{0}"); at != std::string::npos)
-                text.replace(at, 3, std::to_string(stage));
-            Queue(std::move(text));
+            Queue(PassiveUpgradesBase::FormatText(stageText, {std::to_string(stage)}));
         }
     }
     _showingFor -= delta;
