@@ -397,6 +397,7 @@ void LoadRun(const DataFile& file, GameData& data) {
     data.texts.freeGemsAvailable = file.Text("texts.freeGemsAvailable");
     data.texts.freeGemsUnreached = file.Text("texts.freeGemsUnreached");
     data.texts.claim = file.Text("texts.claim");
+    data.moments = LoadMoments(file);
 }
 
 void LoadEnemies(const DataFile& file, GameData& data, const Pictures& pictures) {

@@ -9,6 +9,7 @@
 #include "engine/color.hpp"
 #include "game/core/GameTypes.hpp"
 #include "scenes/data.hpp"
+#include "scenes/moments_data.hpp"
 
 namespace emberpath::scenes {
 
@@ -167,6 +168,7 @@ struct GameData {
         std::string freeGems, freeGemsAvailable, freeGemsUnreached, claim;
     } texts;
     int stonesPerAd = 5;  // magic stones of one stage-complete ad, before doubling
+    MomentsData moments;
     HeroData hero;
     std::vector<EnemyData> mobs;
     std::vector<EnemyData> bosses;

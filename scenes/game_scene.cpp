@@ -6,6 +6,7 @@
 #include "game/core/DestroyMobTrigger.hpp"
 #include "scenes/creature_sounds.hpp"
 #include "scenes/hero.hpp"
+#include "scenes/moments.hpp"
 #include "scenes/physics_layers.hpp"
 #include "scenes/run_parts.hpp"
 #include "scenes/scenery.hpp"
@@ -91,7 +92,10 @@ PlayerBehavior& BuildPlayPlane(World& world, GameObject& root, Animator& banner,
     LandScenery& scenery = BuildScenery(world, stage, data, data.SceneryOfStage(1));
     FollowLands(music, scenery, data);
     PlayerBehavior& hero = BuildHero(world, stage, data);
-    scenery.plan = &BuildRunPlan(world, stage, banner, data);
+    BuildDebuffParticles(world, stage, data);
+    LevelStage& plan = BuildRunPlan(world, stage, banner, data);
+    scenery.plan = &plan;
+    AddNextLandLine(world, banner, plan, data);
     BuildProgressRow(world, stage, data);
 
     GameObject& remover = world.CreateObject("OffscreenRemover", &stage);
@@ -176,6 +180,8 @@ void BuildGameScene(World& world, const GameData& data) {
     manager.distanceText = &distance;
 
     BuildPurse(world, hud, manager);
+    BuildRewardFlight(world, hud, manager, hero, data);
+    BuildRecordToast(world, hud, manager, data);
     Button& pause = MakeIconButton(world, "PauseButton", hud, {{1.0f, 1.0f}, {-90, -90}, {128, 128}}, "icon_pause",
                                    Call(manager, &GameManager::PauseGame));
     pause.backRole = Selectable::BackRole::Pause;
@@ -183,6 +189,7 @@ void BuildGameScene(World& world, const GameData& data) {
 
     BuildSoundToggles(world, hud, data);
     BuildHeroDisplay(world, hud, canvas, hero, data);
+    BuildLowHealthWarning(world, hud, data);
     BuildShopPanel(world, canvas, manager, data);
     BuildGameAdWindows(world, root, canvas, manager, hero, data);
     BuildPausePanel(world, canvas, manager, data);

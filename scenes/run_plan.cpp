@@ -51,8 +51,9 @@ std::shared_ptr<AnimationClip> BannerClip() {
 }  // namespace
 
 Animator& BuildStageBanner(World& world, GameObject& canvas, const GameData& data) {
-    GameObject& object = MakePicture(world, "StageBanner", canvas, {{0.5f, 0.6f}, {}, {960, 220}}, "banner").gameObject();
-    MakeLabel(world, "Label", object, {{0.5f, 0.5f}, {}, {820, 150}}, data.texts.stageCleared, font::Heading,
+    // Room under "Stage cleared!" for the line that names the next land.
+    GameObject& object = MakePicture(world, "StageBanner", canvas, {{0.5f, 0.6f}, {}, {960, 270}}, "banner").gameObject();
+    MakeLabel(world, "Label", object, {{0.5f, 0.5f}, {0, 30}, {820, 110}}, data.texts.stageCleared, font::Heading,
               palette::Ash)
         .bold = true;
     auto hidden = std::make_shared<AnimationClip>("Hidden", 0.1f, true);

@@ -193,6 +193,9 @@ std::vector<Case> FieldCases() {
         // Delays below zero or too short to play.
         {"game.json", Set("/run/goToMenuDelay", -1), "field 'run.goToMenuDelay': expected a number from 0 to 10, found -1"},
         {"game.json", Set("/preloader/seconds", 0), "field 'preloader.seconds': expected a number from 0.1 to 10, found 0"},
+        // How the moments show: a warning that would never stop, a debuff whose particles never come.
+        {"game.json", Set("/moments/lowHealth/threshold", 1), "field 'moments.lowHealth.threshold': expected a number from 0.01 to 0.9, found 1"},
+        {"game.json", Set("/moments/debuffParticles/Freeze/rate", 0), "field 'moments.debuffParticles.Freeze.rate': expected a number from 0.5 to 30, found 0"},
         {"hero.json", Set("/attackDelay", -0.5), "field 'attackDelay': expected a number from 0.1 to 10, found -0.5"},
         {"hero.json", Set("/attackAnimation/seconds", 0.95),
          "field 'attackAnimation.seconds': expected less than attackDelay (0.9),"},

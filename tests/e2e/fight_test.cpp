@@ -82,8 +82,6 @@ TEST_F(Fight, AMobFallsPaysAndItsBodyDriftsToTheRemover) {
     EXPECT_EQ(bus.combatEndFrame, deathFrame + 1);  // one frame after the fatal blow
     EXPECT_GE(hero().CoinsCount, 75);
     EXPECT_LE(hero().CoinsCount, 100);
-    EXPECT_EQ(world->FindByPath("Game/Canvas/HUD/CoinsText")->GetComponent<ember::Text>()->text,
-              std::to_string(hero().CoinsCount));
     // The purse chimes as the display flashes for the coins.
     ember::GameObject* chime = world->FindByPath("Game/Canvas/HUD/GainCoinsSound");
     ASSERT_NE(chime, nullptr);
@@ -91,6 +89,13 @@ TEST_F(Fight, AMobFallsPaysAndItsBodyDriftsToTheRemover) {
     EXPECT_EQ(GameManager::instance->_distanceCompleted, distance);
     EXPECT_FLOAT_EQ(mob.moveSpeed, Parallax::instance->ParallaxDefaultSpeed());
     EXPECT_FALSE(hero().Enemy);
+    // The counter shows them as they fly in from the body.
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            return world->FindByPath("Game/Canvas/HUD/CoinsText")->GetComponent<ember::Text>()->text ==
+                   std::to_string(hero().CoinsCount);
+        },
+        2.0));
 
     // The body drifts left with the ground until the remover on the left edge takes it.
     ASSERT_TRUE(PlayUntil([&] { return !ref; }, 20.0));

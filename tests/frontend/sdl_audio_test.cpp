@@ -334,7 +334,7 @@ std::vector<std::string> Themes() {
 std::set<std::string> ClipNames() {
     std::set<std::string> names = {"click",       "tap",        "coins",     "stones",          "buy_heal",
                                    "buy_stamina", "buy_damage", "buy_armor", "upgrade_success", "upgrade_failure",
-                                   "stage_cleared"};
+                                   "stage_cleared", "heartbeat"};
     for (const std::string& theme : Themes()) names.insert(theme);
     std::set<std::string> creatures = {"hero"};
     std::ifstream file(fs::path(EMBERPATH_SOURCE_DIR) / "data" / "enemies.json");
@@ -461,7 +461,8 @@ TEST(SoundLevels, ThemesShareOneLoudnessAndNoFilePeaksAboveMinusOneDecibel) {
 // What sounds in one moment, each from the frame it starts in and at the volume the scenes play it,
 // stays under full scale: a blow (the swing of the one who strikes and the cry of the one struck,
 // any take of either, the hero against every creature both ways), a fall and the coins or stones
-// it pays, a purchase or an upgrade with the click of its button.
+// it pays, a purchase or an upgrade with the click of its button, and the heartbeat of low health
+// under a blow on the hero or the coins of a fall.
 TEST(SoundLevels, NoTwoSoundsOfOneMomentSumPastFullScale) {
     const std::set<std::string> clips = ClipNames();
     const auto takes = [&](const std::string& name) {
@@ -481,7 +482,10 @@ TEST(SoundLevels, NoTwoSoundsOfOneMomentSumPastFullScale) {
                 for (const std::string& cry : takes(struck + "_hit")) moments.emplace_back(swing, cry);
         for (const std::string& pay : takes("coins")) moments.emplace_back(creature + "_death", pay);
         moments.emplace_back(creature + "_death", "stones");
+        for (const std::string& swing : takes(creature + "_attack")) moments.emplace_back("heartbeat", swing);
     }
+    for (const std::string& cry : takes("hero_hit")) moments.emplace_back("heartbeat", cry);
+    for (const std::string& pay : takes("coins")) moments.emplace_back("heartbeat", pay);
     for (const char* bought : {"buy_heal", "buy_stamina", "buy_damage", "buy_armor", "upgrade_success"})
         moments.emplace_back(bought, "click");
     std::map<std::string, std::vector<float>> loaded;

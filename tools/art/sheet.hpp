@@ -24,6 +24,7 @@ void AddMobs(std::vector<Sheet>& sheets);
 void AddBosses(std::vector<Sheet>& sheets);
 void AddMerchant(std::vector<Sheet>& sheets);
 void AddEffects(std::vector<Sheet>& sheets);
+void AddRewardEffects(std::vector<Sheet>& sheets);  // the debuffs' particles
 void AddScenery(std::vector<Sheet>& sheets);  // the meadow, and the progress row
 void AddLands(std::vector<Sheet>& sheets);    // the other lands
 void AddIcons(std::vector<Sheet>& sheets);

@@ -335,6 +335,16 @@ Samples StageCleared() {
     return s;
 }
 
+// Low health: a heart's lub-dub, low and soft, under the blows. The scenes play it once a beat.
+Samples Heartbeat() {
+    Samples s = Silence(0.7);
+    Mix(s, 0.0, Thump(0.22, 62.0, 0.07), 1.0f);
+    Mix(s, 0.24, Thump(0.2, 52.0, 0.06), 0.7f);
+    LowPass(s, 400.0);
+    Finish(s, kSoftPeak * 0.6f);
+    return s;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the bosses do to the hero, and the relic that wards one off. They come over the boss
 // theme, so each sits at the blows' level and keeps a shape of its own: a knock, a slice, a
@@ -548,6 +558,7 @@ std::vector<NamedSound> MakeEffects() {
         {"upgrade_success", UpgradeSuccess()},
         {"upgrade_failure", UpgradeFailure()},
         {"stage_cleared", StageCleared()},
+        {"heartbeat", Heartbeat()},
         {"debuff_stun", DebuffStun()},
         {"debuff_bleeding", DebuffBleeding()},
         {"debuff_burning", DebuffBurning()},
