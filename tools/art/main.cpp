@@ -40,6 +40,7 @@ void WriteAll(const std::filesystem::path& folder) {
     AddBosses(sheets);
     AddMerchant(sheets);
     AddEffects(sheets);
+    AddBlowEffects(sheets);
     AddScenery(sheets);
     AddLands(sheets);
     AddIcons(sheets);

@@ -24,6 +24,7 @@ void AddMobs(std::vector<Sheet>& sheets);
 void AddBosses(std::vector<Sheet>& sheets);
 void AddMerchant(std::vector<Sheet>& sheets);
 void AddEffects(std::vector<Sheet>& sheets);
+void AddBlowEffects(std::vector<Sheet>& sheets);  // sparks of a blow, dust of a step
 void AddScenery(std::vector<Sheet>& sheets);  // the meadow, and the progress row
 void AddLands(std::vector<Sheet>& sheets);    // the other lands
 void AddIcons(std::vector<Sheet>& sheets);
