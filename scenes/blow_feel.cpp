@@ -20,13 +20,10 @@ namespace {
 constexpr int kSparkFrames = 4;  // of "blow_sparks"
 constexpr float kContactHeight = 0.55f;  // a blow meets the body a little above its middle
 
-// Out fast, back slowly: the push peaks at a fifth of the knock-back and eases home.
+// Thrown back at once, on the frame the blow lands, then easing home.
 float KnockBackShare(float t) {
-    constexpr float kPeak = 0.2f;
     if (t < 0.0f || t >= 1.0f) return 0.0f;
-    if (t < kPeak) return t / kPeak;
-    const float back = (t - kPeak) / (1.0f - kPeak);
-    return (1.0f - back) * (1.0f - back);
+    return (1.0f - t) * (1.0f - t);
 }
 
 std::shared_ptr<const AnimatorController> SparksController(float seconds) {
