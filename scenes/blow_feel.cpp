@@ -18,7 +18,7 @@ using namespace ember;
 namespace {
 
 constexpr int kSparkFrames = 4;  // of "blow_sparks"
-constexpr float kContactHeight = 0.55f;  // a blow meets the body a little above its middle
+constexpr float kContactHeight = 0.45f;  // a blow meets the body about its middle
 
 // Thrown back at once, on the frame the blow lands, then easing home.
 float KnockBackShare(float t) {
@@ -52,7 +52,7 @@ float StruckPicture::DrawnHeight() const { return height * std::abs(transform().
 
 Vec3 StruckPicture::ContactPoint() const {
     Vec3 at = transform().position();
-    at.x -= away * DrawnHeight() * 0.25f;  // its front, toward the one who struck
+    at.x -= away * DrawnHeight() * 0.15f;  // toward its front, where the one who struck reaches
     at.y += DrawnHeight() * kContactHeight;
     return at;
 }
@@ -74,7 +74,28 @@ void StruckPicture::Pose() {
     if (!renderer) return;
     const float t = feel.knockBackSeconds > 0.0f && _since >= 0.0f ? _since / feel.knockBackSeconds : 1.0f;
     renderer->drawOffset = {away * feel.knockBack * DrawnHeight() * KnockBackShare(t), 0.0f};
-    renderer->color.a = Flashing() ? feel.flashAlpha : 1.0f;
+    if (SpriteRenderer* white = flash.Get()) {
+        if (white->enabled() != Flashing()) white->SetEnabled(Flashing());
+        white->drawOffset = renderer->drawOffset;
+        white->flipX = renderer->flipX;
+        white->color.a = Flashing() ? feel.flashAlpha * (1.0f - _since / feel.flashSeconds) : 0.0f;
+    }
+}
+
+StruckPicture& AddStruckPicture(GameObject& creature, SpriteRenderer& picture, float height, float away,
+                                const FeelData& feel) {
+    GameObject& child = creature.world().CreateObject("Flash", &creature);
+    auto& white = child.AddComponent<SpriteRenderer>();
+    white.sprite = Sprite{picture.sprite.name + "_flash", 0};
+    white.sortingOrder = picture.sortingOrder;  // and after it in the tree: over it
+    white.SetEnabled(false);
+    auto& struck = creature.AddComponent<StruckPicture>();
+    struck.picture = &picture;
+    struck.flash = &white;
+    struck.height = height;
+    struck.away = away;
+    struck.feel = feel;
+    return struck;
 }
 
 void StruckPicture::Describe(Inspector& inspector) {

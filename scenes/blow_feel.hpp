@@ -4,7 +4,7 @@
 #include "engine/ui.hpp"
 #include "scenes/game_data.hpp"
 
-// How a landed blow reads on screen: the struck one's picture blinks and is knocked back, sparks
+// How a landed blow reads on screen: the struck one's picture flashes white and is knocked back, sparks
 // burst at the point of contact, a boss's strike or a doubled hit shakes the view, and a doubled
 // hit's number stands out. All of it moves pictures and the drawn view only: the objects the rules
 // and the physics read stay where they are, and every random draw comes from the presentation
@@ -18,11 +18,14 @@ class EnemyBehavior;
 
 namespace emberpath::scenes {
 
-// On a creature: its picture's flinch when a blow lands on it.
+// On a creature: its picture's flinch when a blow lands on it, pushed back with a white flash
+// over it that fades.
 class StruckPicture : public ember::Component {
     EMBER_COMPONENT(StruckPicture)
 public:
     ember::Ref<ember::SpriteRenderer> picture;
+    // On a child: the picture's own frames in flat white, drawn over it while it flashes.
+    ember::Ref<ember::SpriteRenderer> flash;
     float height = 1.6f;  // the creature's, in world units before its object's scale
     float away = 1.0f;    // the side a blow pushes it to: +1 right (an enemy), -1 left (the hero)
     FeelData feel;
@@ -44,6 +47,10 @@ private:
 
     float _since = -1.0f;  // seconds since the last blow landed; negative: at rest
 };
+
+// Gives a creature its flinch and the child that draws its flash, from "SPRITE_flash".
+StruckPicture& AddStruckPicture(ember::GameObject& creature, ember::SpriteRenderer& picture, float height, float away,
+                                const FeelData& feel);
 
 // On the main camera: shakes the drawn view for a moment, the stronger shake winning.
 class CameraShake : public ember::Component {

@@ -94,11 +94,7 @@ void Fill(GameObject& root, const EnemyData& data, const FeelData& feel) {
     animator.BindEvent("TakeDamageToPlayer", [ref = Ref<CallEnemyAttacksPlayer>(strike), striker = Ref<EnemyBehavior>(enemy)] {
         if (ref && striker) LandEnemyBlow(*ref, *striker);
     });
-    auto& struck = root.AddComponent<StruckPicture>();
-    struck.picture = &renderer;
-    struck.height = size;
-    struck.away = 1.0f;  // the hero strikes from the left
-    struck.feel = feel;
+    AddStruckPicture(root, renderer, size, 1.0f, feel);  // the hero strikes from the left
 
     enemy.currentHealth = data.health;
     enemy.armor = data.armor;

@@ -98,8 +98,8 @@ struct SceneryData {
 
 // How a landed blow and a running step look: only drawing reads these, never the rules.
 struct FeelData {
-    float flashSeconds = 0.1f;     // the struck one's picture blinks this long
-    float flashAlpha = 0.35f;      // and shows this much of itself meanwhile
+    float flashSeconds = 0.1f;     // the struck one's white flash fades out in this long
+    float flashAlpha = 0.85f;      // from this opacity
     float knockBackSeconds = 0.18f;
     float knockBack = 0.1f;        // how far the picture is pushed, a share of the struck one's height
     float sparkSeconds = 0.24f;

@@ -64,11 +64,7 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
 
     auto& hero = object.AddComponent<PlayerBehavior>();
     object.AddComponent<CombatTrigger>();
-    auto& struck = object.AddComponent<StruckPicture>();
-    struck.picture = &renderer;
-    struck.height = tuning.height;
-    struck.away = -1.0f;  // enemies strike from the right
-    struck.feel = data.world.feel;
+    AddStruckPicture(object, renderer, tuning.height, -1.0f, data.world.feel);  // enemies strike from the right
     auto& dust = object.AddComponent<RunDust>();
     dust.animator = &animator;
     dust.height = tuning.height;

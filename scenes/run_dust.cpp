@@ -47,7 +47,7 @@ void RunDust::Kick() {
     Random& random = world().presentationRandom;
     Vec3 at = transform().position();
     at.x -= tall * (0.15f + random.Range(0.0f, 0.1f));  // behind the heel
-    const float size = random.Range(0.8f, 1.15f) * tall / 1.8f;  // drawn for a hero 1.8 tall
+    const float size = random.Range(0.65f, 0.95f) * tall / 1.8f;  // drawn for a hero 1.8 tall
 
     GameObject& puff = world().CreateObject("Dust");
     puff.transform.localPosition = at;

@@ -54,7 +54,7 @@ protected:
     double FlinchSeconds() const { return std::max(feel().flashSeconds, feel().knockBackSeconds) + 0.05; }
 };
 
-TEST_F(Blows, ALandedBlowBlinksAndKnocksBackThePictureWhileTheBodyStaysPut) {
+TEST_F(Blows, ALandedBlowFlashesAndKnocksBackThePictureWhileTheBodyStaysPut) {
     EnterGame();
     EnemyBehavior& mob = Place("Cinder Rat");
     ASSERT_TRUE(UntilFighting());
@@ -62,13 +62,20 @@ TEST_F(Blows, ALandedBlowBlinksAndKnocksBackThePictureWhileTheBodyStaysPut) {
     const auto* collider = mob.gameObject().GetComponent<ember::BoxCollider2D>();
     const ember::Vec2 colliderOffset = collider->offset;
 
-    // The hero's blow: the rat's picture is pushed to the right and blinks.
+    // The hero's blow: the rat's picture is pushed to the right, its white flash drawn over it.
     ASSERT_TRUE(UntilHeroBlow(mob));
     ember::SpriteRenderer& rat = Picture(mob);
-    const float height = mob.gameObject().GetComponent<StruckPicture>()->DrawnHeight();
+    const StruckPicture& struck = *mob.gameObject().GetComponent<StruckPicture>();
+    const float height = struck.DrawnHeight();
     EXPECT_GT(rat.drawOffset.x, 0.0f);
     EXPECT_LE(rat.drawOffset.x, feel().knockBack * height + 1e-4f);
-    EXPECT_FLOAT_EQ(rat.color.a, feel().flashAlpha);
+    const std::vector<const ember::SpriteRenderer*> flashes = Showing("cinder_rat_flash");
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_EQ(flashes[0], struck.flash.Get());
+    EXPECT_FLOAT_EQ(flashes[0]->color.a, feel().flashAlpha);
+    EXPECT_EQ(flashes[0]->drawOffset, rat.drawOffset);
+    const std::vector<ember::SpriteRenderer*> drawn = ember::SpritesInDrawOrder(*world);
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), flashes[0]), std::find(drawn.begin(), drawn.end(), &rat));
     // Sparks burst between the two, over the ground.
     const std::vector<const ember::SpriteRenderer*> sparks = Showing("blow_sparks");
     ASSERT_EQ(sparks.size(), 1u);
@@ -80,7 +87,7 @@ TEST_F(Blows, ALandedBlowBlinksAndKnocksBackThePictureWhileTheBodyStaysPut) {
 
     Seconds(FlinchSeconds());
     EXPECT_EQ(rat.drawOffset, (ember::Vec2{}));
-    EXPECT_EQ(rat.color.a, 1.0f);
+    EXPECT_TRUE(Showing("cinder_rat_flash").empty());
     Seconds(feel().sparkSeconds);
     EXPECT_TRUE(Showing("blow_sparks").empty());
 
@@ -88,6 +95,7 @@ TEST_F(Blows, ALandedBlowBlinksAndKnocksBackThePictureWhileTheBodyStaysPut) {
     StruckPicture& heroPicture = *hero().gameObject().GetComponent<StruckPicture>();
     ASSERT_TRUE(PlayUntil([&] { return heroPicture.Flashing(); }, 10.0));
     EXPECT_LT(Picture(hero()).drawOffset.x, 0.0f);
+    EXPECT_EQ(Showing("hero_flash").size(), 1u);
     EXPECT_EQ(Showing("blow_sparks").size(), 1u);
 
     // Through all of it the bodies never moved.

@@ -1,6 +1,7 @@
 // What a landed blow and a running step leave in the air: a burst of sparks at the point of
-// contact and a puff of dust at the hero's feet. Both are light and air, so neither is outlined;
-// the game turns, flips and scales each copy, so one drawing serves every blow.
+// contact, the white flash of the one struck, and a puff of dust at the hero's feet. All are light
+// and air, so none is outlined; the game flips and scales each copy, so one drawing serves every
+// blow.
 #include <algorithm>
 #include <cmath>
 
@@ -28,8 +29,8 @@ Image Sparks(int i) {
     const Point centre{11.5f, 11.5f};
     const float t = static_cast<float>(i) / (kSparkFrames - 1);  // 0 .. 1 through the burst
     if (i < 2) {
-        const float core = i == 0 ? 4.0f : 2.2f;
-        Fill(f, pen.Circle(centre.x, centre.y, core + 1.6f), WithAlpha(palette::EmberGold, 200));
+        const float core = i == 0 ? 2.6f : 1.4f;
+        Fill(f, pen.Circle(centre.x, centre.y, core + 1.2f), WithAlpha(palette::EmberGold, 200));
         Fill(f, pen.Circle(centre.x, centre.y, core), palette::WarmWhite);
     }
     const Rgba cooling[] = {palette::WarmWhite, palette::EmberGold, palette::Ember, palette::EmberDeep};
@@ -70,6 +71,20 @@ Image Dust(int i) {
 }
 
 }  // namespace
+
+void AddFlashes(std::vector<Sheet>& sheets) {
+    const std::size_t creatures = sheets.size();
+    for (std::size_t i = 0; i < creatures; ++i) {
+        Sheet flash = sheets[i];
+        flash.name += "_flash";
+        for (Image& frame : flash.frames)
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    if (const Rgba pixel = frame.Get(x, y); pixel.a > 0)
+                        frame.Set(x, y, WithAlpha(palette::WarmWhite, pixel.a));
+        sheets.push_back(std::move(flash));
+    }
+}
 
 void AddBlowEffects(std::vector<Sheet>& sheets) {
     std::vector<Image> sparks, dust;

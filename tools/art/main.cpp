@@ -38,6 +38,7 @@ void WriteAll(const std::filesystem::path& folder) {
     AddHero(sheets);
     AddMobs(sheets);
     AddBosses(sheets);
+    AddFlashes(sheets);  // of the hero and every creature, drawn just above
     AddMerchant(sheets);
     AddEffects(sheets);
     AddBlowEffects(sheets);
