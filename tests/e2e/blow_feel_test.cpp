@@ -13,6 +13,7 @@
 #include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
 #include "game/enemies/EnemyBehavior.hpp"
+#include "game/enemies/LevelStage.hpp"
 #include "scenes/blow_feel.hpp"
 #include "scenes/run_dust.hpp"
 #include "tests/support/game_scene_fixture.hpp"
@@ -212,6 +213,22 @@ TEST_F(Blows, TheHeroKicksDustOnlyWhileHeRuns) {
     Seconds(2.0);
     EXPECT_EQ(dust.Kicked(), kicked);
     EXPECT_TRUE(Showing("dust_puff").empty());
+}
+
+TEST_F(Blows, TheMerchantBreathesWhereHeStands) {
+    EnterGame();
+    const LevelStage* plan = world->FindComponent<LevelStage>();
+    ASSERT_NE(plan, nullptr);
+    ember::GameObject& merchant = world->Instantiate(*plan->safeZoneNPC, {4.0f, data.world.groundY + 0.8f, 0.0f});
+    const ember::Animator& animator = *merchant.GetComponent<ember::Animator>();
+    float low = 1.0f, high = -1.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        world->Tick(1.0f / 60.0f);
+        low = std::min(low, animator.pose().offsetY);
+        high = std::max(high, animator.pose().offsetY);
+    }
+    EXPECT_NEAR(low, 0.0f, 1e-4f);  // back on his feet between breaths
+    EXPECT_NEAR(high, feel().merchantBob, feel().merchantBob * 0.1f);
 }
 
 }  // namespace
