@@ -17,7 +17,7 @@ using namespace ember;
 
 namespace {
 
-constexpr int kSparkFrames = 4;  // of "blow_sparks"
+constexpr int kSparkFrames = 4;          // of "blow_sparks"
 constexpr float kContactHeight = 0.45f;  // a blow meets the body about its middle
 
 // Thrown back at once, on the frame the blow lands, then easing home.
@@ -29,11 +29,14 @@ float KnockBackShare(float t) {
 std::shared_ptr<const AnimatorController> SparksController(float seconds) {
     auto clip = std::make_shared<AnimationClip>("Sparks", seconds);
     for (int i = 0; i < kSparkFrames; ++i)
-        clip->Key(AnimatedProperty::SpriteFrame, seconds * static_cast<float>(i) / kSparkFrames, static_cast<float>(i));
+        clip->Key(AnimatedProperty::SpriteFrame, seconds * static_cast<float>(i) / kSparkFrames,
+                  static_cast<float>(i));
     return AnimatorControllerBuilder().State("Burst", clip).Build();
 }
 
-StruckPicture* PictureOf(const Component& creature) { return creature.gameObject().GetComponent<StruckPicture>(); }
+StruckPicture* PictureOf(const Component& creature) {
+    return creature.gameObject().GetComponent<StruckPicture>();
+}
 
 void ShakeView(World& world, float strength) {
     if (strength <= 0.0f) return;
@@ -72,7 +75,8 @@ void StruckPicture::OnDisable() {
 void StruckPicture::Pose() {
     SpriteRenderer* renderer = picture.Get();
     if (!renderer) return;
-    const float t = feel.knockBackSeconds > 0.0f && _since >= 0.0f ? _since / feel.knockBackSeconds : 1.0f;
+    const float t =
+        feel.knockBackSeconds > 0.0f && _since >= 0.0f ? _since / feel.knockBackSeconds : 1.0f;
     renderer->drawOffset = {away * feel.knockBack * DrawnHeight() * KnockBackShare(t), 0.0f};
     if (SpriteRenderer* white = flash.Get()) {
         if (white->enabled() != Flashing()) white->SetEnabled(Flashing());
@@ -82,8 +86,8 @@ void StruckPicture::Pose() {
     }
 }
 
-StruckPicture& AddStruckPicture(GameObject& creature, SpriteRenderer& picture, float height, float away,
-                                const FeelData& feel) {
+StruckPicture& AddStruckPicture(GameObject& creature, SpriteRenderer& picture, float height,
+                                float away, const FeelData& feel) {
     GameObject& child = creature.world().CreateObject("Flash", &creature);
     auto& white = child.AddComponent<SpriteRenderer>();
     white.sprite = Sprite{picture.sprite.name + "_flash", 0};
@@ -118,7 +122,8 @@ void CameraShake::OnAnimate(float, float unscaledDelta) {
     _left = std::max(0.0f, _left - unscaledDelta);
     const float size = seconds > 0.0f ? _strength * _left / seconds : 0.0f;
     Random& random = world().presentationRandom;
-    camera->drawnShake = size > 0.0f ? Vec2{random.Range(-size, size), random.Range(-size, size)} : Vec2{};
+    camera->drawnShake =
+        size > 0.0f ? Vec2{random.Range(-size, size), random.Range(-size, size)} : Vec2{};
 }
 
 void CameraShake::OnDisable() {
@@ -142,10 +147,12 @@ void DamageNumber::ShowDoubled(const FeelData& feel) {
     if (doubled) return;
     doubled = true;
     if (Text* label = gameObject().GetComponentInChildren<Text>()) {
-        label->fontSize = static_cast<int>(std::lround(static_cast<float>(label->fontSize) * feel.critNumberScale));
+        label->fontSize = static_cast<int>(
+            std::lround(static_cast<float>(label->fontSize) * feel.critNumberScale));
         label->color = feel.critNumberColor;
         if (auto* rect = label->gameObject().GetComponent<RectTransform>())
-            rect->sizeDelta = {rect->sizeDelta.x * feel.critNumberScale, rect->sizeDelta.y * feel.critNumberScale};
+            rect->sizeDelta = {rect->sizeDelta.x * feel.critNumberScale,
+                               rect->sizeDelta.y * feel.critNumberScale};
     }
 }
 
@@ -180,10 +187,12 @@ void LandHeroBlow(CallPlayerAttacksEnemy& strike) {
     if (!picture) return;
     const bool doubled = healthBefore - enemy->Health() > base;
     picture->Strike();
-    SpawnSparks(enemy->world(), picture->ContactPoint(), doubled ? picture->feel.critSparkScale : 1.0f, picture->feel);
+    SpawnSparks(enemy->world(), picture->ContactPoint(),
+                doubled ? picture->feel.critSparkScale : 1.0f, picture->feel);
     if (!doubled) return;
     ShakeView(enemy->world(), picture->feel.critShake);
-    if (DamageNumber* number = DamageNumber::newest.Get(); number && DamageNumber::newest != numberBefore)
+    if (DamageNumber* number = DamageNumber::newest.Get();
+        number && DamageNumber::newest != numberBefore)
         number->ShowDoubled(picture->feel);
 }
 
@@ -196,7 +205,8 @@ void LandEnemyBlow(CallEnemyAttacksPlayer& strike, EnemyBehavior& striker) {
     if (!picture) return;
     picture->Strike();
     const bool boss = striker.GetEnemyType() == EnemyType::Boss;
-    SpawnSparks(hero->world(), picture->ContactPoint(), boss ? picture->feel.critSparkScale : 1.0f, picture->feel);
+    SpawnSparks(hero->world(), picture->ContactPoint(), boss ? picture->feel.critSparkScale : 1.0f,
+                picture->feel);
     if (boss) ShakeView(hero->world(), picture->feel.bossShake);
 }
 

@@ -4,11 +4,11 @@
 #include "engine/ui.hpp"
 #include "scenes/game_data.hpp"
 
-// How a landed blow reads on screen: the struck one's picture flashes white and is knocked back, sparks
-// burst at the point of contact, a boss's strike or a doubled hit shakes the view, and a doubled
-// hit's number stands out. All of it moves pictures and the drawn view only: the objects the rules
-// and the physics read stay where they are, and every random draw comes from the presentation
-// stream.
+// How a landed blow reads on screen: the struck one's picture flashes white and is knocked back,
+// sparks burst at the point of contact, a boss's strike or a doubled hit shakes the view, and a
+// doubled hit's number stands out. All of it moves pictures and the drawn view only: the objects
+// the rules and the physics read stay where they are, and every random draw comes from the
+// presentation stream.
 
 namespace emberpath {
 class CallEnemyAttacksPlayer;
@@ -49,8 +49,8 @@ private:
 };
 
 // Gives a creature its flinch and the child that draws its flash, from "SPRITE_flash".
-StruckPicture& AddStruckPicture(ember::GameObject& creature, ember::SpriteRenderer& picture, float height, float away,
-                                const FeelData& feel);
+StruckPicture& AddStruckPicture(ember::GameObject& creature, ember::SpriteRenderer& picture,
+                                float height, float away, const FeelData& feel);
 
 // On the main camera: shakes the drawn view for a moment, the stronger shake winning.
 class CameraShake : public ember::Component {

@@ -18,8 +18,10 @@ constexpr int kPuffFrames = 4;  // of "dust_puff"
 std::shared_ptr<const AnimatorController> PuffController(float seconds, float groundSpeed) {
     auto clip = std::make_shared<AnimationClip>("Puff", seconds);
     for (int i = 0; i < kPuffFrames; ++i)
-        clip->Key(AnimatedProperty::SpriteFrame, seconds * static_cast<float>(i) / kPuffFrames, static_cast<float>(i));
-    clip->Key(AnimatedProperty::OffsetX, 0.0f, 0.0f).Key(AnimatedProperty::OffsetX, seconds, -groundSpeed * seconds);
+        clip->Key(AnimatedProperty::SpriteFrame, seconds * static_cast<float>(i) / kPuffFrames,
+                  static_cast<float>(i));
+    clip->Key(AnimatedProperty::OffsetX, 0.0f, 0.0f)
+        .Key(AnimatedProperty::OffsetX, seconds, -groundSpeed * seconds);
     return AnimatorControllerBuilder().State("Puff", clip).Build();
 }
 
@@ -46,7 +48,7 @@ void RunDust::Kick() {
     const float tall = height * std::abs(transform().lossyScale().y);
     Random& random = world().presentationRandom;
     Vec3 at = transform().position();
-    at.x -= tall * (0.15f + random.Range(0.0f, 0.1f));  // behind the heel
+    at.x -= tall * (0.15f + random.Range(0.0f, 0.1f));            // behind the heel
     const float size = random.Range(0.65f, 0.95f) * tall / 1.8f;  // drawn for a hero 1.8 tall
 
     GameObject& puff = world().CreateObject("Dust");

@@ -1,5 +1,7 @@
 // How landed blows look in the real "Game" scene: only pictures and the drawn view move, never
 // the bodies the rules and the physics read.
+#include "scenes/blow_feel.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "game/core/PlayerBehavior.hpp"
 #include "game/enemies/EnemyBehavior.hpp"
 #include "game/enemies/LevelStage.hpp"
-#include "scenes/blow_feel.hpp"
 #include "scenes/run_dust.hpp"
 #include "tests/support/game_scene_fixture.hpp"
 
@@ -52,7 +53,9 @@ protected:
         SetUp();
     }
     // Long enough for a blow's blink and push to be over.
-    double FlinchSeconds() const { return std::max(feel().flashSeconds, feel().knockBackSeconds) + 0.05; }
+    double FlinchSeconds() const {
+        return std::max(feel().flashSeconds, feel().knockBackSeconds) + 0.05;
+    }
 };
 
 TEST_F(Blows, ALandedBlowFlashesAndKnocksBackThePictureWhileTheBodyStaysPut) {
@@ -76,7 +79,8 @@ TEST_F(Blows, ALandedBlowFlashesAndKnocksBackThePictureWhileTheBodyStaysPut) {
     EXPECT_FLOAT_EQ(flashes[0]->color.a, feel().flashAlpha);
     EXPECT_EQ(flashes[0]->drawOffset, rat.drawOffset);
     const std::vector<ember::SpriteRenderer*> drawn = ember::SpritesInDrawOrder(*world);
-    EXPECT_GT(std::find(drawn.begin(), drawn.end(), flashes[0]), std::find(drawn.begin(), drawn.end(), &rat));
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), flashes[0]),
+              std::find(drawn.begin(), drawn.end(), &rat));
     // Sparks burst between the two, over the ground.
     const std::vector<const ember::SpriteRenderer*> sparks = Showing("blow_sparks");
     ASSERT_EQ(sparks.size(), 1u);
@@ -125,9 +129,11 @@ TEST_F(Blows, ADoubledHitShowsABiggerGoldNumberAndShakesTheViewForAMoment) {
         DamageNumber* number = DamageNumber::newest.Get();
         ASSERT_NE(number, nullptr);
         const ember::Text& label = *number->gameObject().GetComponentInChildren<ember::Text>();
-        EXPECT_EQ(label.text, std::to_string(each.necklace ? 2 * (100 - mob.armor) : 100 - mob.armor));
+        EXPECT_EQ(label.text,
+                  std::to_string(each.necklace ? 2 * (100 - mob.armor) : 100 - mob.armor));
         EXPECT_EQ(number->doubled, each.necklace);
-        EXPECT_EQ(label.fontSize, each.necklace ? static_cast<int>(std::lround(64 * feel().critNumberScale)) : 64);
+        EXPECT_EQ(label.fontSize,
+                  each.necklace ? static_cast<int>(std::lround(64 * feel().critNumberScale)) : 64);
         EXPECT_EQ(label.color == feel().critNumberColor, each.necklace);
         const float sparkScale = Showing("blow_sparks").at(0)->transform().lossyScale().x;
         EXPECT_FLOAT_EQ(sparkScale, each.necklace ? feel().critSparkScale : 1.0f);
@@ -182,7 +188,8 @@ TEST_F(Blows, AFallenEnemyFallsAndFadesOutAfterTheRulesLetItGo) {
     ASSERT_TRUE(PlayUntil(
         [&] {
             const ember::AnimatedPose& pose = animator.pose();
-            if (frames.empty() || frames.back() != pose.spriteFrame) frames.push_back(pose.spriteFrame);
+            if (frames.empty() || frames.back() != pose.spriteFrame)
+                frames.push_back(pose.spriteFrame);
             EXPECT_LE(pose.alpha, alpha);  // it only ever fades
             alpha = pose.alpha;
             return alpha == 0.0f || !ref;
@@ -201,7 +208,8 @@ TEST_F(Blows, TheHeroKicksDustOnlyWhileHeRuns) {
     const std::vector<const ember::SpriteRenderer*> puffs = Showing("dust_puff");
     ASSERT_FALSE(puffs.empty());
     for (const ember::SpriteRenderer* puff : puffs) {
-        EXPECT_LT(puff->transform().position().x, hero().transform().position().x);  // behind his heel
+        EXPECT_LT(puff->transform().position().x,
+                  hero().transform().position().x);  // behind his heel
         EXPECT_FLOAT_EQ(puff->transform().position().y, hero().transform().position().y);
         EXPECT_LT(puff->sortingOrder, Picture(hero()).sortingOrder);
     }
@@ -219,7 +227,8 @@ TEST_F(Blows, TheMerchantBreathesWhereHeStands) {
     EnterGame();
     const LevelStage* plan = world->FindComponent<LevelStage>();
     ASSERT_NE(plan, nullptr);
-    ember::GameObject& merchant = world->Instantiate(*plan->safeZoneNPC, {4.0f, data.world.groundY + 0.8f, 0.0f});
+    ember::GameObject& merchant =
+        world->Instantiate(*plan->safeZoneNPC, {4.0f, data.world.groundY + 0.8f, 0.0f});
     const ember::Animator& animator = *merchant.GetComponent<ember::Animator>();
     float low = 1.0f, high = -1.0f;
     for (int frame = 0; frame < 120; ++frame) {

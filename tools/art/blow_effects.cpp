@@ -33,7 +33,8 @@ Image Sparks(int i) {
         Fill(f, pen.Circle(centre.x, centre.y, core + 1.2f), WithAlpha(palette::EmberGold, 200));
         Fill(f, pen.Circle(centre.x, centre.y, core), palette::WarmWhite);
     }
-    const Rgba cooling[] = {palette::WarmWhite, palette::EmberGold, palette::Ember, palette::EmberDeep};
+    const Rgba cooling[] = {palette::WarmWhite, palette::EmberGold, palette::Ember,
+                            palette::EmberDeep};
     for (int ray = 0; ray < 8; ++ray) {
         const float angle = static_cast<float>(ray) * 0.7854f + 0.2f;
         const Point dir{std::cos(angle), std::sin(angle)};
