@@ -111,6 +111,7 @@ void StruckPicture::Describe(Inspector& inspector) {
 // ---------------------------------------------------------------------------------------------
 
 void CameraShake::Shake(float strength) {
+    if (seconds <= 0.0f) return;  // shakes switched off
     if (_left > 0.0f && _strength * _left / seconds >= strength) return;
     _strength = strength;
     _left = seconds;
