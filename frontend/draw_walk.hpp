@@ -79,8 +79,8 @@ struct WorldView {
 
 // Where a world sprite's frame is drawn, in output pixels: the frame's size at its art pixels
 // per unit, scaled by the object and its pose, its pivot on the object's place moved by the
-// renderer's draw offset, mirrored when
-// flipped (by the renderer or a negative scale). Turns are about (fromLeft, fromTop).
+// renderer's draw offset, mirrored when flipped (by the renderer or a negative scale). Turns are
+// about (fromLeft, fromTop).
 struct SpritePlace {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     float fromLeft = 0.0f, fromTop = 0.0f;
