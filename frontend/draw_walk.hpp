@@ -59,10 +59,10 @@ struct WorldView {
     const ember::Camera& camera;
     const Letterbox& box;
 
-    // Through the camera as drawn: shaken by its drawn shake.
+    // Through the camera as drawn: everything moved by its drawn shake.
     ember::Vec2 ToOutput(ember::Vec3 world) const {
-        world.x -= camera.drawnShake.x;
-        world.y -= camera.drawnShake.y;
+        world.x += camera.drawnShake.x;
+        world.y += camera.drawnShake.y;
         const ember::Vec2 viewport = camera.WorldToViewport(world);
         return box.ToOutput({viewport.x * ember::Camera::kReferenceWidth,
                              viewport.y * ember::Camera::kReferenceHeight});
