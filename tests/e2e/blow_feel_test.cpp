@@ -52,7 +52,7 @@ protected:
         TearDown();
         SetUp();
     }
-    // Long enough for a blow's blink and push to be over.
+    // Long enough for a blow's flash and push to be over.
     double FlinchSeconds() const {
         return std::max(feel().flashSeconds, feel().knockBackSeconds) + 0.05;
     }
