@@ -39,6 +39,7 @@ void SpriteRenderer::Describe(Inspector& inspector) {
     inspector.Field("color", color);
     inspector.Field("sortingOrder", sortingOrder);
     inspector.Field("flipX", flipX);
+    inspector.Field("drawOffset", nlohmann::json::array({drawOffset.x, drawOffset.y}));
     if (material) inspector.Field("material._Color", material->color());
 }
 
@@ -77,6 +78,7 @@ void Camera::Describe(Inspector& inspector) {
     Component::Describe(inspector);
     inspector.Field("orthographicSize", orthographicSize);
     inspector.Field("backgroundColor", backgroundColor);
+    inspector.Field("drawnShake", nlohmann::json::array({drawnShake.x, drawnShake.y}));
 }
 
 // ---------------------------------------------------------------------------------------------

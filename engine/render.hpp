@@ -55,6 +55,9 @@ public:
     bool flipX = false;
     // May be shared with other renderers; null draws as a white material would.
     std::shared_ptr<Material> material;
+    // Moves the picture only, in world units: a flinch or a knock-back that the object's place,
+    // which contact and distances read, never sees.
+    Vec2 drawOffset;
 
     const std::shared_ptr<Material>& sharedMaterial() const { return material; }
     // The renderer's colour times its material's "_Color": what the sprite is tinted with.
@@ -77,6 +80,9 @@ public:
     // Half the view's height, in world units.
     float orthographicSize = 5.0f;
     Color backgroundColor = Color::black;
+    // Moves what is drawn through the camera, in world units (a shake): the view the rules and
+    // WorldToViewport work with stays where the camera stands.
+    Vec2 drawnShake;
 
     float halfWidth() const { return orthographicSize * kAspect; }
     // Viewport: (0, 0) at the bottom-left of the view, (1, 1) at the top-right; z is ignored.

@@ -59,7 +59,10 @@ struct WorldView {
     const ember::Camera& camera;
     const Letterbox& box;
 
+    // Through the camera as drawn: everything moved by its drawn shake.
     ember::Vec2 ToOutput(ember::Vec3 world) const {
+        world.x += camera.drawnShake.x;
+        world.y += camera.drawnShake.y;
         const ember::Vec2 viewport = camera.WorldToViewport(world);
         return box.ToOutput({viewport.x * ember::Camera::kReferenceWidth,
                              viewport.y * ember::Camera::kReferenceHeight});
@@ -75,8 +78,9 @@ struct WorldView {
 };
 
 // Where a world sprite's frame is drawn, in output pixels: the frame's size at its art pixels
-// per unit, scaled by the object and its pose, its pivot on the object's place, mirrored when
-// flipped (by the renderer or a negative scale). Turns are about (fromLeft, fromTop).
+// per unit, scaled by the object and its pose, its pivot on the object's place moved by the
+// renderer's draw offset, mirrored when flipped (by the renderer or a negative scale). Turns are
+// about (fromLeft, fromTop).
 struct SpritePlace {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     float fromLeft = 0.0f, fromTop = 0.0f;
@@ -86,8 +90,10 @@ inline SpritePlace PlaceSprite(const WorldView& view, const DrawList::Picture& p
                                const ember::AnimatedPose& pose, int frameWidth, int frameHeight,
                                float ppu, float pivotX, float pivotY) {
     const ember::Vec2 lossy = picture.object->transform.lossyScale();
-    const ember::Vec2 pivot = view.Pivot(*picture.object, pose);
     const float perUnit = view.PixelsPerUnit();
+    ember::Vec2 pivot = view.Pivot(*picture.object, pose);
+    pivot.x += picture.sprite->drawOffset.x * perUnit;
+    pivot.y -= picture.sprite->drawOffset.y * perUnit;  // the output's y goes down
     SpritePlace place;
     place.width = static_cast<float>(frameWidth) / ppu * std::abs(lossy.x) * pose.scale * perUnit;
     place.height = static_cast<float>(frameHeight) / ppu * std::abs(lossy.y) * pose.scale * perUnit;

@@ -1,6 +1,7 @@
 #include "engine/render.hpp"
 #include "game/core/SavedKeys.hpp"
 #include "game/ui/Parallax.hpp"
+#include "scenes/blow_feel.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/scenery.hpp"
 #include "scenes/sorting.hpp"
@@ -50,6 +51,7 @@ LandScenery& BuildScenery(World& world, GameObject& parent, const GameData& data
     auto& camera = cameraObject.AddComponent<Camera>();
     camera.orthographicSize = data.world.cameraSize;
     camera.backgroundColor = palette::Night;
+    cameraObject.AddComponent<CameraShake>().seconds = data.world.feel.shakeSeconds;
 
     GameObject& background = world.CreateObject("Background", &parent);
     auto& scenery = background.AddComponent<LandScenery>();

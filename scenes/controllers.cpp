@@ -196,9 +196,10 @@ ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& moti
         .Build();
 }
 
-ControllerPtr MerchantController(float framesPerSecond) {
+ControllerPtr MerchantController(float framesPerSecond, float bob) {
+    const FrameList frames{0, 1, 2, 3};
     return AnimatorControllerBuilder()
-        .State("Idle", LoopAtRate("MerchantIdle", framesPerSecond, {0, 1, 2, 3}, 0.0f))
+        .State("Idle", Loop("MerchantIdle", static_cast<float>(frames.size()) / framesPerSecond, frames, bob, 1))
         .Build();
 }
 

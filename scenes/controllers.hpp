@@ -38,8 +38,9 @@ ControllerPtr HeroController(const HeroData& hero);
 // An enemy: walking by default; idle, swinging, hit and dead. The attack clip fires
 // "TakeDamageToPlayer" at its strike frame.
 ControllerPtr EnemyController(const StrikeTiming& attack, const MotionData& motion);
-// The merchant standing at its stall: one idle loop of its 4 frames.
-ControllerPtr MerchantController(float framesPerSecond);
+// The merchant standing at its stall: one idle loop of its 4 frames, his breath lifting him by
+// `bob` once a loop.
+ControllerPtr MerchantController(float framesPerSecond, float bob);
 // Effects drawn over the hero from the overlay strip (0-1 stun stars, 2-3 drops of blood, 4-5
 // flames, 6-7 bubbles of poison, 8-9 ice, 10-11 a shimmer), one a trigger, each with the sound
 // that goes with it (none for the resurrection, which has the boost's message).

@@ -15,6 +15,7 @@
 #include "game/enemies/PoisonEffect.hpp"
 #include "game/enemies/StunEffect.hpp"
 #include "game/upgrades/RelicsManager.hpp"
+#include "scenes/blow_feel.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/creature_sounds.hpp"
 #include "scenes/physics_layers.hpp"
@@ -72,7 +73,7 @@ FightingEffectBase& AddDebuff(GameObject& boss, const EffectData& data) {
     throw std::logic_error("unknown debuff kind");
 }
 
-void Fill(GameObject& root, const EnemyData& data) {
+void Fill(GameObject& root, const EnemyData& data, const FeelData& feel) {
     World& world = root.world();
     const bool boss = data.type == EnemyType::Boss;
     const float size = boss ? 2.6f : 1.6f;
@@ -92,11 +93,12 @@ void Fill(GameObject& root, const EnemyData& data) {
     root.AddComponent<EnemyAnimatorController>();
     AddCreatureSounds(root, animator, data.sprite);
     auto& strike = root.AddComponent<CallEnemyAttacksPlayer>();
-    animator.BindEvent("TakeDamageToPlayer", [ref = Ref<CallEnemyAttacksPlayer>(strike)] {
-        if (ref) ref->TakeDamageToPlayer();
-    });
-
     auto& enemy = root.AddComponent<EnemyBehavior>();
+    animator.BindEvent("TakeDamageToPlayer", [ref = Ref<CallEnemyAttacksPlayer>(strike), striker = Ref<EnemyBehavior>(enemy)] {
+        if (ref && striker) LandEnemyBlow(*ref, *striker);
+    });
+    AddStruckPicture(root, renderer, size, 1.0f, feel);  // the hero strikes from the left
+
     enemy.currentHealth = data.health;
     enemy.armor = data.armor;
     enemy.damage = data.damage;
@@ -140,8 +142,9 @@ void Fill(GameObject& root, const EnemyData& data) {
 
 }  // namespace
 
-std::shared_ptr<const Template> EnemyTemplate(const EnemyData& enemy) {
-    return std::make_shared<Template>(Template{enemy.name, "Enemy", [enemy](GameObject& root) { Fill(root, enemy); }});
+std::shared_ptr<const Template> EnemyTemplate(const EnemyData& enemy, const FeelData& feel) {
+    return std::make_shared<Template>(
+        Template{enemy.name, "Enemy", [enemy, feel](GameObject& root) { Fill(root, enemy, feel); }});
 }
 
 }  // namespace emberpath::scenes

@@ -8,6 +8,6 @@ namespace emberpath::scenes {
 
 // The object tree of one enemy as its data describes it: tagged "Enemy", with its collider,
 // animator and relays, health bar, and for a boss its relic giver and debuff.
-std::shared_ptr<const ember::Template> EnemyTemplate(const EnemyData& enemy);
+std::shared_ptr<const ember::Template> EnemyTemplate(const EnemyData& enemy, const FeelData& feel = {});
 
 }  // namespace emberpath::scenes

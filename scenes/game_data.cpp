@@ -159,6 +159,30 @@ EnemyData LoadEnemy(const DataFile& file, const std::string& at, EnemyType type,
     return enemy;
 }
 
+namespace {
+
+// Kept modest: a blow should read at a glance without shaking the fight out of sight.
+FeelData LoadFeel(const DataFile& file) {
+    FeelData feel;
+    feel.flashSeconds = file.Number("feel.flashSeconds", 0.0f, 0.5f);
+    feel.flashAlpha = file.Number("feel.flashAlpha", 0.0f, 1.0f);
+    feel.knockBackSeconds = file.Number("feel.knockBackSeconds", 0.0f, 1.0f);
+    feel.knockBack = file.Number("feel.knockBack", 0.0f, 0.5f);
+    feel.sparkSeconds = file.Number("feel.sparkSeconds", 0.05f, 1.0f);
+    feel.critSparkScale = file.Number("feel.critSparkScale", 0.5f, 3.0f);
+    feel.shakeSeconds = file.Number("feel.shakeSeconds", 0.0f, 1.0f);
+    feel.bossShake = file.Number("feel.bossShake", 0.0f, 0.5f);
+    feel.critShake = file.Number("feel.critShake", 0.0f, 0.5f);
+    feel.critNumberScale = file.Number("feel.critNumberScale", 1.0f, 3.0f);
+    feel.critNumberColor = LoadColor(file, "feel.critNumberColor");
+    feel.dustEverySeconds = file.Number("feel.dustEverySeconds", 0.05f, 2.0f);
+    feel.dustSeconds = file.Number("feel.dustSeconds", 0.05f, 2.0f);
+    feel.merchantBob = file.Number("feel.merchantBob", 0.0f, 0.3f);
+    return feel;
+}
+
+}  // namespace
+
 WorldData LoadWorld(const DataFile& file, const Pictures& pictures, const Sounds& sounds) {
     WorldData world;
     world.cameraSize = file.Number("camera.orthographicSize", 1.0f, 50.0f);
@@ -196,6 +220,7 @@ WorldData LoadWorld(const DataFile& file, const Pictures& pictures, const Sounds
     world.progressSpacing = file.Number("progress.spacing", 0.1f, 5.0f);
     world.progressLerp = file.Number("progress.lerpStrength", 0.0f, 1.0f);
     world.progressCompleted = LoadColor(file, "progress.completedColor");
+    world.feel = LoadFeel(file);
     return world;
 }
 

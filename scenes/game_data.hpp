@@ -97,6 +97,24 @@ struct SceneryData {
     std::string music;  // the land's theme, a sound of the assets
 };
 
+// How a landed blow and a running step look: only drawing reads these, never the rules.
+struct FeelData {
+    float flashSeconds = 0.1f;     // the struck one's white flash fades out in this long
+    float flashAlpha = 0.85f;      // from this opacity
+    float knockBackSeconds = 0.18f;
+    float knockBack = 0.1f;        // how far the picture is pushed, a share of the struck one's height
+    float sparkSeconds = 0.24f;
+    float critSparkScale = 1.5f;   // a doubled hit's sparks, against an ordinary hit's
+    float shakeSeconds = 0.3f;
+    float bossShake = 0.14f;       // world units: a boss's strike
+    float critShake = 0.09f;       // and a doubled hit
+    float critNumberScale = 1.4f;  // a doubled hit's number, against an ordinary one's
+    ember::Color critNumberColor = ember::Color::white;
+    float dustEverySeconds = 0.2f;
+    float dustSeconds = 0.32f;
+    float merchantBob = 0.05f;     // world units the merchant's breath lifts him
+};
+
 struct WorldData {
     float cameraSize = 9.6f;  // half the view height, world units
     float groundY = -4.0f;
@@ -112,6 +130,7 @@ struct WorldData {
     std::string bossMusic = "theme_boss";  // played through every boss fight, whatever the land
     float progressY = 8.4f, progressSpacing = 0.9f, progressLerp = 0.15f;
     ember::Color progressCompleted = ember::Color::white;
+    FeelData feel;
     float groundSpeed() const { return layers.empty() ? 0.0f : layers.back().scrollSpeed; }
 };
 

@@ -15,6 +15,7 @@
 #include "game/quests/HuntingQuests.hpp"
 #include "game/quests/RunningQuests.hpp"
 #include "scenes/ad_windows.hpp"
+#include "scenes/blow_feel.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/game_scenes.hpp"
 #include "scenes/palette.hpp"
@@ -34,6 +35,7 @@ std::shared_ptr<const Template> DamagePopupTemplate() {
         GameObject& canvas = MakeCanvas(world, "Canvas", &root, sorting::Effects);
         canvas.GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
         MakeLabel(world, "Amount", canvas, {{0.5f, 0.5f}, {}, {300, 90}}, "", 64, palette::Ember).bold = true;
+        root.AddComponent<DamageNumber>();
     }});
 }
 

@@ -9,11 +9,13 @@
 #include "game/core/PlayerAnimatorController.hpp"
 #include "game/enemies/ActiveDebuffs.hpp"
 #include "game/upgrades/ActiveRelics.hpp"
+#include "scenes/blow_feel.hpp"
 #include "scenes/controllers.hpp"
 #include "scenes/creature_sounds.hpp"
 #include "scenes/palette.hpp"
 #include "scenes/physics_layers.hpp"
 #include "scenes/sorting.hpp"
+#include "scenes/run_dust.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace emberpath::scenes {
@@ -57,11 +59,17 @@ PlayerBehavior& BuildHero(World& world, GameObject& parent, const GameData& data
     AddCreatureSounds(object, animator, "hero");
     auto& strike = object.AddComponent<CallPlayerAttacksEnemy>();
     animator.BindEvent("TakeDamageToEnemy", [ref = Ref<CallPlayerAttacksEnemy>(strike)] {
-        if (ref) ref->TakeDamageToEnemy();
+        if (ref) LandHeroBlow(*ref);
     });
 
     auto& hero = object.AddComponent<PlayerBehavior>();
     object.AddComponent<CombatTrigger>();
+    AddStruckPicture(object, renderer, tuning.height, -1.0f, data.world.feel);  // enemies strike from the right
+    auto& dust = object.AddComponent<RunDust>();
+    dust.animator = &animator;
+    dust.height = tuning.height;
+    dust.groundSpeed = data.world.groundSpeed();
+    dust.feel = data.world.feel;
     hero.attackDelay = tuning.attackDelay;
     hero.currentStamina = tuning.startStamina;
     hero.staminaUseRate = tuning.staminaUseRate;

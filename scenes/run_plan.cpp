@@ -21,12 +21,12 @@ using namespace ember;
 
 namespace {
 
-std::shared_ptr<const Template> MerchantTemplate(const StagesData& stages) {
-    return std::make_shared<Template>(Template{"Merchant", "SafeZoneNPC", [stages](GameObject& root) {
+std::shared_ptr<const Template> MerchantTemplate(const StagesData& stages, float bob) {
+    return std::make_shared<Template>(Template{"Merchant", "SafeZoneNPC", [stages, bob](GameObject& root) {
         auto& renderer = root.AddComponent<SpriteRenderer>();
         renderer.sprite = Sprite{stages.merchantSprite, 0};
         renderer.sortingOrder = sorting::Creatures;
-        root.AddComponent<Animator>(MerchantController(stages.merchantIdleFps));
+        root.AddComponent<Animator>(MerchantController(stages.merchantIdleFps, bob));
         auto& collider = root.AddComponent<BoxCollider2D>();
         collider.size = {stages.merchantContactWidth, 2.0f};
         collider.offset = {0.0f, 1.0f};
@@ -91,12 +91,12 @@ LevelStage& BuildRunPlan(World& world, GameObject& stage, Animator& banner, cons
 
     GameObject& planObject = world.CreateObject("LevelStage", &stage);
     auto& plan = planObject.AddComponent<LevelStage>();
-    plan.safeZoneNPC = MerchantTemplate(data.stages);
+    plan.safeZoneNPC = MerchantTemplate(data.stages, data.world.feel.merchantBob);
     plan.enemySpawner = &spawner;
     plan.stageUIAnimator = &banner;
     for (const PatternData& pattern : data.stages.patterns) {
         auto& component = world.CreateObject(pattern.name, &planObject).AddComponent<StagePattern>();
-        for (const std::string& name : pattern.pool) component.enemiesPool.push_back(EnemyTemplate(*data.FindEnemy(name)));
+        for (const std::string& name : pattern.pool) component.enemiesPool.push_back(EnemyTemplate(*data.FindEnemy(name), data.world.feel));
         plan.patterns.push_back(&component);
     }
     return plan;

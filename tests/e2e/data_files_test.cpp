@@ -215,6 +215,12 @@ std::vector<Case> FieldCases() {
         {"world.json", Set("/removerX", -2), "field 'removerX': expected less than -3.5, so that the remover's box lies behind the hero"},
         {"world.json", Set("/layers/2/scrollSpeed", 1.0), "field 'layers[2].scrollSpeed': expected more than 1.8 units a second"},
         {"world.json", Set("/layers/2/scrollSpeed", -2.4), "field 'layers[2].scrollSpeed': expected a number from 0.05 to 50, found -2.4"},
+        // How blows look: kept modest, so that a shake or a push never hides the fight.
+        {"world.json", Erase("/feel/shakeSeconds"), "field 'feel.shakeSeconds': expected a value, but it is missing"},
+        {"world.json", Set("/feel/bossShake", 2), "field 'feel.bossShake': expected a number from 0 to 0.5, found 2"},
+        {"world.json", Set("/feel/knockBack", -0.1), "field 'feel.knockBack': expected a number from 0 to 0.5, found -0.1"},
+        {"world.json", Set("/feel/critNumberScale", 0.5),
+         "field 'feel.critNumberScale': expected a number from 1 to 3, found 0.5"},
         // Chances outside 0 to 100 (a share from 0 to 1 for the stones).
         {"enemies.json", Set("/bosses/0/effect/activationChance", 101),
          "field 'bosses[0].effect.activationChance': expected a whole number from 0 to 100, found 101"},

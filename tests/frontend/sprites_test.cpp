@@ -91,6 +91,35 @@ TEST_F(Sprites, FlipFrameTintAndScaleChangeWhatIsDrawn) {
     EXPECT_EQ(picture->At(222, 385), kGreen);  // two units wide and tall now
 }
 
+// A flinch and a shake move only what is drawn: the object stays where it stands.
+TEST_F(Sprites, ADrawOffsetMovesItsPictureAndTheCamerasShakeMovesEverything) {
+    ember::SpriteRenderer& renderer = Sprite("Creature", {1.0f, 2.0f, 0.0f});
+    GameObject& popup = world.CreateObject("Popup");
+    popup.transform.localPosition = {-2.0f, -1.0f, 0.0f};
+    auto& canvas = popup.AddComponent<ember::Canvas>();
+    canvas.renderMode = ember::Canvas::RenderMode::WorldSpace;
+    canvas.referenceWidth = 100.0f;
+    canvas.referenceHeight = 40.0f;
+    popup.AddComponent<ember::Image>().color = ember::Color::FromBytes(0, 255, 0);
+
+    renderer.drawOffset = {0.5f, -0.2f};  // 25 pixels right, 10 down
+    auto picture = Shot();
+    EXPECT_EQ(picture->At(297 + 25, 355 + 10), kRed);
+    EXPECT_EQ(picture->At(297, 340), 0xFF000000u);
+    EXPECT_EQ(picture->At(147, 522), kGreen);  // the popup has no offset
+    EXPECT_EQ(renderer.transform().position(), (ember::Vec3{1.0f, 2.0f, 0.0f}));
+
+    renderer.drawOffset = {};
+    ember::Camera& camera = *world.FindByPath("MainCamera")->GetComponent<ember::Camera>();
+    camera.drawnShake = {-0.2f, 0.2f};  // all 10 pixels left and up
+    picture = Shot();
+    EXPECT_EQ(picture->At(297 - 10, 355 - 10), kRed);
+    EXPECT_EQ(picture->At(343, 355), 0xFF000000u);
+    EXPECT_EQ(picture->At(147 - 10, 522 - 10), kGreen);
+    EXPECT_EQ(picture->At(193, 538), 0xFF000000u);
+    EXPECT_EQ(camera.WorldToViewport({0.0f, 0.0f, 0.0f}).x, 0.5f);  // the view the rules read stays
+}
+
 TEST_F(Sprites, AHigherSortingOrderIsDrawnOverTheTreeOrder) {
     ember::SpriteRenderer& front = Sprite("Front", {0.0f, 0.0f, 0.0f});
     ember::SpriteRenderer& back = Sprite("Back", {0.0f, 0.0f, 0.0f});

@@ -58,7 +58,7 @@ protected:
     // An enemy where the spawner puts them, `x` along the ground.
     EnemyBehavior& Place(const scenes::EnemyData& enemy, float x = 2.0f) {
         ember::GameObject& copy =
-            world->Instantiate(*scenes::EnemyTemplate(enemy), {x, data.world.groundY + 0.8f, 0.0f});
+            world->Instantiate(*scenes::EnemyTemplate(enemy, data.world.feel), {x, data.world.groundY + 0.8f, 0.0f});
         return *copy.GetComponent<EnemyBehavior>();
     }
     EnemyBehavior& Place(const std::string& name, float x = 2.0f) {

@@ -103,7 +103,7 @@ inline void ReachMoment(ember::World& world, const scenes::GameData& data, Momen
     };
     const ember::Vec3 walkIn{2.0f, data.world.groundY + 0.8f, 0.0f};
     const auto fightWith = [&](const char* name) {
-        world.Instantiate(*scenes::EnemyTemplate(*data.FindEnemy(name)), walkIn);
+        world.Instantiate(*scenes::EnemyTemplate(*data.FindEnemy(name), data.world.feel), walkIn);
         ASSERT_TRUE(until([] { return PlayerBehavior::instance->Enemy.Get() != nullptr; }, 5.0)) << "never met " << name;
     };
     switch (moment) {

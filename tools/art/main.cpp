@@ -38,9 +38,11 @@ void WriteAll(const std::filesystem::path& folder) {
     AddHero(sheets);
     AddMobs(sheets);
     AddBosses(sheets);
+    AddFlashes(sheets);  // of the hero and every creature, drawn just above
     AddMerchant(sheets);
     AddEffects(sheets);
     AddRewardEffects(sheets);
+    AddBlowEffects(sheets);
     AddScenery(sheets);
     AddLands(sheets);
     AddIcons(sheets);

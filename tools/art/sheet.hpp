@@ -25,6 +25,9 @@ void AddBosses(std::vector<Sheet>& sheets);
 void AddMerchant(std::vector<Sheet>& sheets);
 void AddEffects(std::vector<Sheet>& sheets);
 void AddRewardEffects(std::vector<Sheet>& sheets);  // the debuffs' particles
+void AddBlowEffects(std::vector<Sheet>& sheets);  // sparks of a blow, dust of a step
+// NAME_flash for each sheet so far: its frames in one flat white, the flash of a creature struck.
+void AddFlashes(std::vector<Sheet>& sheets);
 void AddScenery(std::vector<Sheet>& sheets);  // the meadow, and the progress row
 void AddLands(std::vector<Sheet>& sheets);    // the other lands
 void AddIcons(std::vector<Sheet>& sheets);
