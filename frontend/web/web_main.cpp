@@ -18,6 +18,7 @@
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "frontend/web/canvas_renderer.hpp"
+#include "frontend/web/web_store.hpp"
 #include "frontend/window_module.hpp"
 #include "scenes/bootstrap.hpp"
 #include "scenes/data.hpp"
@@ -166,6 +167,7 @@ void Frame() {
         std::clamp(now - page->lastFrame, 0.0, frontend::FramePacer::kLongestFrame);
     page->lastFrame = now;
     page->world->Tick(static_cast<float>(delta));
+    frontend::AfterFrameKeepStore(now);
     FitCanvas();
     page->renderer->Draw(*page->world, page->width, page->height);
     if (page->world->quitRequested()) emscripten_cancel_main_loop();
@@ -183,8 +185,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* emberpath_driver(const char* line) {
 int main() {
     page = new Page;
     scenes::LaunchOptions launch;
-    // The store in memory for now: nothing is kept from one visit of the page to the next.
-    launch.memoryPrefs = true;
+    launch.openPrefs = frontend::OpenPageStore;
     try {
         page->world = scenes::CreateGameWorld(launch);
     } catch (const std::exception& error) {
@@ -208,6 +209,7 @@ int main() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
+    frontend::KeepPageStore(*page->world);
     page->lastFrame = emscripten_get_now() / 1000.0;
     EM_ASM({
         if (Module.emberpathStarted) Module.emberpathStarted();
