@@ -17,6 +17,7 @@ Module.emberpathStore = (function () {
   let database = null;  // null: nothing is kept (no IndexedDB, or it failed)
   let lastCopy = null;  // the key the latest copy went to
   let playing = false;
+  let letGo = () => {};  // lets go of the lock
 
   function done(request) {
     return new Promise((resolve, reject) => {
@@ -90,7 +91,7 @@ Module.emberpathStore = (function () {
     return new Promise((resolve) => {
       const hold = () => {
         resolve();
-        return new Promise(() => {});
+        return new Promise((release) => { letGo = release; });
       };
       navigator.locks.request(kLock, {ifAvailable: true}, (lock) => {
         if (lock) return hold();
@@ -140,7 +141,14 @@ Module.emberpathStore = (function () {
     if (playing) Module["_emberpath_keep_store_now"]();
   }
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") keepNow(); });
-  window.addEventListener("pagehide", keepNow);
+  // A page left for another may be kept in the browser's back-forward cache, lock and all: it lets
+  // go of the lock once its copy is on its way (the next page's reading waits for the copy), and
+  // coming back from the cache it starts over, as a page of its own.
+  window.addEventListener("pagehide", () => {
+    keepNow();
+    letGo();
+  });
+  window.addEventListener("pageshow", (event) => { if (event.persisted) location.reload(); });
 
   Module.preRun = [].concat(Module.preRun || [], () => {
     addRunDependency("emberpath-store");
