@@ -18,6 +18,7 @@ Module.emberpathStore = (function () {
   let lastCopy = null;  // the key the latest copy went to
   let playing = false;
   let letGo = () => {};  // lets go of the lock
+  let written = Promise.resolve();  // settles when the latest copy has been written, or has failed
 
   function done(request) {
     return new Promise((resolve, reject) => {
@@ -132,7 +133,13 @@ Module.emberpathStore = (function () {
     const objects = transaction.objectStore(kObjects);
     // (No destructuring here: this emscripten's minifier drops it from a for-of.)
     for (const entry of entries) objects.put(entry[1], entry[0]);
-    transaction.onerror = () => console.warn("emberpath: a copy of the store was not kept: " + transaction.error);
+    written = new Promise((settled) => {
+      transaction.oncomplete = settled;
+      transaction.onabort = () => {
+        console.warn("emberpath: a copy of the store was not kept: " + transaction.error);
+        settled();
+      };
+    });
     // At once, not after the requests' round trips: the page may be on its way out.
     if (transaction.commit) transaction.commit();
   }
@@ -142,17 +149,21 @@ Module.emberpathStore = (function () {
   }
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") keepNow(); });
   // A page left for another may be kept in the browser's back-forward cache, lock and all: it lets
-  // go of the lock once its copy is on its way (the next page's reading waits for the copy), and
-  // coming back from the cache it starts over, as a page of its own.
+  // go of the lock once its last copy is written (the next page's reading waits for the lock, and
+  // IndexedDB does not order the transactions of two pages), and coming back from the cache it
+  // starts over, as a page of its own.
   window.addEventListener("pagehide", () => {
     keepNow();
-    letGo();
+    written.then(() => letGo());
   });
   window.addEventListener("pageshow", (event) => { if (event.persisted) location.reload(); });
 
   Module.preRun = [].concat(Module.preRun || [], () => {
     addRunDependency("emberpath-store");
-    load().catch((error) => console.warn("emberpath: the store was not loaded: " + error))
+    load().catch((error) => {
+      database = null;  // a fresh store's copies must not take the place of the one not loaded
+      console.warn("emberpath: the store was not loaded: " + error);
+    })
       .finally(() => removeRunDependency("emberpath-store"));
   });
 
