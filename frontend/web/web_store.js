@@ -7,15 +7,23 @@
 // copies of it, each written in one transaction together with the switch of "head" to it, under
 // the key the head did not name: a copy that does not complete leaves the head on the last one.
 //
+// A page on its way out (pagehide) cannot wait for its transaction, and the browser drops it when
+// the page goes first: that copy is also parked in localStorage, which is written at once, and the
+// next page takes whichever of the two is newer. The first copy IndexedDB holds that is newer than
+// the parked one removes it.
+//
 // IndexedDB "emberpath", object store "store":
-//   "head"                          {copy: "copy-a" or "copy-b", saved: Date.now() of the copy}
+//   "head"                          {copy: "copy-a" or "copy-b", generation: 1, 2..., saved: Date.now()}
 //   "copy-a", "copy-b"              the database file's bytes (Uint8Array)
 //   "prefs.db.corrupt-YYYYMMDD-..." a copy the game could not read, kept as it set it aside
+// localStorage "emberpath-store": {generation, bytes: the copy in base64}, a page's last copy
 Module.emberpathStore = (function () {
   const kDatabase = "emberpath", kObjects = "store", kLock = "emberpath-store";
-  const kFolder = "/store", kFile = "/store/prefs.db";
+  const kFolder = "/store", kFile = "/store/prefs.db", kParked = "emberpath-store";
   let database = null;  // null: nothing is kept (no IndexedDB, or it failed)
   let lastCopy = null;  // the key the latest copy went to
+  let generation = 0;  // the latest copy's
+  let latest = null;  // {generation, bytes, written} of the latest copy
   let playing = false;
   let letGo = () => {};  // lets go of the lock
   let written = Promise.resolve();  // settles when the latest copy has been written, or has failed
@@ -43,16 +51,56 @@ Module.emberpathStore = (function () {
     return new TextEncoder().encode(typeof value === "string" ? value : JSON.stringify(value) || String(value));
   }
 
+  function toBase64(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  // The copy a page parked as it went, or null (none, or one that cannot be read).
+  function parked() {
+    try {
+      const copy = JSON.parse(localStorage.getItem(kParked));
+      if (!copy || !Number.isInteger(copy.generation)) return null;
+      return {generation: copy.generation, bytes: Uint8Array.from(atob(copy.bytes), (c) => c.charCodeAt(0))};
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function park(copy) {
+    try {
+      localStorage.setItem(kParked, JSON.stringify({generation: copy.generation, bytes: toBase64(copy.bytes)}));
+    } catch (error) {
+      console.info("emberpath: the last copy of the store could not be parked: " + error);
+    }
+  }
+
+  function unpark(upTo) {
+    const copy = parked();
+    try {
+      if (copy === null || copy.generation <= upTo) localStorage.removeItem(kParked);
+    } catch (error) {}
+  }
+
   // The store's bytes, or null when this browser has none yet.
   async function loadCopy() {
     const objects = database.transaction(kObjects, "readonly").objectStore(kObjects);
     const head = await done(objects.get("head"));
-    if (head === undefined) return null;
+    let bytes = null;
     if (head && (head.copy === "copy-a" || head.copy === "copy-b")) {
       lastCopy = head.copy;
-      return asBytes(await done(objects.get(head.copy)));
+      generation = Number.isInteger(head.generation) ? head.generation : 0;
+      bytes = asBytes(await done(objects.get(head.copy)));
+    } else if (head !== undefined) {
+      bytes = asBytes(head);
     }
-    return asBytes(head);
+    const last = parked();
+    if (last && last.generation > generation) {
+      generation = last.generation;
+      return last.bytes;
+    }
+    return bytes;
   }
 
   // A short line over the game, gone by itself; it takes no tap from the game.
@@ -127,21 +175,23 @@ Module.emberpathStore = (function () {
     }
   }
 
+  // Resolves when the transaction is written, or has failed.
   function put(entries) {
-    if (!database) return;
+    if (!database) return Promise.resolve(false);
     const transaction = database.transaction(kObjects, "readwrite");
     const objects = transaction.objectStore(kObjects);
     // (No destructuring here: this emscripten's minifier drops it from a for-of.)
     for (const entry of entries) objects.put(entry[1], entry[0]);
     written = new Promise((settled) => {
-      transaction.oncomplete = settled;
+      transaction.oncomplete = () => settled(true);
       transaction.onabort = () => {
         console.warn("emberpath: a copy of the store was not kept: " + transaction.error);
-        settled();
+        settled(false);
       };
     });
     // At once, not after the requests' round trips: the page may be on its way out.
     if (transaction.commit) transaction.commit();
+    return written;
   }
 
   function keepNow() {
@@ -154,6 +204,7 @@ Module.emberpathStore = (function () {
   // starts over, as a page of its own.
   window.addEventListener("pagehide", () => {
     keepNow();
+    if (latest && !latest.written) park(latest);
     written.then(() => letGo());
   });
   window.addEventListener("pageshow", (event) => { if (event.persisted) location.reload(); });
@@ -170,7 +221,12 @@ Module.emberpathStore = (function () {
   return {
     keep(bytes) {
       lastCopy = lastCopy === "copy-a" ? "copy-b" : "copy-a";
-      put([[lastCopy, bytes], ["head", {copy: lastCopy, saved: Date.now()}]]);
+      const copy = latest = {generation: ++generation, bytes, written: false};
+      put([[lastCopy, bytes], ["head", {copy: lastCopy, generation: copy.generation, saved: Date.now()}]]).then((held) => {
+        if (!held) return;
+        copy.written = true;
+        unpark(copy.generation);
+      });
     },
     keepAside(name, bytes) {
       put([[name, bytes]]);

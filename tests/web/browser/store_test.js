@@ -54,12 +54,21 @@ async function withCopy(page, change) {
     const head = await done(objects().get("head"));
     const bytes = await done(objects().get(head.copy));
     const changed = new Function("bytes", "return (" + changeText + ")(bytes)")(bytes);
-    if (changed) await done(objects().put(changed, head.copy));
+    if (changed) {
+      // Written only once its transaction completes: a page that goes first loses it.
+      const transaction = database.transaction("store", "readwrite");
+      transaction.objectStore("store").put(changed, head.copy);
+      await new Promise((resolve, reject) => {
+        transaction.oncomplete = resolve;
+        transaction.onabort = () => reject(transaction.error);
+      });
+    }
     const keys = await done(objects().getAllKeys());
     const aside = {};
     for (const key of keys) if (String(key).startsWith("prefs.db.corrupt-")) aside[key] = Array.from(await done(objects().get(key)));
     database.close();
-    return {keys, head, aside, bytes: Array.from(changed || bytes)};
+    const parked = JSON.parse(localStorage.getItem("emberpath-store"));
+    return {keys, head, aside, bytes: Array.from(changed || bytes), newerParked: !!parked && parked.generation > head.generation};
   }, change.toString());
 }
 
@@ -188,10 +197,13 @@ run("store", async ({address, profile}) => {
     await browser.route(kTools, (route) => route.fulfill({
       contentType: "text/html", body: '<!DOCTYPE html><link rel="icon" href="icons/icon-192.png"><title>store</title>'}));
     for (const [what, damage] of damages) {
+      // Saved in IndexedDB at rest in the menu, so that the page parks no newer copy as it goes.
+      await game.reach("Menu");
       await game.ask({cmd: "prefs.set", key: "MagicStones", int: 77});
+      await game.page.waitForTimeout(1500);
       await game.page.goto(kTools);
       const damaged = await withCopy(game.page, damage);
-      check(what + ": the copy is damaged", damaged.bytes.length > 0);
+      check(what + ": the copy is damaged, and the one the next page loads", damaged.bytes.length > 0 && !damaged.newerParked);
       await game.load();
       await game.page.locator(".emberpath-notice").filter({hasText: "damaged"}).waitFor({timeout: 60000});
       check(what + ": the page says the progress could not be read", true);
