@@ -40,11 +40,15 @@ function noConsoleError(game) {
   check("no console error", game.errors.length === 0, game.errors);
 }
 
-// The page's IndexedDB, from a page of the site that is not the game (the game would write over
-// what is changed): `change(bytes)` gives the new bytes of the copy the head names, or null.
-// Resolves with every key and, for the head's copy, its bytes as they were.
-async function withCopy(page, change) {
-  return page.evaluate(async (changeText) => {
+// The store's newest copy (the one the next page loads: IndexedDB's head, or the copy a page
+// parked in localStorage as it went, when newer), read on a page of the site that is not the game:
+// `change(bytes)` gives it new bytes, or null. Resolves with them as they were and the stores set
+// aside in IndexedDB.
+async function withCopy(browser, address, change) {
+  const page = await browser.newPage();
+  // A file the service worker keeps, not a page: any page of the site it answers is the game.
+  await page.goto(address + "manifest.webmanifest");
+  const result = await page.evaluate(async (changeText) => {
     const done = (request) => new Promise((resolve, reject) => {
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
@@ -52,9 +56,14 @@ async function withCopy(page, change) {
     const database = await done(indexedDB.open("emberpath", 1));
     const objects = () => database.transaction("store", "readwrite").objectStore("store");
     const head = await done(objects().get("head"));
-    const bytes = await done(objects().get(head.copy));
+    const parked = JSON.parse(localStorage.getItem("emberpath-store"));
+    const inParked = parked && parked.generation > head.generation;
+    const bytes = inParked ? Uint8Array.from(atob(parked.bytes), (c) => c.charCodeAt(0)) : await done(objects().get(head.copy));
     const changed = new Function("bytes", "return (" + changeText + ")(bytes)")(bytes);
-    if (changed) {
+    if (changed && inParked) {
+      localStorage.setItem("emberpath-store", JSON.stringify({generation: parked.generation,
+                                                             bytes: btoa(String.fromCharCode(...changed))}));
+    } else if (changed) {
       // Written only once its transaction completes: a page that goes first loses it.
       const transaction = database.transaction("store", "readwrite");
       transaction.objectStore("store").put(changed, head.copy);
@@ -63,13 +72,14 @@ async function withCopy(page, change) {
         transaction.onabort = () => reject(transaction.error);
       });
     }
-    const keys = await done(objects().getAllKeys());
     const aside = {};
-    for (const key of keys) if (String(key).startsWith("prefs.db.corrupt-")) aside[key] = Array.from(await done(objects().get(key)));
+    for (const key of await done(objects().getAllKeys()))
+      if (String(key).startsWith("prefs.db.corrupt-")) aside[key] = Array.from(await done(objects().get(key)));
     database.close();
-    const parked = JSON.parse(localStorage.getItem("emberpath-store"));
-    return {keys, head, aside, bytes: Array.from(changed || bytes), newerParked: !!parked && parked.generation > head.generation};
+    return {aside, bytes: Array.from(changed || bytes)};
   }, change.toString());
+  await page.close();
+  return result;
 }
 
 // The browser's own process on `profile` (not one of its children), by its command line.
@@ -192,32 +202,28 @@ run("store", async ({address, profile}) => {
         return copy;
       }],
     ];
-    // A page of the site without the game, where the copies are damaged.
-    const kTools = address + "store-tools.html";
-    await browser.route(kTools, (route) => route.fulfill({
-      contentType: "text/html", body: '<!DOCTYPE html><link rel="icon" href="icons/icon-192.png"><title>store</title>'}));
     for (const [what, damage] of damages) {
-      // Saved in IndexedDB at rest in the menu, so that the page parks no newer copy as it goes.
       await game.reach("Menu");
       await game.ask({cmd: "prefs.set", key: "MagicStones", int: 77});
-      await game.page.waitForTimeout(1500);
-      await game.page.goto(kTools);
-      const damaged = await withCopy(game.page, damage);
-      check(what + ": the copy is damaged, and the one the next page loads", damaged.bytes.length > 0 && !damaged.newerParked);
-      await game.load();
+      noConsoleError(game);
+      await game.page.close();
+      const damaged = await withCopy(browser, address, damage);
+      check(what + ": the copy is damaged", damaged.bytes.length > 0);
+      game = await openGame(browser, address);
       await game.page.locator(".emberpath-notice").filter({hasText: "damaged"}).waitFor({timeout: 60000});
       check(what + ": the page says the progress could not be read", true);
+      const notice = await game.page.locator(".emberpath-notice").textContent();
+      const name = notice.match(/prefs\.db\.corrupt-[0-9-]+/)[0];
       await game.reach("Menu");
       check(what + ": the game starts afresh", (await pref(game, "MagicStones")) === 0);
       await tap(game, "Menu/Canvas/PlayButton");
       check(what + ": and plays", (await game.ask({cmd: "scene"})).name === "Game");
-      const notice = await game.page.locator(".emberpath-notice").textContent();
-      const name = notice.match(/prefs\.db\.corrupt-[0-9-]+/)[0];
-      await game.page.goto(kTools);
-      const kept = await withCopy(game.page, () => null);
+      noConsoleError(game);
+      await game.page.close();
+      const kept = await withCopy(browser, address, () => null);
       check(what + ": the damaged copy is kept as " + name, JSON.stringify(kept.aside[name]) === JSON.stringify(damaged.bytes),
             Object.keys(kept.aside));
-      await game.load();
+      game = await openGame(browser, address);
       check(what + ": the fresh store is the one kept", (await pref(game, "MagicStones")) === 0 && !("Kill" in await prefs(game)));
     }
     noConsoleError(game);
