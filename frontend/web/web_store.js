@@ -131,7 +131,7 @@ Module.emberpathStore = (function () {
     document.body.appendChild(panel);
   }
 
-  // Resolves once this tab holds the store's lock, which it then keeps until it closes.
+  // Resolves once this tab holds the store's lock, which it then keeps until it is closed or left.
   function holdStore() {
     if (!navigator.locks) {
       console.info("emberpath: this browser has no Web Locks: two tabs of the game would not know of each other");
@@ -204,7 +204,7 @@ Module.emberpathStore = (function () {
   // starts over, as a page of its own.
   window.addEventListener("pagehide", () => {
     keepNow();
-    if (latest && !latest.written) park(latest);
+    if (database && latest && !latest.written) park(latest);
     written.then(() => letGo());
   });
   window.addEventListener("pageshow", (event) => { if (event.persisted) location.reload(); });
