@@ -660,6 +660,7 @@ void SqlitePrefs::Commit() {
 
     _dirty.clear();
     _writersDirty = false;
+    ++_commits;
     // The WAL stays bounded in play that never comes to rest; this frame pays for the checkpoint.
     if (_walFrames - _walCheckpointed >= kWalFramesCap) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
     if (_commitFailing) log::Info("prefs store " + _file.string() + " commits again: the progress kept in memory is saved");
@@ -674,6 +675,17 @@ void SqlitePrefs::CommitAtRest() {
     // it is as large as the most play between two checkpoints wrote: at most kWalFramesCap
     // frames and a commit.
     if (_walFrames > _walCheckpointed) Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+}
+
+std::vector<unsigned char> SqlitePrefs::CommittedImage() const {
+    if (!_db || _file.empty()) return {};
+    sqlite3_int64 size = 0;
+    // Read page by page through SQLite's pager, which takes the pages the log holds from the log.
+    unsigned char* bytes = sqlite3_serialize(_db, "main", &size, 0);
+    if (!bytes) return {};
+    std::vector<unsigned char> image(bytes, bytes + size);
+    sqlite3_free(bytes);
+    return image;
 }
 
 void SqlitePrefs::Checkpoint(int mode) {

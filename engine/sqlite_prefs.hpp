@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,6 +106,15 @@ public:
         if (old && !_observer) _observer = old->_observer;
     }
 
+    // A copy of everything committed so far (what the file and its write-ahead log hold together)
+    // as the bytes of one database file, read in one read transaction, so it is a whole store
+    // whatever the log holds; empty when the store plays on in memory or cannot be read. The
+    // page keeps its copies of the store so.
+    std::vector<unsigned char> CommittedImage() const;
+    // How many commits have been made durable since the store opened: a copy taken at one count
+    // holds everything until the count moves on.
+    std::uint64_t Commits() const { return _commits; }
+
     // The open connection (never null unless even an in-memory database could not be made).
     sqlite3* Database() const { return _db; }
     // Where the data is saved; empty when the store plays on in memory.
@@ -163,6 +173,7 @@ private:
     // pointers stay valid, and a frame's writes cost no string copies.
     std::vector<const std::string*> _dirty;
     bool _writersDirty = false;
+    std::uint64_t _commits = 0;
     // A failing commit keeps its keys dirty and retries next frame; warn once per failure streak.
     bool _commitFailing = false;
     // The frames in the WAL, and how many of them the last checkpoint moved into the file.

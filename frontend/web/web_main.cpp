@@ -20,6 +20,7 @@
 #include "frontend/sdl/player_input.hpp"
 #include "frontend/web/canvas_renderer.hpp"
 #include "frontend/web/web_audio.hpp"
+#include "frontend/web/web_store.hpp"
 #include "frontend/window_module.hpp"
 #include "scenes/bootstrap.hpp"
 #include "scenes/data.hpp"
@@ -166,6 +167,7 @@ void Frame() {
     page->lastFrame = now;
     page->world->Tick(static_cast<float>(delta));
     page->audio->Update(*page->world);
+    frontend::AfterFrameKeepStore(now);
     DrawFrame();
     if (page->world->quitRequested()) emscripten_cancel_main_loop();
 }
@@ -214,8 +216,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int emberpath_at_rest() {
 int main() {
     page = new Page;
     scenes::LaunchOptions launch;
-    // The store in memory for now: nothing is kept from one visit of the page to the next.
-    launch.memoryPrefs = true;
+    launch.openPrefs = frontend::OpenPageStore;
     try {
         page->world = scenes::CreateGameWorld(launch);
     } catch (const std::exception& error) {
@@ -237,6 +238,7 @@ int main() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
+    frontend::KeepPageStore(*page->world);
     page->lastFrame = emscripten_get_now() / 1000.0;
     page->driven =
         EM_ASM_INT({ return new URLSearchParams(location.search).has("driven") ? 1 : 0; });

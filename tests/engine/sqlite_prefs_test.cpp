@@ -400,6 +400,36 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The page keeps copies of the store made from CommittedImage: each must be a whole store with
+// all that was committed, the frames still in the WAL too, and nothing that was not.
+TEST_F(SqlitePrefsTest, ACommittedImageIsAWholeStoreWithWhatTheWalHolds) {
+    auto store = SqlitePrefs::Open(_path);
+    for (int n = 1; n <= 300; ++n) {
+        store->SetInt("frame", n);
+        store->SetString("mark", "frame " + std::to_string(n));
+        if (n == 100) store->CommitAtRest();
+        store->Commit();
+    }
+    store->SetInt("uncommitted", 1);
+    ASSERT_EQ(InTheFileAlone(_path, "frame"), "100");
+    EXPECT_EQ(store->Commits(), 300u);
+
+    const std::vector<unsigned char> image = store->CommittedImage();
+    const fs::path copy = _dir / "copy" / "prefs.db";
+    fs::create_directories(copy.parent_path());
+    WriteBytes(copy, std::string(image.begin(), image.end()));
+    EXPECT_EQ(FirstText(Connect(copy).get(), "PRAGMA integrity_check"), "ok");
+    Entries committed = store->Entries();
+    committed.erase("uncommitted");
+    EXPECT_EQ(SqlitePrefs::Open(copy)->Entries(), committed);
+    EXPECT_TRUE(Warnings().empty());
+
+    // A second store on the same file plays on in memory: it has nothing of its own to copy.
+    auto second = SqlitePrefs::Open(_path);
+    ASSERT_TRUE(second->File().empty());
+    EXPECT_TRUE(second->CommittedImage().empty());
+}
+
 std::string RandomBytes(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(count, '\0');
