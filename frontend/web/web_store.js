@@ -200,14 +200,34 @@ Module.emberpathStore = (function () {
   document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") keepNow(); });
   // A page left for another may be kept in the browser's back-forward cache, lock and all: it lets
   // go of the lock once its last copy is written (the next page's reading waits for the lock, and
-  // IndexedDB does not order the transactions of two pages), and coming back from the cache it
-  // starts over, as a page of its own.
+  // IndexedDB does not order the transactions of two pages). Coming back from the cache it takes
+  // the lock again and plays on, the same visit, when the store is as it left it; when another
+  // page has held it and written a copy since, or holds it now, it starts over, as a page of its
+  // own.
   window.addEventListener("pagehide", () => {
     keepNow();
     if (database && latest && !latest.written) park(latest);
     written.then(() => letGo());
   });
-  window.addEventListener("pageshow", (event) => { if (event.persisted) location.reload(); });
+  window.addEventListener("pageshow", (event) => {
+    if (!event.persisted || !navigator.locks) return;
+    const startOver = () => {
+      location.reload();
+      return null;
+    };
+    navigator.locks.request(kLock, {ifAvailable: true}, async (lock) => {
+      if (!lock) return startOver();
+      try {
+        const head = database ? await done(database.transaction(kObjects, "readonly").objectStore(kObjects).get("head")) : null;
+        const last = parked();
+        const written = head && Number.isInteger(head.generation) ? head.generation : 0;
+        if (written > generation || (last && last.generation > generation)) return startOver();
+      } catch (error) {
+        return startOver();
+      }
+      return new Promise((release) => { letGo = release; });
+    });
+  });
 
   Module.preRun = [].concat(Module.preRun || [], () => {
     addRunDependency("emberpath-store");

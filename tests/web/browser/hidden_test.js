@@ -1,7 +1,7 @@
 // A run pauses when its page goes out of sight, as the window's does when it loses the focus, and
 // stays paused when the page comes back until the player goes on: the browser's window minimised
-// (a real loss of focus), the page left for another and brought back from the back-forward cache
-// (real pagehide and visibilitychange), and the tab hidden. Headless chromium never hides a tab
+// (a real loss of focus) and the tab hidden. A page left for another and come back to keeps what
+// was stored, in the same visit or a new one (see below). Headless chromium never hides a tab
 // (a second tab in front, a minimised window and CDP's lifecycle states all leave document.hidden
 // false), so that one is emulated: document.hidden and visibilityState made true on the document,
 // and a visibilitychange event sent, as the browser sends it.
@@ -32,8 +32,6 @@ run("hidden", async ({address, profile}) => {
 
     const ways = [
       ["the window minimised", () => windowState("minimized"), () => windowState("normal")],
-      ["the page left for another", () => page.goto(address + "fonts/LICENSE"),
-       () => page.goBack({waitUntil: "commit"})],
       ["the tab hidden", () => tabHidden(true), () => tabHidden(false)],
     ];
 
@@ -75,6 +73,27 @@ run("hidden", async ({address, profile}) => {
       await game.ask({cmd: "advance", seconds: 2});
       check("Continue goes on with the run", await distance() > before, await distance());
     }
+
+    // A page left for another lets go of the store's lock once its last copy is written. Whether
+    // the browser keeps it in its back-forward cache depends on whether the lock was gone in time:
+    // coming back, it is either the same visit, its run paused, or a new visit at the menu; either
+    // way with what was stored before it left.
+    await game.ask({cmd: "prefs.set", key: "MagicStones", int: 777});
+    await game.ask({cmd: "advance", seconds: 1.5});
+    await page.goto(address + "fonts/LICENSE");
+    await page.goBack({waitUntil: "commit"});
+    await page.waitForFunction(() => window.emberpath && window.emberpath.ready, null, {timeout: 60000});
+    if (await page.evaluate(() => window.sameVisit === true)) {
+      await game.ask({cmd: "frames", count: 1});
+      const now = await state();
+      check("the page left for another and kept comes back with its run paused",
+            now.panel === true && now.timeScale === 0, now);
+    } else {
+      const menu = await game.reach("Menu");
+      check("the page left for another and not kept comes back at the menu", menu.name === "Menu", menu);
+    }
+    const stones = await game.ask({cmd: "prefs.get", key: "MagicStones"});
+    check("with what was stored before it left", stones.value === 777, stones);
     check("no console error", game.errors.length === 0, game.errors);
   } finally {
     await browser.close();
