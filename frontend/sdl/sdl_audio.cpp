@@ -14,10 +14,15 @@ constexpr int kDeviceRate = 44100;
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency
 constexpr int kFirstChannels = 32;
 // Resampled chunks kept for reuse: creature sounds come at many pitches, and each is a copy. The
-// clips at their own pitch are never let go: a theme dropped and decoded again costs a hitch and
-// megabytes of churn.
+// short clips at their own pitch are loaded at the start and never let go.
 constexpr std::size_t kPitchedCapacity = 96;
 constexpr int kOwnPitch = 100;
+// A file this big or bigger (a theme: a minute of music, 10-12 MB once at the device's format) is
+// loaded when it first plays and let go when it has stopped, keeping the last one idle (the boss's
+// theme comes back within the stage): six themes held at once would be 70 MB. Loading one takes
+// some 10 ms, once, in the frame a theme starts.
+constexpr std::uintmax_t kLongClipBytes = 1u << 20;
+constexpr std::size_t kIdleLongClipsKept = 1;
 
 int Hundredths(float pitch) {
     // A pitch of 0 or below would never end; keep to what still sounds like the clip.
@@ -96,11 +101,12 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::filesystem::path
 
 SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundsDir, ember::Log& log, int rate, int channels)
     : _soundsDir(std::move(soundsDir)), _log(log), _rate(rate), _channels(std::max(1, channels)) {
-    // Every clip at its own pitch is loaded now: no file is read mid-play, and only the pitched
-    // copies, kept up to a bound, come later.
+    // Every short clip at its own pitch is loaded now: no effect's file is read mid-play, and only
+    // the pitched copies, kept up to a bound, and the themes come later.
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(_soundsDir, ignored))
-        if (entry.path().extension() == ".wav") Load(entry.path().stem().string(), kOwnPitch);
+        if (entry.path().extension() == ".wav" && entry.file_size(ignored) < kLongClipBytes)
+            Load(entry.path().stem().string(), kOwnPitch);
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
@@ -114,6 +120,7 @@ void SdlAudioOutput::Update(ember::World& world) {
     // A chunk that played to its end frees its channel; its voice may still be listed.
     std::erase_if(_playing, [](const Playing& p) { return !Mix_Playing(p.channel); });
     AudioOutput::Update(world);
+    TrimLongClips();
 }
 
 int SdlAudioOutput::ChannelOf(const ember::AudioSource& source) const {
@@ -135,8 +142,46 @@ std::size_t SdlAudioOutput::Frames(const Mix_Chunk& chunk) const {
     return chunk.alen / (sizeof(std::int16_t) * static_cast<std::size_t>(_channels));
 }
 
+// A mono 16-bit clip at half the device's rate (the themes), made the device's by doubling each
+// sample's neighbourhood linearly and copying it to every channel: a tenth of the time SDL's own
+// converter takes over a minute of music. The last sample leans on the first, so a loop still joins.
+bool HalfRateMono(const SDL_AudioSpec& spec, int rate) {
+    return spec.format == AUDIO_S16LSB && spec.channels == 1 && spec.freq * 2 == rate;
+}
+
+std::vector<std::int16_t> DoubledToChannels(const std::int16_t* in, std::size_t count, int channels) {
+    const std::size_t width = static_cast<std::size_t>(channels);
+    std::vector<std::int16_t> out(count * 2 * width);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int here = in[i], next = in[(i + 1) % count];
+        const auto between = static_cast<std::int16_t>((here + next) / 2);
+        for (std::size_t c = 0; c < width; ++c) {
+            out[(2 * i) * width + c] = static_cast<std::int16_t>(here);
+            out[(2 * i + 1) * width + c] = between;
+        }
+    }
+    return out;
+}
+
 SdlAudioOutput::Loaded* SdlAudioOutput::LoadFile(const std::string& clip) {
     const std::filesystem::path path = _soundsDir / (clip + ".wav");
+    std::error_code ec;
+    const bool longClip = std::filesystem::file_size(path, ec) >= kLongClipBytes && !ec;
+    if (longClip) {
+        SDL_AudioSpec spec{};
+        Uint8* buffer = nullptr;
+        Uint32 bytes = 0;
+        if (SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &bytes) && HalfRateMono(spec, _rate) && bytes >= 2) {
+            Loaded& loaded = _cache[{clip, kOwnPitch}];
+            loaded.samples = DoubledToChannels(reinterpret_cast<const std::int16_t*>(buffer), bytes / 2, _channels);
+            loaded.longClip = true;
+            SDL_FreeWAV(buffer);
+            loaded.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loaded.samples.data()),
+                                             static_cast<Uint32>(loaded.samples.size() * sizeof(std::int16_t)));
+            return &loaded;
+        }
+        if (buffer) SDL_FreeWAV(buffer);
+    }
     Mix_Chunk* file = std::filesystem::is_regular_file(path) ? Mix_LoadWAV(path.string().c_str()) : nullptr;
     if (!file || file->alen < sizeof(std::int16_t) * static_cast<std::size_t>(_channels)) {
         const std::string why = std::filesystem::is_regular_file(path) ? (file ? "empty" : Mix_GetError()) : "no file";
@@ -148,6 +193,7 @@ SdlAudioOutput::Loaded* SdlAudioOutput::LoadFile(const std::string& clip) {
     Loaded& loaded = _cache[{clip, kOwnPitch}];
     const auto* begin = reinterpret_cast<const std::int16_t*>(file->abuf);
     loaded.samples.assign(begin, begin + file->alen / sizeof(std::int16_t));
+    loaded.longClip = longClip;
     Mix_FreeChunk(file);
     loaded.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(loaded.samples.data()),
                                      static_cast<Uint32>(loaded.samples.size() * sizeof(std::int16_t)));
@@ -206,6 +252,29 @@ void SdlAudioOutput::TrimCache() {
                 it->second.lastUse != _uses && !IsOnAnyChannel(it->second.chunk))
                 oldest = it;
         if (oldest == _cache.end()) return;  // everything is playing: keep it
+        Mix_FreeChunk(oldest->second.chunk);
+        _cache.erase(oldest);
+    }
+}
+
+void SdlAudioOutput::TrimLongClips() {
+    const auto idleLong = [this](const auto& entry) {
+        return entry.first.second == kOwnPitch && entry.second.longClip && !IsOnAnyChannel(entry.second.chunk);
+    };
+    std::size_t idle = static_cast<std::size_t>(std::count_if(_cache.begin(), _cache.end(), idleLong));
+    for (; idle > kIdleLongClipsKept; --idle) {
+        auto oldest = _cache.end();
+        for (auto it = _cache.begin(); it != _cache.end(); ++it)
+            if (idleLong(*it) && (oldest == _cache.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
+        // Its pitched copies go with it: they would outlive their source for nothing.
+        const std::string clip = oldest->first.first;
+        for (auto it = _cache.begin(); it != _cache.end();)
+            if (it->first.first == clip && it != oldest && !IsOnAnyChannel(it->second.chunk)) {
+                Mix_FreeChunk(it->second.chunk);
+                it = _cache.erase(it);
+            } else {
+                ++it;
+            }
         Mix_FreeChunk(oldest->second.chunk);
         _cache.erase(oldest);
     }

@@ -16,7 +16,8 @@ struct Mix_Chunk;
 
 namespace emberpath::frontend {
 
-// Plays the World's voices through SDL2_mixer. Each clip is <soundsDir>/<name>.wav, loaded once;
+// Plays the World's voices through SDL2_mixer. Each clip is <soundsDir>/<name>.wav, loaded once
+// (the long ones, the themes, as they play, and let go after);
 // a voice plays its clip on a mixer channel at its audible volume (the source's volume times its
 // mixer groups' gains, as the engine computed it), looping when the source loops.
 // SDL_mixer has no pitch control, so a clip is resampled for each pitch (rounded to 0.01) it
@@ -58,6 +59,7 @@ private:
         std::vector<std::int16_t> samples;
         Mix_Chunk* chunk = nullptr;
         std::uint64_t lastUse = 0;
+        bool longClip = false;  // a theme's: loaded as it plays, let go once it stopped
     };
     using Key = std::pair<std::string, int>;  // clip name, pitch in hundredths
     struct Playing {
@@ -69,6 +71,7 @@ private:
     Loaded* Load(const std::string& clip, int hundredths);
     Loaded* LoadFile(const std::string& clip);
     void TrimCache();
+    void TrimLongClips();
     Playing* Find(const ember::AudioVoice& voice);
     int PlayOnFreeChannel(Mix_Chunk* chunk, bool loop, float volume);
 

@@ -52,10 +52,10 @@ protected:
         fs::remove_all(folder);
     }
 
-    void WriteTone(const std::string& name, double seconds, double phase = 0.0) {
-        std::vector<float> samples(static_cast<std::size_t>(seconds * 44100));
+    void WriteTone(const std::string& name, double seconds, double phase = 0.0, int rate = 44100) {
+        std::vector<float> samples(static_cast<std::size_t>(seconds * rate));
         for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.25f * float(std::sin(i * 0.05 + phase));
-        sound::WriteWav(folder / (name + ".wav"), samples, 44100);
+        sound::WriteWav(folder / (name + ".wav"), samples, rate);
     }
 
     SdlAudioOutput& Open() {
@@ -288,6 +288,44 @@ TEST_F(SdlAudioTest, ACrowdOfPitchesKeepsWhatPlays) {
         EXPECT_TRUE(Mix_Playing(channel));
         EXPECT_EQ(Mix_GetChunk(channel), out.Chunk("tone", source->pitch)) << "pitch " << source->pitch;
     }
+}
+
+// The themes are long: each is loaded as it first plays (at the device's rate, from a file at half
+// of it) and let go once it stopped, but for the last one idle, so that six minutes of music never
+// sit in memory at once.
+TEST_F(SdlAudioTest, ALongClipIsLoadedAsItPlaysAndLetGoOnceItStopped) {
+    for (const char* theme : {"theme_a", "theme_b", "theme_c"}) WriteTone(theme, 25.0, 0.0, 22050);
+    SdlAudioOutput& out = Open();
+    EXPECT_TRUE(out.Holds("tone", 1.0f)) << "a short clip is loaded at the start";
+    ember::AudioSource* music[3] = {};
+    int index = 0;
+    for (const char* theme : {"theme_a", "theme_b", "theme_c"}) {
+        SCOPED_TRACE(theme);
+        EXPECT_FALSE(out.Holds(theme, 1.0f)) << "not before it plays";
+        ember::AudioSource& source = Source(theme, 0.0f);
+        source.loop = true;
+        source.Play();
+        if (index > 0) music[index - 1]->Stop();
+        music[index++] = &source;
+        Frame();
+        ASSERT_TRUE(out.Holds(theme, 1.0f));
+        const Mix_Chunk* chunk = out.Chunk(theme, 1.0f);
+        EXPECT_EQ(out.Frames(*chunk), static_cast<std::size_t>(25.0 * 22050) * 2) << "at the device's rate";
+        ASSERT_GE(out.ChannelOf(source), 0);
+        EXPECT_EQ(Mix_GetChunk(out.ChannelOf(source)), chunk);
+    }
+    // The first has faded out: with the second idle (kept) and the third playing, it is let go.
+    for (int i = 0; i < 100 && out.Holds("theme_a", 1.0f); ++i) {
+        SDL_Delay(10);
+        Frame();
+    }
+    EXPECT_FALSE(out.Holds("theme_a", 1.0f));
+    EXPECT_TRUE(out.Holds("theme_b", 1.0f)) << "the last idle one is kept";
+    EXPECT_TRUE(out.Holds("theme_c", 1.0f)) << "the one playing is kept";
+    // Played again, the first is loaded again, the same.
+    music[0]->Play();
+    Frame();
+    EXPECT_TRUE(out.Holds("theme_a", 1.0f));
 }
 
 TEST_F(SdlAudioTest, AMissingClipWarnsOnceAndPlaysNothing) {
