@@ -16,6 +16,7 @@
 #include "game/core/EventManager.hpp"
 #include "game/core/PlayerBehavior.hpp"
 #include "tests/support/shell.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tools/replay/replay_file.hpp"
 
 namespace emberpath {
@@ -30,9 +31,8 @@ protected:
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = test->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        folder = fs::temp_directory_path() / ("emberpath-monkey-" + name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        // A folder of its own: builds testing at once run the same test names.
+        folder = ember::testing::MakeTempFolder("monkey-" + name);
         options.dataDir = EMBERPATH_SOURCE_DIR "/data";
         options.replayFile = folder / "replay.jsonl";
     }

@@ -80,7 +80,7 @@ run("hidden", async ({address, profile}) => {
     // way with what was stored before it left.
     await game.ask({cmd: "prefs.set", key: "MagicStones", int: 777});
     await game.ask({cmd: "advance", seconds: 1.5});
-    await page.goto(address + "fonts/LICENSE");
+    await page.goto("about:blank");  // a page of its own (a file of the site would ask for a favicon)
     await page.goBack({waitUntil: "commit"});
     await page.waitForFunction(() => window.emberpath && window.emberpath.ready, null, {timeout: 60000});
     if (await page.evaluate(() => window.sameVisit === true)) {
