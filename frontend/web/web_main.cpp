@@ -18,6 +18,7 @@
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "frontend/web/canvas_renderer.hpp"
+#include "frontend/web/frame_probe.hpp"
 #include "frontend/window_module.hpp"
 #include "scenes/bootstrap.hpp"
 #include "scenes/data.hpp"
@@ -165,9 +166,12 @@ void Frame() {
     const double delta =
         std::clamp(now - page->lastFrame, 0.0, frontend::FramePacer::kLongestFrame);
     page->lastFrame = now;
+    frontend::BeginFrameTiming();
     page->world->Tick(static_cast<float>(delta));
     FitCanvas();
     page->renderer->Draw(*page->world, page->width, page->height);
+    frontend::EndFrameTiming();
+    frontend::MarkFirstDrawnFrame();
     if (page->world->quitRequested()) emscripten_cancel_main_loop();
 }
 
