@@ -12,13 +12,34 @@
 #include "frontend/ad_overlay_layout.hpp"
 #include "frontend/draw_walk.hpp"
 
-// The canvas side: the page's 2D context, its pictures by name, loaded from the site on first use.
-// A tinted picture is multiplied by its colour in a scratch canvas, its own alpha kept.
-// clang-format off
+// The canvas side: the page's 2D context, its pictures by number, loaded from the site on first
+// use. A tinted picture is the picture multiplied by its colour, its own alpha kept, made once in a
+// canvas of its own and kept for the frames after. Colours, fonts and laid-out texts are kept too,
+// so that a steady frame makes no garbage for the page's collector.
 EM_JS(void, ep_begin, (int width, int height), {
-    const canvas = Module.canvas;
     if (!Module.emberpathCanvas) {
-        Module.emberpathCanvas = {ctx: canvas.getContext("2d"), pictures: {}, scratch: document.createElement("canvas")};
+        Module.emberpathCanvas = {
+            ctx: Module.canvas.getContext("2d"),
+            pictures: [],
+            tinted: new Map(),
+            colours: new Map(),
+            fonts: [],
+            texts: [],
+            colour(r, g, b) {
+                const key = (Math.round(r * 255) << 16) | (Math.round(g * 255) << 8) | Math.round(b * 255);
+                let colour = this.colours.get(key);
+                if (colour === undefined) {
+                    if (this.colours.size >= 4096) this.colours.clear();
+                    colour = "rgb(" + (key >> 16) + "," + ((key >> 8) & 255) + "," + (key & 255) + ")";
+                    this.colours.set(key, colour);
+                }
+                return colour;
+            },
+            font(bold, size) {
+                const key = size * 2 + (bold ? 1 : 0);
+                return this.fonts[key] || (this.fonts[key] = (bold ? "bold " : "") + size + "px EmberpathSans, sans-serif");
+            },
+        };
     }
     const ctx = Module.emberpathCanvas.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -50,45 +71,49 @@ EM_JS(void, ep_fan, (float x, float y, float w, float h, float fill), {
     ctx.clip();
 });
 EM_JS(void, ep_fill, (float x, float y, float w, float h, float r, float g, float b, float a), {
-    const ctx = Module.emberpathCanvas.ctx;
+    const state = Module.emberpathCanvas;
+    const ctx = state.ctx;
     ctx.globalAlpha = a;
-    ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+    ctx.fillStyle = state.colour(r, g, b);
     ctx.fillRect(x, y, w, h);
     ctx.globalAlpha = 1;
 });
-// The picture's width (which = 0) or height (1) once the page has it, else 0: asked for then.
-EM_JS(int, ep_picture_size, (const char* name, int which), {
+// Picture number `id`'s width (which = 0) or height (1) once the page has it, else 0: asked for
+// under its name the first time.
+EM_JS(int, ep_picture_size, (int id, const char* name, int which), {
     const pictures = Module.emberpathCanvas.pictures;
-    const key = UTF8ToString(name);
-    let picture = pictures[key];
+    let picture = pictures[id];
     if (!picture) {
-        picture = pictures[key] = new Image();
-        picture.src = "assets/sprites/" + key + ".png";
+        picture = pictures[id] = new Image();
+        picture.src = "assets/sprites/" + UTF8ToString(name) + ".png";
     }
     if (!picture.complete || picture.naturalWidth === 0) return 0;
     return which === 0 ? picture.naturalWidth : picture.naturalHeight;
 });
-EM_JS(void, ep_picture, (const char* name, int sx, int sy, int sw, int sh, float dx, float dy, float dw, float dh,
+EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, float dx, float dy, float dw, float dh,
                          float r, float g, float b, float a, float turn, float cx, float cy, int flip), {
     const state = Module.emberpathCanvas;
-    const picture = state.pictures[UTF8ToString(name)];
+    const picture = state.pictures[id];
     if (!picture || !picture.complete || picture.naturalWidth === 0 || sw <= 0 || sh <= 0) return;
     let source = picture;
     if (r < 1 || g < 1 || b < 1) {
-        const scratch = state.scratch;
-        if (scratch.width < sw) scratch.width = sw;
-        if (scratch.height < sh) scratch.height = sh;
-        const s = scratch.getContext("2d");
-        s.globalCompositeOperation = "copy";
-        s.drawImage(picture, sx, sy, sw, sh, 0, 0, sw, sh);
-        s.globalCompositeOperation = "multiply";
-        s.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
-        s.fillRect(0, 0, sw, sh);
-        s.globalCompositeOperation = "destination-in";
-        s.drawImage(picture, sx, sy, sw, sh, 0, 0, sw, sh);
-        source = scratch;
-        sx = 0;
-        sy = 0;
+        const key = id * 16777216 + ((Math.round(r * 255) << 16) | (Math.round(g * 255) << 8) | Math.round(b * 255));
+        source = state.tinted.get(key);
+        if (source === undefined) {
+            // Kept for the frames after; the oldest goes when a fade has made too many.
+            if (state.tinted.size >= 512) state.tinted.delete(state.tinted.keys().next().value);
+            source = document.createElement("canvas");
+            source.width = picture.naturalWidth;
+            source.height = picture.naturalHeight;
+            const s = source.getContext("2d");
+            s.drawImage(picture, 0, 0);
+            s.globalCompositeOperation = "multiply";
+            s.fillStyle = state.colour(r, g, b);
+            s.fillRect(0, 0, source.width, source.height);
+            s.globalCompositeOperation = "destination-in";
+            s.drawImage(picture, 0, 0);
+            state.tinted.set(key, source);
+        }
     }
     const ctx = state.ctx;
     ctx.globalAlpha = a;
@@ -109,12 +134,13 @@ EM_JS(void, ep_picture, (const char* name, int sx, int sy, int sw, int sh, float
     }
     ctx.globalAlpha = 1;
 });
-// Text in the page's DejaVu faces, wrapped to the rect's width when asked, centred on its height;
-// gives where its last line ends.
-EM_JS(float, ep_text, (const char* text, int bold, int size, float x, float y, float w, float h, int align,
-                      int wrap, float scale, float r, float g, float b, float a), {
-    const ctx = Module.emberpathCanvas.ctx;
-    ctx.font = (bold ? "bold " : "") + size + "px EmberpathSans, sans-serif";
+// Lays text number `id` out in the page's DejaVu faces, wrapped to the width `w` at `scale` when
+// asked: its lines and their widths, kept until ep_text_forget.
+EM_JS(void, ep_text_layout, (int id, const char* text, int bold, int size, int wrap, float w, float scale), {
+    const state = Module.emberpathCanvas;
+    const ctx = state.ctx;
+    const font = state.font(bold, size);
+    ctx.font = font;
     const lines = [];
     for (const paragraph of UTF8ToString(text).split("\n")) {
         if (!wrap) { lines.push(paragraph); continue; }
@@ -131,22 +157,32 @@ EM_JS(float, ep_text, (const char* text, int bold, int size, float x, float y, f
         lines.push(line);
     }
     // DejaVu Sans' line skip and ascent, as SDL_ttf lays its lines out.
-    const lineHeight = Math.ceil(size * 1.164);
-    const ascent = Math.round(size * 0.928);
-    const height = lines.length * lineHeight * scale;
+    state.texts[id] = {font, lines, widths: lines.map((line) => ctx.measureText(line).width),
+                       lineHeight: Math.ceil(size * 1.164), ascent: Math.round(size * 0.928)};
+});
+EM_JS(void, ep_text_forget, (int id), { Module.emberpathCanvas.texts[id] = undefined; });
+// Text number `id` centred on the rect's height, aligned in its width, at `scale`; gives where its
+// last line ends.
+EM_JS(float, ep_text, (int id, float x, float y, float w, float h, int align, float scale, float r, float g,
+                      float b, float a), {
+    const state = Module.emberpathCanvas;
+    const ctx = state.ctx;
+    const text = state.texts[id];
     ctx.save();
+    ctx.font = text.font;
     ctx.globalAlpha = a;
-    ctx.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+    ctx.fillStyle = state.colour(r, g, b);
     ctx.textBaseline = "alphabetic";
-    let top = y + (h - height) / 2;
+    const lines = text.lines;
+    let top = y + (h - lines.length * text.lineHeight * scale) / 2;
     let right = x;
-    for (const line of lines) {
-        const width = ctx.measureText(line).width * scale;
+    for (let index = 0; index < lines.length; ++index) {
+        const width = text.widths[index] * scale;
         const left = align === 1 ? x + (w - width) / 2 : align === 2 ? x + w - width : x;
         ctx.setTransform(scale, 0, 0, scale, left, top);
-        ctx.fillText(line, 0, ascent);
+        ctx.fillText(lines[index], 0, text.ascent);
         ctx.setTransform(1, 0, 0, 1, 0, 0);
-        top += lineHeight * scale;
+        top += text.lineHeight * scale;
         right = left + width;
     }
     ctx.restore();
@@ -180,19 +216,63 @@ CanvasRenderer::CanvasRenderer(const std::filesystem::path& spritesDir) {
     }
 }
 
+int CanvasRenderer::PictureId(const std::string& name) {
+    const auto found = _pictureIds.find(name);
+    if (found != _pictureIds.end()) return found->second;
+    const int id = static_cast<int>(_pictureIds.size());
+    _pictureIds.emplace(name, id);
+    return id;
+}
+
 std::optional<CanvasRenderer::Frame> CanvasRenderer::Resolve(const std::string& name, int frame) {
-    const int width = ep_picture_size(name.c_str(), 0);
+    const int id = PictureId(name);
+    const int width = ep_picture_size(id, name.c_str(), 0);
     if (width <= 0) return std::nullopt;
     const auto found = _manifest.find(name);
     const SpriteInfo* info = found != _manifest.end() ? &found->second : &_default;
     const int frameWidth = std::max(1, width / info->frames);
     frame = std::clamp(frame, 0, info->frames - 1);
-    return Frame{&name, frame * frameWidth, frameWidth, ep_picture_size(name.c_str(), 1), width,
+    return Frame{id, frame * frameWidth, frameWidth, ep_picture_size(id, name.c_str(), 1), width,
                  info};
+}
+
+int CanvasRenderer::TextLayout(const std::string& text, bool bold, int size, bool wrap, float width,
+                               float scale) {
+    // Unwrapped text is laid out the same at any width and scale.
+    const TextKey key{text, bold, size, wrap, wrap ? width : 0.0f, wrap ? scale : 0.0f};
+    auto found = _texts.find(key);
+    if (found == _texts.end()) {
+        int id = static_cast<int>(_texts.size()) + static_cast<int>(_freeTextIds.size());
+        if (!_freeTextIds.empty()) {
+            id = _freeTextIds.back();
+            _freeTextIds.pop_back();
+        }
+        ep_text_layout(id, text.c_str(), bold ? 1 : 0, size, wrap ? 1 : 0, width, scale);
+        found = _texts.emplace(key, TextEntry{id, _frame}).first;
+    }
+    found->second.lastFrame = _frame;
+    return found->second.id;
+}
+
+// Texts not drawn for a while (damage numbers, counts that have moved on) are let go.
+void CanvasRenderer::ForgetOldTexts() {
+    constexpr std::uint64_t kKeepFrames = 600;
+    if (_frame % kKeepFrames != 0) return;
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.lastFrame < kKeepFrames) {
+            ++it;
+            continue;
+        }
+        ep_text_forget(it->second.id);
+        _freeTextIds.push_back(it->second.id);
+        it = _texts.erase(it);
+    }
 }
 
 void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
     _box = Letterbox::Fit(width, height);
+    ++_frame;
+    ForgetOldTexts();
     ep_begin(width, height);
     ep_clip(_box.x, _box.y, _box.width, _box.height);
     _caretLabel = nullptr;
@@ -220,8 +300,8 @@ void CanvasRenderer::DrawAdOverlay(const ember::LocalAdProvider::Overlay& overla
         const Vec2 at = _box.ToOutput(line.centre);
         const int size =
             static_cast<int>(std::lround(static_cast<float>(line.canvasSize) * _box.scale));
-        ep_text(line.text.c_str(), line.bold ? 1 : 0, size, at.x, at.y, 0.0f, 0.0f, 1, 0, 1.0f,
-                line.color.r, line.color.g, line.color.b, line.color.a);
+        ep_text(TextLayout(line.text, line.bold, size, false, 0.0f, 1.0f), at.x, at.y, 0.0f, 0.0f, 1,
+                1.0f, line.color.r, line.color.g, line.color.b, line.color.a);
     }
 }
 
@@ -251,7 +331,7 @@ void CanvasRenderer::DrawSprite(const DrawList::Picture& picture, const ember::C
     const SpriteInfo& info = *frame->info;
     const SpritePlace place = PlaceSprite(WorldView{camera, _box}, picture, pose, frame->width,
                                           frame->height, info.ppu, info.pivotX, info.pivotY);
-    ep_picture(frame->name->c_str(), frame->x, 0, frame->width, frame->height, place.x, place.y,
+    ep_picture(frame->id, frame->x, 0, frame->width, frame->height, place.x, place.y,
                place.width, place.height, color.r, color.g, color.b, color.a, pose.rotation,
                place.fromLeft, place.fromTop, place.flip ? 1 : 0);
 }
@@ -290,7 +370,7 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                     if (raw.texture.empty()) {
                         Fill(dest.x, dest.y, dest.w, dest.h, color);
                     } else if (const std::optional<Frame> whole = Resolve(raw.texture, 0)) {
-                        ep_picture(whole->name->c_str(), 0, 0, whole->wholeWidth, whole->height,
+                        ep_picture(whole->id, 0, 0, whole->wholeWidth, whole->height,
                                    dest.x, dest.y, dest.w, dest.h, color.r, color.g, color.b,
                                    color.a, 0.0f, 0.0f, 0.0f, 0);
                     }
@@ -344,11 +424,11 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
         Resolve(sprite.name, frameOverride >= 0 ? frameOverride : sprite.frame.value_or(0));
     if (!frame) return;
     const SpriteInfo& info = *frame->info;
-    const char* name = frame->name->c_str();
+    const int picture = frame->id;
     if (!info.slice) {
         const int width = std::max(1, static_cast<int>(std::lround(frame->width * cutX)));
         const int height = std::max(1, static_cast<int>(std::lround(frame->height * cutY)));
-        ep_picture(name, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w,
+        ep_picture(picture, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w,
                    dest.h, color.r, color.g, color.b, color.a, rotation, dest.w * 0.5f,
                    dest.h * 0.5f, 0);
         return;
@@ -369,7 +449,7 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
             const int pw = sx[column + 1] - sx[column], ph = sy[row + 1] - sy[row];
             const float w = dx[column + 1] - dx[column], h = dy[row + 1] - dy[row];
             if (pw <= 0 || ph <= 0 || w <= 0.0f || h <= 0.0f) continue;
-            ep_picture(name, sx[column], sy[row], pw, ph, dx[column], dy[row], w, h, color.r,
+            ep_picture(picture, sx[column], sy[row], pw, ph, dx[column], dy[row], w, h, color.r,
                        color.g, color.b, color.a, 0.0f, 0.0f, 0.0f, 0);
         }
 }
@@ -387,9 +467,10 @@ void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color t
                       : label.alignment == ember::TextAlignment::Right ? 2
                                                                        : 0;
     const Color color = ember::Multiply(label.color, tint);
-    const float right =
-        ep_text(label.text.c_str(), label.bold ? 1 : 0, pixelSize, dest.x, dest.y, dest.w, dest.h,
-                align, label.wrap ? 1 : 0, animatedScale, color.r, color.g, color.b, opacity);
+    const int layout =
+        TextLayout(label.text, label.bold, pixelSize, label.wrap, dest.w, animatedScale);
+    const float right = ep_text(layout, dest.x, dest.y, dest.w, dest.h, align, animatedScale,
+                                color.r, color.g, color.b, opacity);
     // The focused field's caret, blinking twice a second, as in the window.
     if (caret && static_cast<long long>(emscripten_get_now() / 500.0) % 2 == 0) {
         const float height = static_cast<float>(pixelSize) * animatedScale;
