@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/input_gate.hpp"
@@ -13,25 +14,31 @@
 #include "frontend/draw_walk.hpp"
 
 // The canvas side: the page's 2D context, its pictures by number, loaded from the site on first
-// use. A tinted picture is the picture multiplied by its colour, its own alpha kept, made once in a
-// canvas of its own and kept for the frames after. Colours, fonts and laid-out texts are kept too,
-// so that a steady frame makes no garbage for the page's collector.
+// use. A tinted picture is the picture multiplied by its colour, its own alpha kept: made in a
+// canvas of its own and kept once the same colour comes in two frames running, made afresh in a
+// scratch canvas while it changes at every frame (a flash fading). Colours, fonts and laid-out texts
+// are kept too, and numbers come through the program's memory (`at`, see Pass), not as arguments,
+// which the engine would box; so a steady frame makes no garbage for the page's collector. Pictures
+// are placed by the transform, not by fractional arguments to drawImage, which would be boxed too.
 EM_JS(void, ep_begin, (int width, int height), {
     if (!Module.emberpathCanvas) {
         Module.emberpathCanvas = {
             ctx: Module.canvas.getContext("2d"),
             pictures: [],
-            tinted: new Map(),
+            tinted: [],  // by picture, a Map from the colour to its tinted copy
+            tintSeen: [],  // by picture, a Map from a colour not kept yet to the frame it was last seen in
+            scratch: document.createElement("canvas"),
+            frame: 0,
             colours: new Map(),
             fonts: [],
             texts: [],
-            colour(r, g, b) {
-                const key = (Math.round(r * 255) << 16) | (Math.round(g * 255) << 8) | Math.round(b * 255);
-                let colour = this.colours.get(key);
+            // "rgb(...)" of 0xRRGGBB, made once.
+            colour(rgb) {
+                let colour = this.colours.get(rgb);
                 if (colour === undefined) {
                     if (this.colours.size >= 4096) this.colours.clear();
-                    colour = "rgb(" + (key >> 16) + "," + ((key >> 8) & 255) + "," + (key & 255) + ")";
-                    this.colours.set(key, colour);
+                    colour = "rgb(" + (rgb >> 16) + "," + ((rgb >> 8) & 255) + "," + (rgb & 255) + ")";
+                    this.colours.set(rgb, colour);
                 }
                 return colour;
             },
@@ -41,24 +48,31 @@ EM_JS(void, ep_begin, (int width, int height), {
             },
         };
     }
-    const ctx = Module.emberpathCanvas.ctx;
+    const state = Module.emberpathCanvas;
+    state.frame = (state.frame + 1) | 0;
+    const ctx = state.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = "#000";
     ctx.fillRect(0, 0, width, height);
     ctx.imageSmoothingEnabled = false;
 });
-EM_JS(void, ep_clip, (float x, float y, float w, float h), {
+// at: x, y, w, h.
+EM_JS(void, ep_clip, (const float* at), {
     const ctx = Module.emberpathCanvas.ctx;
+    const v = HEAPF32, i = at >> 2;
     ctx.save();
     ctx.beginPath();
-    ctx.rect(x, y, w, h);
+    ctx.rect(v[i], v[i + 1], v[i + 2], v[i + 3]);
     ctx.clip();
 });
 EM_JS(void, ep_end, (), { Module.emberpathCanvas.ctx.restore(); });
 // What follows until ep_end shows only the fan from the rect's centre, clockwise from straight up.
-EM_JS(void, ep_fan, (float x, float y, float w, float h, float fill), {
+// at: x, y, w, h, fill.
+EM_JS(void, ep_fan, (const float* at), {
     const ctx = Module.emberpathCanvas.ctx;
+    const v = HEAPF32, i = at >> 2;
+    const x = v[i], y = v[i + 1], w = v[i + 2], h = v[i + 3], fill = v[i + 4];
     const cx = x + w / 2, cy = y + h / 2;
     ctx.save();
     ctx.beginPath();
@@ -70,12 +84,15 @@ EM_JS(void, ep_fan, (float x, float y, float w, float h, float fill), {
     ctx.closePath();
     ctx.clip();
 });
-EM_JS(void, ep_fill, (float x, float y, float w, float h, float r, float g, float b, float a), {
+// at: x, y, w, h, r, g, b, a.
+EM_JS(void, ep_fill, (const float* at), {
     const state = Module.emberpathCanvas;
     const ctx = state.ctx;
-    ctx.globalAlpha = a;
-    ctx.fillStyle = state.colour(r, g, b);
-    ctx.fillRect(x, y, w, h);
+    const v = HEAPF32, i = at >> 2;
+    ctx.globalAlpha = v[i + 7];
+    ctx.fillStyle = state.colour((Math.round(v[i + 4] * 255) << 16) | (Math.round(v[i + 5] * 255) << 8) |
+                                 Math.round(v[i + 6] * 255));
+    ctx.fillRect(v[i], v[i + 1], v[i + 2], v[i + 3]);
     ctx.globalAlpha = 1;
 });
 // Picture number `id`'s width (which = 0) or height (1) once the page has it, else 0: asked for
@@ -90,35 +107,52 @@ EM_JS(int, ep_picture_size, (int id, const char* name, int which), {
     if (!picture.complete || picture.naturalWidth === 0) return 0;
     return which === 0 ? picture.naturalWidth : picture.naturalHeight;
 });
-EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, float dx, float dy, float dw, float dh,
-                         float r, float g, float b, float a, float turn, float cx, float cy, int flip), {
+// The part (sx, sy, sw, sh) of picture `id`, mirrored within its rect when `flip`. at: dx, dy, dw, dh,
+// r, g, b, a, then turn (clockwise degrees about cx, cy from the rect's corner), cx, cy.
+EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, int flip, const float* at), {
     const state = Module.emberpathCanvas;
     const picture = state.pictures[id];
     if (!picture || !picture.complete || picture.naturalWidth === 0 || sw <= 0 || sh <= 0) return;
+    const v = HEAPF32, i = at >> 2;
+    const dx = v[i], dy = v[i + 1], dw = v[i + 2], dh = v[i + 3], r = v[i + 4], g = v[i + 5], b = v[i + 6];
+    const turn = v[i + 8];
     let source = picture;
     if (r < 1 || g < 1 || b < 1) {
-        const key = id * 16777216 + ((Math.round(r * 255) << 16) | (Math.round(g * 255) << 8) | Math.round(b * 255));
-        source = state.tinted.get(key);
+        const rgb = (Math.round(r * 255) << 16) | (Math.round(g * 255) << 8) | Math.round(b * 255);
+        const kept = state.tinted[id] || (state.tinted[id] = new Map());
+        source = kept.get(rgb);
         if (source === undefined) {
-            // Kept for the frames after; the oldest goes when a fade has made too many.
-            if (state.tinted.size >= 512) state.tinted.delete(state.tinted.keys().next().value);
-            source = document.createElement("canvas");
-            source.width = picture.naturalWidth;
-            source.height = picture.naturalHeight;
+            const seen = state.tintSeen[id] || (state.tintSeen[id] = new Map());
+            const lastSeen = seen.get(rgb);
+            if (seen.size >= 1024) seen.clear();
+            seen.set(rgb, state.frame);
+            const keep = lastSeen !== undefined && lastSeen >= state.frame - 1;
+            if (keep) {
+                if (kept.size >= 64) kept.clear();
+                source = document.createElement("canvas");
+                source.width = picture.naturalWidth;
+                source.height = picture.naturalHeight;
+                seen.delete(rgb);
+                kept.set(rgb, source);
+            } else {
+                source = state.scratch;
+                if (source.width < picture.naturalWidth) source.width = picture.naturalWidth;
+                if (source.height < picture.naturalHeight) source.height = picture.naturalHeight;
+            }
             const s = source.getContext("2d");
+            s.globalCompositeOperation = "copy";
             s.drawImage(picture, 0, 0);
             s.globalCompositeOperation = "multiply";
-            s.fillStyle = state.colour(r, g, b);
-            s.fillRect(0, 0, source.width, source.height);
+            s.fillStyle = state.colour(rgb);
+            s.fillRect(0, 0, picture.naturalWidth, picture.naturalHeight);
             s.globalCompositeOperation = "destination-in";
             s.drawImage(picture, 0, 0);
-            state.tinted.set(key, source);
         }
     }
     const ctx = state.ctx;
-    ctx.globalAlpha = a;
-    // Turned clockwise by `turn` degrees about (cx, cy) from the corner, mirrored within its rect.
-    if (turn !== 0 || flip) {
+    ctx.globalAlpha = v[i + 7];
+    if (turn !== 0) {
+        const cx = v[i + 9], cy = v[i + 10];
         ctx.save();
         ctx.translate(dx + cx, dy + cy);
         ctx.rotate(-turn * Math.PI / 180);
@@ -130,15 +164,22 @@ EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, float dx, float
         ctx.drawImage(source, sx, sy, sw, sh, 0, 0, dw, dh);
         ctx.restore();
     } else {
-        ctx.drawImage(source, sx, sy, sw, sh, dx, dy, dw, dh);
+        // The same pixels as drawImage to (dx, dy, dw, dh), mirrored or not.
+        if (flip)
+            ctx.setTransform(-dw, 0, 0, dh, dx + dw, dy);
+        else
+            ctx.setTransform(dw, 0, 0, dh, dx, dy);
+        ctx.drawImage(source, sx, sy, sw, sh, 0, 0, 1, 1);
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
     }
     ctx.globalAlpha = 1;
 });
-// Lays text number `id` out in the page's DejaVu faces, wrapped to the width `w` at `scale` when
-// asked: its lines and their widths, kept until ep_text_forget.
-EM_JS(void, ep_text_layout, (int id, const char* text, int bold, int size, int wrap, float w, float scale), {
+// Lays text number `id` out in the page's DejaVu faces, wrapped to the width w at the scale when
+// asked (at: w, scale): its lines and their widths, kept until ep_text_forget.
+EM_JS(void, ep_text_layout, (int id, const char* text, int bold, int size, int wrap, const float* at), {
     const state = Module.emberpathCanvas;
     const ctx = state.ctx;
+    const w = HEAPF32[at >> 2], scale = HEAPF32[(at >> 2) + 1];
     const font = state.font(bold, size);
     ctx.font = font;
     const lines = [];
@@ -161,17 +202,19 @@ EM_JS(void, ep_text_layout, (int id, const char* text, int bold, int size, int w
                        lineHeight: Math.ceil(size * 1.164), ascent: Math.round(size * 0.928)};
 });
 EM_JS(void, ep_text_forget, (int id), { Module.emberpathCanvas.texts[id] = undefined; });
-// Text number `id` centred on the rect's height, aligned in its width, at `scale`; gives where its
-// last line ends.
-EM_JS(float, ep_text, (int id, float x, float y, float w, float h, int align, float scale, float r, float g,
-                      float b, float a), {
+// Text number `id` centred on the rect's height, aligned in its width, at the scale; at: x, y, w, h,
+// scale, r, g, b, a, and where its last line ends is written over the first.
+EM_JS(void, ep_text, (int id, int align, float* at), {
     const state = Module.emberpathCanvas;
     const ctx = state.ctx;
     const text = state.texts[id];
+    const v = HEAPF32, i = at >> 2;
+    const x = v[i], y = v[i + 1], w = v[i + 2], h = v[i + 3], scale = v[i + 4];
     ctx.save();
     ctx.font = text.font;
-    ctx.globalAlpha = a;
-    ctx.fillStyle = state.colour(r, g, b);
+    ctx.globalAlpha = v[i + 8];
+    ctx.fillStyle = state.colour((Math.round(v[i + 5] * 255) << 16) | (Math.round(v[i + 6] * 255) << 8) |
+                                 Math.round(v[i + 7] * 255));
     ctx.textBaseline = "alphabetic";
     const lines = text.lines;
     let top = y + (h - lines.length * text.lineHeight * scale) / 2;
@@ -186,7 +229,7 @@ EM_JS(float, ep_text, (int id, float x, float y, float w, float h, int align, fl
         right = left + width;
     }
     ctx.restore();
-    return right;
+    v[i] = right;
 });
 // clang-format on
 
@@ -197,8 +240,19 @@ using ember::Vec2;
 
 namespace {
 
+// The numbers of one call into the canvas side, which reads them from memory.
+float numbers[16];
+
+template <typename... Values>
+float* Pass(Values... values) {
+    static_assert(sizeof...(values) <= std::size(numbers));
+    std::size_t at = 0;
+    ((numbers[at++] = static_cast<float>(values)), ...);
+    return numbers;
+}
+
 void Fill(float x, float y, float w, float h, Color color) {
-    if (color.a > 0.0f) ep_fill(x, y, w, h, color.r, color.g, color.b, color.a);
+    if (color.a > 0.0f) ep_fill(Pass(x, y, w, h, color.r, color.g, color.b, color.a));
 }
 
 }  // namespace
@@ -247,7 +301,7 @@ int CanvasRenderer::TextLayout(const std::string& text, bool bold, int size, boo
             id = _freeTextIds.back();
             _freeTextIds.pop_back();
         }
-        ep_text_layout(id, text.c_str(), bold ? 1 : 0, size, wrap ? 1 : 0, width, scale);
+        ep_text_layout(id, text.c_str(), bold ? 1 : 0, size, wrap ? 1 : 0, Pass(width, scale));
         found = _texts.emplace(key, TextEntry{id, _frame}).first;
     }
     found->second.lastFrame = _frame;
@@ -274,7 +328,7 @@ void CanvasRenderer::Draw(const ember::World& world, int width, int height) {
     ++_frame;
     ForgetOldTexts();
     ep_begin(width, height);
-    ep_clip(_box.x, _box.y, _box.width, _box.height);
+    ep_clip(Pass(_box.x, _box.y, _box.width, _box.height));
     _caretLabel = nullptr;
     _list.Update(world);
     const ember::Camera* camera = _list.camera();
@@ -300,8 +354,10 @@ void CanvasRenderer::DrawAdOverlay(const ember::LocalAdProvider::Overlay& overla
         const Vec2 at = _box.ToOutput(line.centre);
         const int size =
             static_cast<int>(std::lround(static_cast<float>(line.canvasSize) * _box.scale));
-        ep_text(TextLayout(line.text, line.bold, size, false, 0.0f, 1.0f), at.x, at.y, 0.0f, 0.0f, 1,
-                1.0f, line.color.r, line.color.g, line.color.b, line.color.a);
+        const int layout = TextLayout(line.text, line.bold, size, false, 0.0f, 1.0f);
+        ep_text(layout, 1,
+                Pass(at.x, at.y, 0.0f, 0.0f, 1.0f, line.color.r, line.color.g, line.color.b,
+                     line.color.a));
     }
 }
 
@@ -331,9 +387,9 @@ void CanvasRenderer::DrawSprite(const DrawList::Picture& picture, const ember::C
     const SpriteInfo& info = *frame->info;
     const SpritePlace place = PlaceSprite(WorldView{camera, _box}, picture, pose, frame->width,
                                           frame->height, info.ppu, info.pivotX, info.pivotY);
-    ep_picture(frame->id, frame->x, 0, frame->width, frame->height, place.x, place.y,
-               place.width, place.height, color.r, color.g, color.b, color.a, pose.rotation,
-               place.fromLeft, place.fromTop, place.flip ? 1 : 0);
+    ep_picture(frame->id, frame->x, 0, frame->width, frame->height, place.flip ? 1 : 0,
+               Pass(place.x, place.y, place.width, place.height, color.r, color.g, color.b, color.a,
+                    pose.rotation, place.fromLeft, place.fromTop));
 }
 
 void CanvasRenderer::DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera) {
@@ -370,9 +426,9 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
                     if (raw.texture.empty()) {
                         Fill(dest.x, dest.y, dest.w, dest.h, color);
                     } else if (const std::optional<Frame> whole = Resolve(raw.texture, 0)) {
-                        ep_picture(whole->id, 0, 0, whole->wholeWidth, whole->height,
-                                   dest.x, dest.y, dest.w, dest.h, color.r, color.g, color.b,
-                                   color.a, 0.0f, 0.0f, 0.0f, 0);
+                        ep_picture(whole->id, 0, 0, whole->wholeWidth, whole->height, 0,
+                                   Pass(dest.x, dest.y, dest.w, dest.h, color.r, color.g, color.b,
+                                        color.a, 0.0f, 0.0f, 0.0f));
                     }
                     break;
                 }
@@ -391,7 +447,9 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
 void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectable* control,
                                const Box& whole, Color color, float rotation, int frameOverride,
                                float unitPixels) {
-    ember::Sprite sprite = image.sprite;
+    // By pointer: a copy to destroy would put every call below behind the JS glue's exception
+    // trampoline, which boxes its float arguments.
+    const ember::Sprite* sprite = &image.sprite;
     if (control) {
         const ember::Selectable::Look* look = nullptr;
         if (!ember::IsPressable(*control))
@@ -400,20 +458,20 @@ void CanvasRenderer::DrawImage(const ember::Image& image, const ember::Selectabl
             look = &control->pressedLook;
         if (look) {
             color = ember::Multiply(color, look->tint);
-            if (!look->sprite.empty()) sprite = look->sprite;
+            if (!look->sprite.empty()) sprite = &look->sprite;
         }
     }
     if (color.a <= 0.0f || whole.w <= 0.0f || whole.h <= 0.0f) return;
     const float fill = image.fillMethod == ember::FillMethod::None ? 1.0f : image.fillAmount();
     if (fill <= 0.0f) return;
     if (image.fillMethod == ember::FillMethod::Radial && fill < 1.0f) {
-        ep_fan(whole.x, whole.y, whole.w, whole.h, fill);
-        DrawPart(sprite, frameOverride, whole, color, 1.0f, 1.0f, rotation, unitPixels);
+        ep_fan(Pass(whole.x, whole.y, whole.w, whole.h, fill));
+        DrawPart(*sprite, frameOverride, whole, color, 1.0f, 1.0f, rotation, unitPixels);
         ep_end();
         return;
     }
     const auto [dest, cutX, cutY] = CutByFill(whole, image.fillMethod, fill);
-    DrawPart(sprite, frameOverride, dest, color, cutX, cutY, rotation, unitPixels);
+    DrawPart(*sprite, frameOverride, dest, color, cutX, cutY, rotation, unitPixels);
 }
 
 void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, const Box& dest,
@@ -428,9 +486,9 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
     if (!info.slice) {
         const int width = std::max(1, static_cast<int>(std::lround(frame->width * cutX)));
         const int height = std::max(1, static_cast<int>(std::lround(frame->height * cutY)));
-        ep_picture(picture, frame->x, frame->height - height, width, height, dest.x, dest.y, dest.w,
-                   dest.h, color.r, color.g, color.b, color.a, rotation, dest.w * 0.5f,
-                   dest.h * 0.5f, 0);
+        ep_picture(picture, frame->x, frame->height - height, width, height, 0,
+                   Pass(dest.x, dest.y, dest.w, dest.h, color.r, color.g, color.b, color.a,
+                        rotation, dest.w * 0.5f, dest.h * 0.5f));
         return;
     }
     // Nine slices, the corners scaled by a whole factor as in the window.
@@ -449,8 +507,9 @@ void CanvasRenderer::DrawPart(const ember::Sprite& sprite, int frameOverride, co
             const int pw = sx[column + 1] - sx[column], ph = sy[row + 1] - sy[row];
             const float w = dx[column + 1] - dx[column], h = dy[row + 1] - dy[row];
             if (pw <= 0 || ph <= 0 || w <= 0.0f || h <= 0.0f) continue;
-            ep_picture(picture, sx[column], sy[row], pw, ph, dx[column], dy[row], w, h, color.r,
-                       color.g, color.b, color.a, 0.0f, 0.0f, 0.0f, 0);
+            ep_picture(picture, sx[column], sy[row], pw, ph, 0,
+                       Pass(dx[column], dy[row], w, h, color.r, color.g, color.b, color.a, 0.0f,
+                            0.0f, 0.0f));
         }
 }
 
@@ -469,8 +528,10 @@ void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color t
     const Color color = ember::Multiply(label.color, tint);
     const int layout =
         TextLayout(label.text, label.bold, pixelSize, label.wrap, dest.w, animatedScale);
-    const float right = ep_text(layout, dest.x, dest.y, dest.w, dest.h, align, animatedScale,
-                                color.r, color.g, color.b, opacity);
+    float* numbers = Pass(dest.x, dest.y, dest.w, dest.h, animatedScale, color.r, color.g,
+                          color.b, opacity);
+    ep_text(layout, align, numbers);
+    const float right = numbers[0];
     // The focused field's caret, blinking twice a second, as in the window.
     if (caret && static_cast<long long>(emscripten_get_now() / 500.0) % 2 == 0) {
         const float height = static_cast<float>(pixelSize) * animatedScale;

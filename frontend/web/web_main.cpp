@@ -45,8 +45,16 @@ struct Page {
 Page* page = nullptr;
 
 // The canvas's backing store follows its size on the page in device pixels, so that the picture
-// stays sharp.
+// stays sharp. Looked at again only after the window's size changed: reading it makes garbage.
+bool canvasResized = true;
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    canvasResized = true;
+    return EM_FALSE;
+}
+
 void FitCanvas() {
+    if (!std::exchange(canvasResized, false)) return;
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -212,6 +220,7 @@ int main() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
     page->lastFrame = emscripten_get_now() / 1000.0;
     EM_ASM({
         if (Module.emberpathStarted) Module.emberpathStarted();
