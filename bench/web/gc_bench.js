@@ -34,6 +34,8 @@ run("gc", async ({address, profile}) => {
     // Some play first, so that the run's pictures and texts are loaded and laid out.
     await game.page.waitForTimeout(5000);
     const framesBefore = (await game.ask({cmd: "get", static: "Time.frameCount"})).value;
+    let consoleLines = 0;
+    game.page.on("console", () => ++consoleLines);
 
     const cdp = await browser.newCDPSession(game.page);
     const events = [];
@@ -42,16 +44,21 @@ run("gc", async ({address, profile}) => {
     await cdp.send("HeapProfiler.enable");
     await cdp.send("HeapProfiler.collectGarbage");
     const heapBefore = await cdp.send("Runtime.getHeapUsage");
-    await cdp.send("HeapProfiler.startSampling",
-                   {samplingInterval: 512, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true});
+    // The sampling and the timeline's events cost the page some garbage of their own: --quiet
+    // watches the collections alone.
+    const quiet = process.argv.includes("--quiet");
+    if (!quiet) {
+      await cdp.send("HeapProfiler.startSampling",
+                     {samplingInterval: 512, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true});
+    }
     await cdp.send("Tracing.start", {
       transferMode: "ReportEvents",
-      traceConfig: {includedCategories: ["disabled-by-default-v8.gc", "devtools.timeline", "v8"]},
+      traceConfig: {includedCategories: quiet ? ["disabled-by-default-v8.gc"] : ["disabled-by-default-v8.gc", "devtools.timeline", "v8"]},
     });
     await game.page.waitForTimeout(seconds * 1000);
     await cdp.send("Tracing.end");
     await complete;
-    const {profile: sampled} = await cdp.send("HeapProfiler.stopSampling");
+    const sampled = quiet ? {head: {callFrame: {}, selfSize: 0, children: []}} : (await cdp.send("HeapProfiler.stopSampling")).profile;
     const heapAfter = await cdp.send("Runtime.getHeapUsage");
     const framesAfter = (await game.ask({cmd: "get", static: "Time.frameCount"})).value;
     const scene = await game.ask({cmd: "scene"});
@@ -66,10 +73,16 @@ run("gc", async ({address, profile}) => {
       entry.ms += (event.dur || 0) / 1000;
       collections.set(event.name, entry);
     }
+    if (process.argv.includes("--reasons")) {
+      for (const event of events)
+        if (/GC|Heap|Marking/i.test(event.name) && event.ph !== "E")
+          console.log(`${event.name} ${event.ph} ${((event.dur || 0) / 1000).toFixed(2)} ms ${JSON.stringify(event.args || {})}`);
+    }
     const byFunction = [...allocationsByFunction(sampled.head).entries()].filter(([, bytes]) => bytes > 0);
     byFunction.sort((a, b) => b[1] - a[1]);
     const allocated = byFunction.reduce((sum, [, bytes]) => sum + bytes, 0);
     console.log(`${seconds} s of play (${frames} frames, the ${scene.name} scene at the end)`);
+    console.log(`lines the page wrote to its console meanwhile: ${consoleLines}`);
     console.log("collections: " + (collections.size ? [...collections.entries()].map(
       ([name, {count, ms}]) => `${name} ${count} (${ms.toFixed(1)} ms)`).join(", ") : "none"));
     console.log(`JS heap used: ${heapBefore.usedSize} bytes after a collection, ${heapAfter.usedSize} after the minute ` +

@@ -15,8 +15,8 @@
 
 // The canvas side: the page's 2D context, its pictures by number, loaded from the site on first
 // use. A tinted picture is the picture multiplied by its colour, its own alpha kept: made in a
-// canvas of its own and kept once the same colour comes in two frames running, made afresh in a
-// scratch canvas while it changes at every frame (a flash fading). Colours, fonts and laid-out texts
+// canvas of its own and kept once the colour has held for half a second, made afresh in a scratch
+// canvas while it changes (a flash fading). Colours, fonts and laid-out texts
 // are kept too, and numbers come through the program's memory (`at`, see Pass), not as arguments,
 // which the engine would box; so a steady frame makes no garbage for the page's collector. Pictures
 // are placed by the transform, not by fractional arguments to drawImage, which would be boxed too.
@@ -26,9 +26,13 @@ EM_JS(void, ep_begin, (int width, int height), {
             ctx: Module.canvas.getContext("2d"),
             pictures: [],
             tinted: [],  // by picture, a Map from the colour to its tinted copy
-            tintSeen: [],  // by picture, a Map from a colour not kept yet to the frame it was last seen in
+            // By picture, for a colour not kept yet: the frame it was last drawn in, and the first
+            // of the frames running up to that one.
+            tintLast: [],
+            tintSince: [],
             scratch: document.createElement("canvas"),
             frame: 0,
+            currentFont: "",
             colours: new Map(),
             fonts: [],
             texts: [],
@@ -47,6 +51,7 @@ EM_JS(void, ep_begin, (int width, int height), {
                 return this.fonts[key] || (this.fonts[key] = (bold ? "bold " : "") + size + "px EmberpathSans, sans-serif");
             },
         };
+        Module.emberpathCanvas.scratchContext = Module.emberpathCanvas.scratch.getContext("2d");
     }
     const state = Module.emberpathCanvas;
     state.frame = (state.frame + 1) | 0;
@@ -56,6 +61,7 @@ EM_JS(void, ep_begin, (int width, int height), {
     ctx.fillStyle = "#000";
     ctx.fillRect(0, 0, width, height);
     ctx.imageSmoothingEnabled = false;
+    ctx.textBaseline = "alphabetic";
 });
 // at: x, y, w, h.
 EM_JS(void, ep_clip, (const float* at), {
@@ -104,15 +110,24 @@ EM_JS(int, ep_picture_size, (int id, const char* name, int which), {
         picture = pictures[id] = new Image();
         picture.src = "assets/sprites/" + UTF8ToString(name) + ".png";
     }
-    if (!picture.complete || picture.naturalWidth === 0) return 0;
-    return which === 0 ? picture.naturalWidth : picture.naturalHeight;
+    if (!(picture instanceof HTMLCanvasElement)) {
+        if (!picture.complete || picture.naturalWidth === 0) return 0;
+        // Drawn from a canvas copy of its pixels: drawing an image element makes garbage for the
+        // browser's collector at every draw, a canvas does not.
+        const copy = document.createElement("canvas");
+        copy.width = picture.naturalWidth;
+        copy.height = picture.naturalHeight;
+        copy.getContext("2d").drawImage(picture, 0, 0);
+        picture = pictures[id] = copy;
+    }
+    return which === 0 ? picture.width : picture.height;
 });
 // The part (sx, sy, sw, sh) of picture `id`, mirrored within its rect when `flip`. at: dx, dy, dw, dh,
 // r, g, b, a, then turn (clockwise degrees about cx, cy from the rect's corner), cx, cy.
 EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, int flip, const float* at), {
     const state = Module.emberpathCanvas;
     const picture = state.pictures[id];
-    if (!picture || !picture.complete || picture.naturalWidth === 0 || sw <= 0 || sh <= 0) return;
+    if (!(picture instanceof HTMLCanvasElement) || sw <= 0 || sh <= 0) return;
     const v = HEAPF32, i = at >> 2;
     const dx = v[i], dy = v[i + 1], dw = v[i + 2], dh = v[i + 3], r = v[i + 4], g = v[i + 5], b = v[i + 6];
     const turn = v[i + 8];
@@ -122,29 +137,34 @@ EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, int flip, const
         const kept = state.tinted[id] || (state.tinted[id] = new Map());
         source = kept.get(rgb);
         if (source === undefined) {
-            const seen = state.tintSeen[id] || (state.tintSeen[id] = new Map());
-            const lastSeen = seen.get(rgb);
-            if (seen.size >= 1024) seen.clear();
-            seen.set(rgb, state.frame);
-            const keep = lastSeen !== undefined && lastSeen >= state.frame - 1;
-            if (keep) {
+            // Since which frame the colour has been drawn at every frame.
+            const last = state.tintLast[id] || (state.tintLast[id] = new Map());
+            const since = state.tintSince[id] || (state.tintSince[id] = new Map());
+            if (last.get(rgb) !== state.frame - 1 && last.get(rgb) !== state.frame) since.set(rgb, state.frame);
+            last.set(rgb, state.frame);
+            if (state.frame - since.get(rgb) >= 30) {
                 if (kept.size >= 64) kept.clear();
                 source = document.createElement("canvas");
-                source.width = picture.naturalWidth;
-                source.height = picture.naturalHeight;
-                seen.delete(rgb);
+                source.width = picture.width;
+                source.height = picture.height;
                 kept.set(rgb, source);
+                last.delete(rgb);
+                since.delete(rgb);
             } else {
+                if (last.size >= 1024) {
+                    last.clear();
+                    since.clear();
+                }
                 source = state.scratch;
-                if (source.width < picture.naturalWidth) source.width = picture.naturalWidth;
-                if (source.height < picture.naturalHeight) source.height = picture.naturalHeight;
+                if (source.width < picture.width) source.width = picture.width;
+                if (source.height < picture.height) source.height = picture.height;
             }
-            const s = source.getContext("2d");
+            const s = source === state.scratch ? state.scratchContext : source.getContext("2d");
             s.globalCompositeOperation = "copy";
             s.drawImage(picture, 0, 0);
             s.globalCompositeOperation = "multiply";
             s.fillStyle = state.colour(rgb);
-            s.fillRect(0, 0, picture.naturalWidth, picture.naturalHeight);
+            s.fillRect(0, 0, picture.width, picture.height);
             s.globalCompositeOperation = "destination-in";
             s.drawImage(picture, 0, 0);
         }
@@ -182,6 +202,7 @@ EM_JS(void, ep_text_layout, (int id, const char* text, int bold, int size, int w
     const w = HEAPF32[at >> 2], scale = HEAPF32[(at >> 2) + 1];
     const font = state.font(bold, size);
     ctx.font = font;
+    state.currentFont = font;
     const lines = [];
     for (const paragraph of UTF8ToString(text).split("\n")) {
         if (!wrap) { lines.push(paragraph); continue; }
@@ -210,12 +231,15 @@ EM_JS(void, ep_text, (int id, int align, float* at), {
     const text = state.texts[id];
     const v = HEAPF32, i = at >> 2;
     const x = v[i], y = v[i + 1], w = v[i + 2], h = v[i + 3], scale = v[i + 4];
-    ctx.save();
-    ctx.font = text.font;
+    // No save and restore, and the font set only when it changes: either makes garbage for the
+    // browser's own collector.
+    if (state.currentFont !== text.font) {
+        ctx.font = text.font;
+        state.currentFont = text.font;
+    }
     ctx.globalAlpha = v[i + 8];
     ctx.fillStyle = state.colour((Math.round(v[i + 5] * 255) << 16) | (Math.round(v[i + 6] * 255) << 8) |
                                  Math.round(v[i + 7] * 255));
-    ctx.textBaseline = "alphabetic";
     const lines = text.lines;
     let top = y + (h - lines.length * text.lineHeight * scale) / 2;
     let right = x;
@@ -228,7 +252,7 @@ EM_JS(void, ep_text, (int id, int align, float* at), {
         top += text.lineHeight * scale;
         right = left + width;
     }
-    ctx.restore();
+    ctx.globalAlpha = 1;
     v[i] = right;
 });
 // clang-format on
