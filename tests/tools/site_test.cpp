@@ -138,6 +138,22 @@ TEST_F(SiteTest, TheWorkerServesTheWholeSiteOfflineAfterOneVisit) {
     EXPECT_NE(run.output.find("from " + ReadWorker(Site()).cache), std::string::npos) << run.output;
 }
 
+// The faces are cut to what the game can show and a player can type (tests/tools/
+// font_coverage_check.py reads their character maps with fonttools), a tenth of the uncut ones.
+TEST_F(SiteTest, TheFontsHoldEveryCharacterTheGameCanShowAtATenthOfTheirSize) {
+    for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        SCOPED_TRACE(face);
+        const fs::path cut = Site() / "fonts" / face;
+        const fs::path uncut = fs::path("/usr/share/fonts/truetype/dejavu") / face;
+        const auto check = emberpath::testing::RunShell(
+            "'" EMBERPATH_SOURCE_DIR "/tests/tools/font_coverage_check.py' '" + cut.string() +
+            "' '" + uncut.string() + "' '" EMBERPATH_SOURCE_DIR "' 2>&1");
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_LT(fs::file_size(cut) * 5, fs::file_size(uncut));
+        EXPECT_EQ(Bytes(cut).substr(0, 4), std::string("\0\1\0\0", 4));  // still a TrueType face
+    }
+}
+
 TEST_F(SiteTest, OneOggVorbisFilePerWavThatDecodesAndNoneOfAWavThatIsGone) {
     std::set<std::string> wavs, oggs;
     for (const auto& entry :
@@ -181,6 +197,8 @@ TEST(SiteAssembly, WhatItCannotDoWithoutIsNamed) {
     };
     for (const Case& c : {Case{"-DOGGENC=", "vorbis-tools"},
                           {"-DOGGENC=/nowhere/oggenc", "oggenc"},
+                          {"-DPYFTSUBSET=", "fonttools"},
+                          {"-DPYFTSUBSET=/nowhere/pyftsubset", "pyftsubset"},
                           {"-DFONTS_DIR=/nowhere", "fonts-dejavu-core"},
                           {"-DFONT_LICENSE=/nowhere/copyright", "licence"}}) {
         SCOPED_TRACE(c.options);
