@@ -14,24 +14,18 @@
 #include "frontend/draw_walk.hpp"
 
 // The canvas side: the page's 2D context, its pictures by number, loaded from the site on first
-// use. A tinted picture is the picture multiplied by its colour, its own alpha kept: made in a
-// canvas of its own and kept once the colour has held for half a second, made afresh in a scratch
-// canvas while it changes (a flash fading). Colours, fonts and laid-out texts
-// are kept too, and numbers come through the program's memory (`at`, see Pass), not as arguments,
-// which the engine would box; so a steady frame makes no garbage for the page's collector. Pictures
-// are placed by the transform, not by fractional arguments to drawImage, which would be boxed too.
+// use. A tinted picture is the picture multiplied by its colour, its own alpha kept, made once in a
+// canvas of its own and kept (one scratch canvas tinted afresh at each draw is far slower: a canvas
+// drawn from right after it was drawn into cost frames of 35 ms). Colours, fonts and laid-out texts
+// are kept too, and the numbers of a call come through the program's memory (`at`, see Pass), not
+// as float arguments, which the engine would box; pictures are placed by the transform, as
+// fractional arguments to drawImage would be boxed too. So a steady frame makes next to no garbage.
 EM_JS(void, ep_begin, (int width, int height), {
     if (!Module.emberpathCanvas) {
         Module.emberpathCanvas = {
             ctx: Module.canvas.getContext("2d"),
             pictures: [],
             tinted: [],  // by picture, a Map from the colour to its tinted copy
-            // By picture, for a colour not kept yet: the frame it was last drawn in, and the first
-            // of the frames running up to that one.
-            tintLast: [],
-            tintSince: [],
-            scratch: document.createElement("canvas"),
-            frame: 0,
             currentFont: "",
             colours: new Map(),
             fonts: [],
@@ -51,11 +45,8 @@ EM_JS(void, ep_begin, (int width, int height), {
                 return this.fonts[key] || (this.fonts[key] = (bold ? "bold " : "") + size + "px EmberpathSans, sans-serif");
             },
         };
-        Module.emberpathCanvas.scratchContext = Module.emberpathCanvas.scratch.getContext("2d");
     }
-    const state = Module.emberpathCanvas;
-    state.frame = (state.frame + 1) | 0;
-    const ctx = state.ctx;
+    const ctx = Module.emberpathCanvas.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = "#000";
@@ -110,24 +101,15 @@ EM_JS(int, ep_picture_size, (int id, const char* name, int which), {
         picture = pictures[id] = new Image();
         picture.src = "assets/sprites/" + UTF8ToString(name) + ".png";
     }
-    if (!(picture instanceof HTMLCanvasElement)) {
-        if (!picture.complete || picture.naturalWidth === 0) return 0;
-        // Drawn from a canvas copy of its pixels: drawing an image element makes garbage for the
-        // browser's collector at every draw, a canvas does not.
-        const copy = document.createElement("canvas");
-        copy.width = picture.naturalWidth;
-        copy.height = picture.naturalHeight;
-        copy.getContext("2d").drawImage(picture, 0, 0);
-        picture = pictures[id] = copy;
-    }
-    return which === 0 ? picture.width : picture.height;
+    if (!picture.complete || picture.naturalWidth === 0) return 0;
+    return which === 0 ? picture.naturalWidth : picture.naturalHeight;
 });
 // The part (sx, sy, sw, sh) of picture `id`, mirrored within its rect when `flip`. at: dx, dy, dw, dh,
 // r, g, b, a, then turn (clockwise degrees about cx, cy from the rect's corner), cx, cy.
 EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, int flip, const float* at), {
     const state = Module.emberpathCanvas;
     const picture = state.pictures[id];
-    if (!(picture instanceof HTMLCanvasElement) || sw <= 0 || sh <= 0) return;
+    if (!picture || !picture.complete || picture.naturalWidth === 0 || sw <= 0 || sh <= 0) return;
     const v = HEAPF32, i = at >> 2;
     const dx = v[i], dy = v[i + 1], dw = v[i + 2], dh = v[i + 3], r = v[i + 4], g = v[i + 5], b = v[i + 6];
     const turn = v[i + 8];
@@ -137,34 +119,18 @@ EM_JS(void, ep_picture, (int id, int sx, int sy, int sw, int sh, int flip, const
         const kept = state.tinted[id] || (state.tinted[id] = new Map());
         source = kept.get(rgb);
         if (source === undefined) {
-            // Since which frame the colour has been drawn at every frame.
-            const last = state.tintLast[id] || (state.tintLast[id] = new Map());
-            const since = state.tintSince[id] || (state.tintSince[id] = new Map());
-            if (last.get(rgb) !== state.frame - 1 && last.get(rgb) !== state.frame) since.set(rgb, state.frame);
-            last.set(rgb, state.frame);
-            if (state.frame - since.get(rgb) >= 30) {
-                if (kept.size >= 64) kept.clear();
-                source = document.createElement("canvas");
-                source.width = picture.width;
-                source.height = picture.height;
-                kept.set(rgb, source);
-                last.delete(rgb);
-                since.delete(rgb);
-            } else {
-                if (last.size >= 1024) {
-                    last.clear();
-                    since.clear();
-                }
-                source = state.scratch;
-                if (source.width < picture.width) source.width = picture.width;
-                if (source.height < picture.height) source.height = picture.height;
-            }
-            const s = source === state.scratch ? state.scratchContext : source.getContext("2d");
+            // A fading flash makes a copy a frame; the oldest go when there are many.
+            if (kept.size >= 64) kept.delete(kept.keys().next().value);
+            source = document.createElement("canvas");
+            source.width = picture.naturalWidth;
+            source.height = picture.naturalHeight;
+            kept.set(rgb, source);
+            const s = source.getContext("2d");
             s.globalCompositeOperation = "copy";
             s.drawImage(picture, 0, 0);
             s.globalCompositeOperation = "multiply";
             s.fillStyle = state.colour(rgb);
-            s.fillRect(0, 0, picture.width, picture.height);
+            s.fillRect(0, 0, picture.naturalWidth, picture.naturalHeight);
             s.globalCompositeOperation = "destination-in";
             s.drawImage(picture, 0, 0);
         }
