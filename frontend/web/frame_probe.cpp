@@ -10,6 +10,7 @@ namespace {
 
 bool firstFrameMarked = false;
 bool sampling = false;
+std::size_t wanted = 0;
 double frameStart = 0.0;
 // Room made when sampling starts, so that a sampled frame allocates nothing.
 std::vector<double> samples;
@@ -29,7 +30,7 @@ void BeginFrameTiming() {
 void EndFrameTiming() {
     if (!sampling) return;
     samples.push_back(emscripten_get_now() - frameStart);
-    if (samples.size() == samples.capacity()) sampling = false;
+    if (samples.size() >= wanted) sampling = false;
 }
 
 }  // namespace emberpath::frontend
@@ -38,10 +39,11 @@ void EndFrameTiming() {
 // many were taken and each one's milliseconds.
 extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_sample_frames(int count) {
     using namespace emberpath::frontend;
+    wanted = static_cast<std::size_t>(count > 0 ? count : 0);
     samples.clear();
     samples.shrink_to_fit();
-    samples.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
-    sampling = count > 0;
+    samples.reserve(wanted);
+    sampling = wanted > 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int emberpath_sampled_frames() {
