@@ -20,6 +20,7 @@
 // are kept too, and the numbers of a call come through the program's memory (`at`, see Pass), not
 // as float arguments, which the engine would box; pictures are placed by the transform, as
 // fractional arguments to drawImage would be boxed too. So a steady frame makes next to no garbage.
+// clang-format off
 EM_JS(void, ep_begin, (int width, int height), {
     if (!Module.emberpathCanvas) {
         Module.emberpathCanvas = {
@@ -230,7 +231,8 @@ using ember::Vec2;
 
 namespace {
 
-// The numbers of one call into the canvas side, which reads them from memory.
+// The numbers of one call into the canvas side, which reads them from memory: filled right before
+// the call they are for, so never two Pass in one statement.
 float numbers[16];
 
 template <typename... Values>
@@ -276,7 +278,7 @@ std::optional<CanvasRenderer::Frame> CanvasRenderer::Resolve(const std::string& 
     const SpriteInfo* info = found != _manifest.end() ? &found->second : &_default;
     const int frameWidth = std::max(1, width / info->frames);
     frame = std::clamp(frame, 0, info->frames - 1);
-    return Frame{id, frame * frameWidth, frameWidth, ep_picture_size(id, name.c_str(), 1), width,
+    return Frame{id,  frame * frameWidth, frameWidth, ep_picture_size(id, name.c_str(), 1), width,
                  info};
 }
 
@@ -518,10 +520,10 @@ void CanvasRenderer::DrawText(const ember::Text& label, const Box& dest, Color t
     const Color color = ember::Multiply(label.color, tint);
     const int layout =
         TextLayout(label.text, label.bold, pixelSize, label.wrap, dest.w, animatedScale);
-    float* numbers = Pass(dest.x, dest.y, dest.w, dest.h, animatedScale, color.r, color.g,
-                          color.b, opacity);
-    ep_text(layout, align, numbers);
-    const float right = numbers[0];
+    float* at =
+        Pass(dest.x, dest.y, dest.w, dest.h, animatedScale, color.r, color.g, color.b, opacity);
+    ep_text(layout, align, at);
+    const float right = at[0];  // where the text's last line ends
     // The focused field's caret, blinking twice a second, as in the window.
     if (caret && static_cast<long long>(emscripten_get_now() / 500.0) % 2 == 0) {
         const float height = static_cast<float>(pixelSize) * animatedScale;

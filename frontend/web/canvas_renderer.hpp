@@ -61,7 +61,8 @@ private:
         float width = 0.0f, scale = 0.0f;
         bool operator<(const TextKey& other) const {
             return std::tie(text, bold, size, wrap, width, scale) <
-                   std::tie(other.text, other.bold, other.size, other.wrap, other.width, other.scale);
+                   std::tie(other.text, other.bold, other.size, other.wrap, other.width,
+                            other.scale);
         }
     };
     struct TextEntry {
