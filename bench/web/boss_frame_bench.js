@@ -4,15 +4,11 @@
 // between bosses the driver plays on undrawn (bench/web/play.js).
 //   bench/web/run.sh boss_frame [--frames N]
 "use strict";
+const {numberOption} = require("./options");
 const {launch, run, GamePage} = require("../../tests/web/browser/harness");
 const {storeStrongHero, reachBossFight, inBossFight} = require("./play");
 
 const kStretch = 60;
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
-}
 
 function percentile(sorted, fraction) { return sorted[Math.floor(fraction * (sorted.length - 1))]; }
 
@@ -24,7 +20,7 @@ async function sampleFrames(page, count) {
 }
 
 run("boss_frame", async ({address, profile}) => {
-  const wanted = option("--frames", 600);
+  const wanted = numberOption("--frames", 600);
   const browser = await launch(profile);
   try {
     const game = new GamePage(browser.pages()[0] || await browser.newPage(), address);

@@ -3,13 +3,9 @@
 // bench/web/boss_frame_bench.js takes the figures.
 //   bench/web/run.sh boss_profile [--seconds N] [--top N]
 "use strict";
+const {numberOption} = require("./options");
 const {launch, run, GamePage} = require("../../tests/web/browser/harness");
 const {storeStrongHero, reachBossFight} = require("./play");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
-}
 
 run("boss_profile", async ({address, profile}) => {
   const browser = await launch(profile);
@@ -22,7 +18,7 @@ run("boss_profile", async ({address, profile}) => {
     await cdp.send("Profiler.enable");
     await cdp.send("Profiler.setSamplingInterval", {interval: 100});
     await cdp.send("Profiler.start");
-    await game.page.waitForTimeout(option("--seconds", 5) * 1000);
+    await game.page.waitForTimeout(numberOption("--seconds", 5) * 1000);
     const {profile: taken} = await cdp.send("Profiler.stop");
     const self = new Map();
     const interval = new Map();
@@ -36,7 +32,7 @@ run("boss_profile", async ({address, profile}) => {
       self.set(name, (self.get(name) || 0) + micros);
     }
     const total = [...self.values()].reduce((a, b) => a + b, 0);
-    const rows = [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, option("--top", 40));
+    const rows = [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, numberOption("--top", 40));
     for (const [name, micros] of rows)
       console.log(`${(100 * micros / total).toFixed(1).padStart(5)} %  ${(micros / 1000).toFixed(0).padStart(6)} ms  ${name}`);
   } finally {

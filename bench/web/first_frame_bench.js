@@ -7,12 +7,8 @@
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
+const {numberOption} = require("./options");
 const {launch, run} = require("../../tests/web/browser/harness");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
-}
 
 async function firstFrame(page, address) {
   await page.goto(address, {timeout: 120000});
@@ -30,7 +26,7 @@ function summary(what, times) {
 
 run("first_frame", async ({address}) => {
   const cold = [], warm = [];
-  for (let round = 0; round < option("--cold", 5); ++round) {
+  for (let round = 0; round < numberOption("--cold", 5); ++round) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "emberpath-chromium-"));
     const browser = await launch(profile);
     try {
@@ -39,7 +35,7 @@ run("first_frame", async ({address}) => {
       if (round === 0) {
         // Once the worker is active and has every file, the same tab navigates again.
         await page.evaluate(async () => { await navigator.serviceWorker.ready; });
-        for (let visit = 0; visit < option("--warm", 10); ++visit) {
+        for (let visit = 0; visit < numberOption("--warm", 10); ++visit) {
           const time = await firstFrame(page, address);
           const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
           if (!controlled) throw new Error("a warm visit was not served by the service worker");

@@ -3,15 +3,12 @@
 // collections (trace events of disabled-by-default-v8.gc and devtools.timeline), the JS heap
 // before and after, and a sampling of every allocation with the function that made it, those the
 // collector freed included.
-//   bench/web/run.sh gc [--seconds N] [--top N]
+//   bench/web/run.sh gc [--seconds N] [--top N] [--quiet] [--reasons]
+// --quiet watches the collections alone; --reasons lists every collection with what started it.
 "use strict";
+const {numberOption} = require("./options");
 const {launch, run, GamePage} = require("../../tests/web/browser/harness");
 const {storeStrongHero, step} = require("./play");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? Number(process.argv[at + 1]) : fallback;
-}
 
 // Self size of the sampled allocations by the function that made them.
 function allocationsByFunction(node, into = new Map()) {
@@ -23,7 +20,7 @@ function allocationsByFunction(node, into = new Map()) {
 }
 
 run("gc", async ({address, profile}) => {
-  const seconds = option("--seconds", 60);
+  const seconds = numberOption("--seconds", 60);
   const browser = await launch(profile);
   try {
     const game = new GamePage(browser.pages()[0] || await browser.newPage(), address);
@@ -88,7 +85,7 @@ run("gc", async ({address, profile}) => {
     console.log(`JS heap used: ${heapBefore.usedSize} bytes after a collection, ${heapAfter.usedSize} after the minute ` +
                 `(${((heapAfter.usedSize - heapBefore.usedSize) / frames).toFixed(1)} bytes a frame)`);
     console.log(`sampled allocations: ${allocated} bytes (${(allocated / frames).toFixed(1)} bytes a frame)`);
-    for (const [name, bytes] of byFunction.slice(0, option("--top", 15))) console.log(`  ${bytes} bytes  ${name}`);
+    for (const [name, bytes] of byFunction.slice(0, numberOption("--top", 15))) console.log(`  ${bytes} bytes  ${name}`);
   } finally {
     await browser.close();
   }

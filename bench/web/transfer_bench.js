@@ -8,19 +8,15 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
+const {textOption} = require("./options");
 const {launch, GamePage, run} = require("../../tests/web/browser/harness");
 
 const kQuietMs = 3000;
 
-function option(name) {
-  const at = process.argv.indexOf(name);
-  return at > 0 ? process.argv[at + 1] : undefined;
-}
-
 function megabytes(bytes) { return (bytes / 1e6).toFixed(3) + " MB"; }
 
 run("transfer", async ({address, profile, site}) => {
-  const dataVariant = option("--data");
+  const dataVariant = textOption("--data");
   const browser = await launch(profile);
   const fetched = [];  // {file, byWorker}
   let last = Date.now();
