@@ -50,10 +50,10 @@ file(MAKE_DIRECTORY "${SITE}/icons" "${SITE}/fonts" "${SITE}/data" "${SITE}/asse
 file(GLOB icons "${SOURCE_DIR}/assets/web/icon-*.png")
 file(COPY ${icons} DESTINATION "${SITE}/icons")
 
-# The faces cut to what the game can show: its texts (data/, scenes/; all of them Latin and
-# punctuation today, which the site's tests hold) and what a player can type into its text fields.
-# The outlines, hinting, kerning and names are DejaVu's own, so the page's text looks as in the
-# window; the cut keeps a tenth of each face.
+# The faces cut to what the game can show: its texts (data/ and the code in scenes/, game/ and
+# frontend/, all of them Latin and punctuation today, which the site's tests hold) and what a
+# player can type into its text fields. The outlines, hinting, kerning and names are DejaVu's own,
+# so the page's text looks as in the window; the cut keeps a tenth of each face.
 set(FONT_UNICODES
     U+0020-007E   # Basic Latin
     U+00A0-00FF   # Latin-1 Supplement
