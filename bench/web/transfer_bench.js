@@ -24,7 +24,8 @@ run("transfer", async ({address, profile, site}) => {
     last = Date.now();
     const url = new URL(request.url());
     if (!request.url().startsWith(address)) return;
-    const response = await request.response();
+    // A request finishing as the browser closes has no response left to read.
+    const response = await request.response().catch(() => null);
     if (!response || response.status() !== 200) return;
     // A request the worker answered from its cache transferred nothing.
     if (response.fromServiceWorker()) return;
