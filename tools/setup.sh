@@ -11,9 +11,10 @@ EMBERPATH_PACKAGES=(
 # binaryen, node and the node modules its tools run on (the SQLite amalgamation comes through the
 # npm of that node, not Debian's npm package where node is not Debian's); for the static site
 # (frontend/web/assemble_site.cmake, tools/serve), oggenc and ogginfo to make and check its sounds,
-# cpp-httplib to serve it, and node to run its service worker in a test; chromium for the page's
-# browser test (tests/web/browser, which drives it with playwright-core and never downloads one).
-EMBERPATH_WEB_PACKAGES=(emscripten vorbis-tools libcpp-httplib-dev nodejs chromium)
+# fonttools' pyftsubset to cut its fonts to the game's characters, cpp-httplib to serve it, and
+# node to run its service worker in a test; chromium for the page's browser tests and benchmarks
+# (tests/web/browser, bench/web, which drive it with playwright-core and never download one).
+EMBERPATH_WEB_PACKAGES=(emscripten vorbis-tools fonttools libcpp-httplib-dev nodejs chromium)
 
 # emberpath_missing_packages [packages...]: those of the list (the build's by default) not installed.
 emberpath_missing_packages() {

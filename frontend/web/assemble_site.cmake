@@ -5,7 +5,7 @@
 #
 #   cmake -DSOURCE_DIR=. -DSITE=build-web/site -P frontend/web/assemble_site.cmake
 #
-# Optional: -DFONTS_DIR=folder of DejaVuSans*.ttf, -DFONT_LICENSE=file.
+# Optional: -DPYFTSUBSET=path, -DFONTS_DIR=folder of DejaVuSans*.ttf, -DFONT_LICENSE=file.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required SOURCE_DIR SITE)
@@ -20,6 +20,12 @@ if(NOT DEFINED FONTS_DIR)
 endif()
 if(NOT DEFINED FONT_LICENSE)
   set(FONT_LICENSE /usr/share/doc/fonts-dejavu-core/copyright)
+endif()
+if(NOT DEFINED PYFTSUBSET)
+  find_program(PYFTSUBSET pyftsubset)
+endif()
+if(NOT PYFTSUBSET)
+  message(FATAL_ERROR "assemble_site: pyftsubset is missing: install the Debian package fonttools")
 endif()
 
 # The palette's interface colours (assets/README.md): Night is the top of the sky the browser's bar
@@ -37,11 +43,26 @@ file(MAKE_DIRECTORY "${SITE}/icons" "${SITE}/fonts" "${SITE}/data" "${SITE}/asse
 file(GLOB icons "${SOURCE_DIR}/assets/web/icon-*.png")
 file(COPY ${icons} DESTINATION "${SITE}/icons")
 
+# The faces cut to what the game can show: its texts (data/ and the code in scenes/, game/ and
+# frontend/, all of them Latin and punctuation today, which the site's tests hold) and what a
+# player can type into its text fields. The outlines, hinting, kerning and names are DejaVu's own,
+# so the page's text looks as in the window; the cut keeps a tenth of each face.
+set(FONT_UNICODES
+    U+0020-007E   # Basic Latin
+    U+00A0-00FF   # Latin-1 Supplement
+    U+0100-017F   # Latin Extended-A
+    U+2000-206F)  # General Punctuation
+list(JOIN FONT_UNICODES "," font_unicodes)
 foreach(face DejaVuSans.ttf DejaVuSans-Bold.ttf)
   if(NOT EXISTS "${FONTS_DIR}/${face}")
     message(FATAL_ERROR "assemble_site: ${FONTS_DIR}/${face} is missing: install the Debian package fonts-dejavu-core")
   endif()
-  file(COPY "${FONTS_DIR}/${face}" DESTINATION "${SITE}/fonts")
+  execute_process(COMMAND "${PYFTSUBSET}" "${FONTS_DIR}/${face}" "--unicodes=${font_unicodes}" "--name-IDs=*"
+                          "--output-file=${SITE}/fonts/${face}"
+                  RESULT_VARIABLE status ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "assemble_site: pyftsubset could not cut ${face}: ${error}")
+  endif()
 endforeach()
 if(NOT EXISTS "${FONT_LICENSE}")
   message(FATAL_ERROR "assemble_site: the fonts' licence ${FONT_LICENSE} is missing: install fonts-dejavu-core")

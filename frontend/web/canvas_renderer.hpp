@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/animator.hpp"
@@ -28,8 +30,9 @@ public:
     // Reads the sprites' manifest; a missing or broken one leaves every picture at the defaults.
     explicit CanvasRenderer(const std::filesystem::path& spritesDir);
 
-    // One frame onto the canvas, whose backing store is `width` by `height` pixels.
-    void Draw(const ember::World& world, int width, int height);
+    // One frame onto the canvas, whose backing store is `width` by `height` pixels: whether it
+    // was shown (a frame that needed a picture or face still loading is not).
+    bool Draw(const ember::World& world, int width, int height);
 
     void SetHeld(ember::Selectable* control) { _held = control; }
 
@@ -46,15 +49,38 @@ private:
     };
     // A frame of a picture the page has loaded, or a picture that could not be loaded (missing).
     struct Frame {
-        const std::string* name = nullptr;
+        int id = 0;  // the page's number for the picture
         int x = 0, width = 0, height = 0;
         int wholeWidth = 0;  // of the whole strip
         const SpriteInfo* info = nullptr;
         bool missing = false;
     };
 
+    // A text as the page has laid it out, by what its layout depends on.
+    struct TextKey {
+        std::string text;
+        bool bold = false;
+        int size = 0;
+        bool wrap = false;
+        float width = 0.0f, scale = 0.0f;
+        bool operator<(const TextKey& other) const {
+            return std::tie(text, bold, size, wrap, width, scale) <
+                   std::tie(other.text, other.bold, other.size, other.wrap, other.width,
+                            other.scale);
+        }
+    };
+    struct TextEntry {
+        int id = 0;
+        std::uint64_t lastFrame = 0;
+    };
+
+    int PictureId(const std::string& name);
     // Nullopt while the picture loads.
     std::optional<Frame> Resolve(const std::string& name, int frame);
+    // The page's number for the text laid out so, laid out now if it has not been.
+    int TextLayout(const std::string& text, bool bold, int size, bool wrap, float width,
+                   float scale);
+    void ForgetOldTexts();
     void DrawWorld(const ember::Camera& camera);
     void DrawSprite(const DrawList::Picture& picture, const ember::Camera& camera);
     void DrawLooseImage(const DrawList::Picture& picture, const ember::Camera& camera);
@@ -70,6 +96,10 @@ private:
                   float animatedScale);
 
     std::map<std::string, SpriteInfo, std::less<>> _manifest;
+    std::map<std::string, int, std::less<>> _pictureIds;
+    std::map<TextKey, TextEntry> _texts;
+    std::vector<int> _freeTextIds;
+    std::uint64_t _frame = 0;
     SpriteInfo _default;
     Letterbox _box;
     DrawList _list;

@@ -19,6 +19,7 @@
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "frontend/web/canvas_renderer.hpp"
+#include "frontend/web/frame_probe.hpp"
 #include "frontend/web/web_audio.hpp"
 #include "frontend/web/web_store.hpp"
 #include "frontend/window_module.hpp"
@@ -51,8 +52,16 @@ struct Page {
 Page* page = nullptr;
 
 // The canvas's backing store follows its size on the page in device pixels, so that the picture
-// stays sharp.
+// stays sharp. Looked at again only after the window's size changed: reading it makes garbage.
+bool canvasResized = true;
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    canvasResized = true;
+    return EM_FALSE;
+}
+
 void FitCanvas() {
+    if (!std::exchange(canvasResized, false)) return;
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -155,7 +164,8 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
 
 void DrawFrame() {
     FitCanvas();
-    page->renderer->Draw(*page->world, page->width, page->height);
+    if (page->renderer->Draw(*page->world, page->width, page->height))
+        frontend::MarkFirstShownFrame();
 }
 
 // A frame of the page: the real time since the last one, a stall played as one long frame as in
@@ -165,10 +175,12 @@ void Frame() {
     const double delta =
         std::clamp(now - page->lastFrame, 0.0, frontend::FramePacer::kLongestFrame);
     page->lastFrame = now;
+    frontend::BeginFrameTiming();
     page->world->Tick(static_cast<float>(delta));
     page->audio->Update(*page->world);
     frontend::AfterFrameKeepStore(now);
     DrawFrame();
+    frontend::EndFrameTiming();
     if (page->world->quitRequested()) emscripten_cancel_main_loop();
 }
 
@@ -239,6 +251,7 @@ int main() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnHidden);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnBlur);
     frontend::KeepPageStore(*page->world);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
     page->lastFrame = emscripten_get_now() / 1000.0;
     page->driven =
         EM_ASM_INT({ return new URLSearchParams(location.search).has("driven") ? 1 : 0; });

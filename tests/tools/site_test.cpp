@@ -140,6 +140,22 @@ TEST_F(SiteTest, TheWorkerServesTheWholeSiteOfflineAfterOneVisit) {
     EXPECT_NE(run.output.find("from " + ReadWorker(Site()).cache), std::string::npos) << run.output;
 }
 
+// The faces are cut to what the game can show and a player can type (tests/tools/
+// font_coverage_check.py reads their character maps with fonttools), a tenth of the uncut ones.
+TEST_F(SiteTest, TheFontsHoldEveryCharacterTheGameCanShowAtATenthOfTheirSize) {
+    for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        SCOPED_TRACE(face);
+        const fs::path cut = Site() / "fonts" / face;
+        const fs::path uncut = fs::path("/usr/share/fonts/truetype/dejavu") / face;
+        const auto check = emberpath::testing::RunShell(
+            "'" EMBERPATH_SOURCE_DIR "/tests/tools/font_coverage_check.py' '" + cut.string() +
+            "' '" + uncut.string() + "' '" EMBERPATH_SOURCE_DIR "' 2>&1");
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_LT(fs::file_size(cut) * 5, fs::file_size(uncut));
+        EXPECT_EQ(Bytes(cut).substr(0, 4), std::string("\0\1\0\0", 4));  // still a TrueType face
+    }
+}
+
 // The sounds the page carries, as ogg_sounds.cmake makes them into a folder that held a sound of a
 // WAV that is gone.
 TEST(PageSounds, OneOggVorbisFilePerWavThatDecodesAndNoneOfAWavThatIsGone) {
@@ -191,7 +207,9 @@ TEST(SiteAssembly, WhatItCannotDoWithoutIsNamed) {
         const char* options;
         const char* named;
     };
-    for (const Case& c : {Case{"-DFONTS_DIR=/nowhere", "fonts-dejavu-core"},
+    for (const Case& c : {Case{"-DPYFTSUBSET=", "fonttools"},
+                          {"-DPYFTSUBSET=/nowhere/pyftsubset", "pyftsubset"},
+                          {"-DFONTS_DIR=/nowhere", "fonts-dejavu-core"},
                           {"-DFONT_LICENSE=/nowhere/copyright", "licence"}}) {
         SCOPED_TRACE(c.options);
         const auto run = Assemble(site, c.options);

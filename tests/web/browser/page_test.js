@@ -25,6 +25,13 @@ run("page", async ({address, profile, work}) => {
     let menu = await game.reach("Menu");
     check("the page reaches the menu", menu.ok && menu.name === "Menu", menu);
     await page.waitForTimeout(1000);
+    // The site's cut faces, not the browser's own: both loaded (a face the browser refused would
+    // read "error", and the text would fall back to another).
+    const faces = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return [...document.fonts].filter((face) => face.family === "EmberpathSans").map((face) => face.status);
+    });
+    check("the page's text faces load", faces.length === 2 && faces.every((status) => status === "loaded"), faces);
     await page.locator("#canvas").screenshot({path: path.join(work, "page-menu.png"), timeout: 60000});
     const box = await page.locator("#canvas").boundingBox();
     await page.mouse.click(box.x + box.width * 0.5, box.y + box.height * (1 - 0.26));

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A browser test of the page as CTest runs it: run.sh NAME SITE SERVE_BINARY WORK_FOLDER
-# NATIVE_BINARY runs NAME_test.js (NATIVE_BINARY: the native game, for the tests that compare).
-# Installs the pinned playwright-core of package-lock.json into WORK_FOLDER (npm ci, again only
-# when the lock changed); the test leaves its pictures in WORK_FOLDER. Exits 77
-# (skipped) only when there is no site: ./test always builds one (emberpath_build_page).
+# NATIVE_BINARY runs NAME_test.js (NATIVE_BINARY: the native game, for the tests that compare) on
+# the pinned playwright-core, installed into WORK_FOLDER (install.sh); the test leaves its pictures
+# in WORK_FOLDER. Exits 77 (skipped) only when there is no site: ./test always builds one
+# (emberpath_build_page).
 set -euo pipefail
 name=$1 site=$2 serve=$3 work=$4 native=$5
 if [ ! -f "$site/index.html" ]; then
@@ -11,13 +11,5 @@ if [ ! -f "$site/index.html" ]; then
   exit 77
 fi
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$work"
-# One install for all the tests, which CTest may run at once: the first takes the lock.
-exec 9>"$work/.npm-lock"
-flock 9
-if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules/playwright-core" ]; then
-  cp "$here/package.json" "$here/package-lock.json" "$work/"
-  (cd "$work" && npm ci --ignore-scripts --no-audit --no-fund) >&2
-fi
-flock -u 9
+"$here/install.sh" "$work"
 NODE_PATH="$work/node_modules" exec node "$here/${name}_test.js" "$site" "$serve" "$work" "$native"
