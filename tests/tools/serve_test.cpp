@@ -106,6 +106,29 @@ TEST_F(ServeTest, EachFileGoesWithTheTypeAStaticHostMustGiveIt) {
     EXPECT_EQ(worker->get_header_value("Cache-Control"), "no-cache");
 }
 
+// Each file is tagged by its content, as static hosts tag theirs: asked again with its tag (as the
+// service worker asks for what the page has just fetched), an unchanged file is a bodiless 304; a
+// changed one comes whole, with a new tag.
+TEST_F(ServeTest, AFileAskedAgainWithItsTagIsNotSentTwice) {
+    ServeProcess server("'" + site_.string() + "' --port 0");
+    httplib::Client client("127.0.0.1", server.Port());
+    const auto first = client.Get("/emberpath.wasm");
+    ASSERT_TRUE(first);
+    const std::string tag = first->get_header_value("ETag");
+    EXPECT_EQ(tag, emberpath::serve::ContentTag(first->body));
+    EXPECT_EQ(tag.front(), '"');
+    const auto again = client.Get("/emberpath.wasm", {{"If-None-Match", tag}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304);
+    EXPECT_TRUE(again->body.empty());
+    std::ofstream(site_ / "emberpath.wasm", std::ios::binary) << "a new build";
+    const auto changed = client.Get("/emberpath.wasm", {{"If-None-Match", tag}});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_EQ(changed->body, "a new build");
+    EXPECT_NE(changed->get_header_value("ETag"), tag);
+}
+
 TEST_F(ServeTest, NothingOutsideTheFolderNoListingAndAMissingFileIsNotFound) {
     ServeProcess server("'" + site_.string() + "' --port 0");
     ASSERT_GT(server.Port(), 0);

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -55,6 +57,18 @@ std::optional<fs::path> SiteFile(const fs::path& root, std::string_view requestP
     return real;
 }
 
+// FNV-1a over the bytes, quoted as an entity tag: the same file gives the same tag in every run.
+std::string ContentTag(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 SiteServer::SiteServer(const fs::path& folder) : server_(std::make_unique<httplib::Server>()) {
     std::error_code error;
     root_ = fs::canonical(folder, error);
@@ -81,6 +95,15 @@ SiteServer::SiteServer(const fs::path& folder) : server_(std::make_unique<httpli
         std::string body{std::istreambuf_iterator<char>(in), {}};
         // The browser must ask for the service worker at every check, or it would miss new builds.
         if (file->filename() == "sw.js") response.set_header("Cache-Control", "no-cache");
+        // A tag of the content, as static hosts give one: a browser (or the service worker, which
+        // fills its cache after the page has fetched the same files) asking again with it gets a
+        // bodiless 304 when the file is unchanged.
+        const std::string tag = ContentTag(body);
+        response.set_header("ETag", tag);
+        if (request.get_header_value("If-None-Match") == tag) {
+            response.status = 304;
+            return;
+        }
         response.set_content(std::move(body), std::string(MimeType(*file)));
     });
 }

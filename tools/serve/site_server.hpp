@@ -14,6 +14,9 @@ namespace emberpath::serve {
 // The Content-Type a static host must give a file of the site, by its extension.
 std::string_view MimeType(const std::filesystem::path& file);
 
+// The entity tag a file's content is served with (quoted, the same for the same bytes in every run).
+std::string ContentTag(std::string_view bytes);
+
 // The file of `root` a request path names: a folder's index.html, nothing for a path with a ".."
 // segment, a folder without index.html, a missing file, or a file whose real place (through
 // symlinks) is outside `root`. `root` must be canonical.
