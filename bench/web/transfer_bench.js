@@ -27,8 +27,11 @@ run("transfer", async ({address, profile, site}) => {
     // A request finishing as the browser closes has no response left to read.
     const response = await request.response().catch(() => null);
     if (!response || response.status() !== 200) return;
-    // A request the worker answered from its cache transferred nothing.
+    // A request the worker answered from its cache transferred nothing; nor did one the server
+    // answered with a bodiless 304 (the browser hands on the copy it had, as a 200).
     if (response.fromServiceWorker()) return;
+    const sizes = await request.sizes().catch(() => null);
+    if (sizes && sizes.responseBodySize === 0 && sizes.responseHeadersSize > 0) return;
     const file = decodeURIComponent(url.pathname.slice(new URL(address).pathname.length)) || "index.html";
     fetched.push({file, byWorker: request.serviceWorker() !== null});
   });
