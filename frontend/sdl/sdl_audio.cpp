@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,10 @@ bool IsOnAnyChannel(const Mix_Chunk* chunk) {
 }  // namespace
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::filesystem::path& soundsDir, ember::Log& log) {
+    // A theme let go must give its megabytes back. glibc raises its mmap threshold past every large
+    // block freed, after which a theme's buffer comes from the heap and stays there once freed; a
+    // fixed threshold keeps such buffers mapped on their own, and unmapped when freed.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLongClipBytes / 4));
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.Warning(std::string("no audio device: playing silent (") + SDL_GetError() + ")");
         return nullptr;
