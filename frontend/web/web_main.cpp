@@ -19,6 +19,8 @@
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "frontend/web/canvas_renderer.hpp"
+#include "frontend/web/fetch_transport.hpp"
+#include "frontend/web/page_settings.hpp"
 #include "frontend/web/web_audio.hpp"
 #include "frontend/window_module.hpp"
 #include "scenes/bootstrap.hpp"
@@ -216,6 +218,8 @@ int main() {
     scenes::LaunchOptions launch;
     // The store in memory for now: nothing is kept from one visit of the page to the next.
     launch.memoryPrefs = true;
+    launch.settings = frontend::PageSettings();
+    launch.deliveryTransport = frontend::MakeFetchTransport;
     try {
         page->world = scenes::CreateGameWorld(launch);
     } catch (const std::exception& error) {

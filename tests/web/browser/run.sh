@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A browser test of the page as CTest runs it: run.sh NAME SITE SERVE_BINARY WORK_FOLDER
-# NATIVE_BINARY runs NAME_test.js (NATIVE_BINARY: the native game, for the tests that compare).
+# NATIVE_BINARY COLLECTOR_BINARY runs NAME_test.js (NATIVE_BINARY: the native game, for the tests
+# that compare; COLLECTOR_BINARY: emberpath-collector, for the page's analytics delivery).
 # Installs the pinned playwright-core of package-lock.json into WORK_FOLDER (npm ci, again only
 # when the lock changed); the test leaves its pictures in WORK_FOLDER. Exits 77
 # (skipped) only when there is no site: ./test always builds one (emberpath_build_page).
 set -euo pipefail
-name=$1 site=$2 serve=$3 work=$4 native=$5
+name=$1 site=$2 serve=$3 work=$4 native=$5 collector=$6
 if [ ! -f "$site/index.html" ]; then
   echo "no site in $site: build it with: source tools/setup.sh && emberpath_build_page build-web"
   exit 77
@@ -20,4 +21,4 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
   (cd "$work" && npm ci --ignore-scripts --no-audit --no-fund) >&2
 fi
 flock -u 9
-NODE_PATH="$work/node_modules" exec node "$here/${name}_test.js" "$site" "$serve" "$work" "$native"
+NODE_PATH="$work/node_modules" exec node "$here/${name}_test.js" "$site" "$serve" "$work" "$native" "$collector"
