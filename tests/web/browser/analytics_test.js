@@ -58,22 +58,28 @@ run("analytics", async ({profile, serveBinary, site, work, collector: collectorB
       for (const event of outbox.events) seen.set(event.id, event);
       return outbox.events.length;
     };
-    await look();
-    for (let second = 0; second < 4; ++second) {
-      await game.ask({cmd: "advance", seconds: 1});
-      await look();
-    }
-    const tapped = await game.ask({cmd: "tap", path: "Menu/Canvas/PlayButton"});
-    check("Play is tapped", tapped.ok, tapped);
-    await look();
-    for (let second = 0; second < 8; ++second) {
-      await game.ask({cmd: "advance", seconds: 1});
+    // New stage records with the analytics gate open (as tests/e2e/analytics_test.cpp opens it):
+    // each of stages 5 to 7 sends an event to both services, the later ones while the earlier
+    // ones' batches are on their way.
+    for (const request of [{cmd: "prefs.set", key: "WatchedAds", int: 30}, {cmd: "prefs.set", key: "StageRecord", int: 4},
+                           {cmd: "advance", seconds: 2.5}, {cmd: "tap", path: "Menu/Canvas/PlayButton"},
+                           {cmd: "advance", seconds: 1}]) {
+      const answer = await game.ask(request);
+      check(JSON.stringify(request), answer.ok, answer);
       await look();
     }
     const scene = await game.ask({cmd: "scene"});
     check("the run plays", scene.name === "Game", scene);
-    const services = new Set([...seen.values()].map((event) => event.service));
-    check("the page's outbox got both services' events", services.has("kavrin") && services.has("zentrovia"),
+    for (let stage = 2; stage <= 7; ++stage) {
+      await game.ask({cmd: "call", component: "GameManager", method: "UpdateCurrentStageText"});
+      await game.ask({cmd: "frames", count: 1});
+      await look();
+      await game.page.waitForTimeout(50);
+    }
+    const names = (service) => [...seen.values()].filter((event) => event.service === service).map((event) => event.name);
+    check("the page's outbox got both services' records",
+          ["kavrin", "zentrovia"].every((service) =>
+            JSON.stringify(names(service)) === JSON.stringify(["stage_level_5", "stage_level_6", "stage_level_7"])),
           [...seen.values()].map((event) => event.service + " " + event.name));
 
     // The answers come back as the page plays on: the outbox empties.
@@ -93,6 +99,8 @@ run("analytics", async ({profile, serveBinary, site, work, collector: collectorB
     const stats = await (await fetch(collectorAddress + "/v1/stats")).json();
     check("every batch was taken at its first try", stats.duplicates === 0 &&
           Object.keys(stats.requests).every((status) => status === "200"), stats);
+    const driverLog = (await game.ask({cmd: "log"})).lines.map((line) => line.text);
+    log.push(...driverLog);
     check("the page's log says where the events go", log.some((line) => line.includes("events are delivered to")),
           log);
     check("neither key is in the page's log",
