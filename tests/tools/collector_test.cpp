@@ -166,8 +166,13 @@ TEST_F(CollectorTest, APagesPreflightIsAllowedAndEachBatchAnswerNamesItsOrigin) 
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->status, 429);
     EXPECT_EQ(plain->get_header_value("Access-Control-Allow-Origin"), "*");
-    // A preflight is not a batch: only the two posts are counted and logged.
-    EXPECT_EQ(GetJson(client, "/v1/stats")["requests"], json({{"429", 2}}));
+    // A body over the limit is refused before any draw, and the page reads that refusal too.
+    const auto tooBig = client.Post("/v1/events", headers, std::string(1048577, ' '), "application/json");
+    ASSERT_TRUE(tooBig);
+    EXPECT_EQ(tooBig->status, 413);
+    EXPECT_EQ(tooBig->get_header_value("Access-Control-Allow-Origin"), origin);
+    // A preflight is not a batch: only the posts are counted and logged.
+    EXPECT_EQ(GetJson(client, "/v1/stats")["requests"], json({{"429", 2}, {"413", 1}}));
     EXPECT_EQ(collector->Stop(SIGTERM), 0);
     EXPECT_EQ(ErrorText().find("OPTIONS"), std::string::npos);
 }
