@@ -37,7 +37,8 @@ void StartDelivery(ember::World& world, const LaunchOptions& options) {
     std::unique_ptr<ember::DeliveryTransport> transport =
         options.deliveryTransport ? options.deliveryTransport() : BuildTransport();
     if (!transport) {
-        ember::log::Warning("analytics: this build does not deliver events; they stay in the outbox");
+        ember::log::Warning(
+            "analytics: this build does not deliver events; they stay in the outbox");
         return;
     }
     world.services.sender = std::make_shared<ember::AnalyticsSender>(

@@ -65,7 +65,8 @@ class FetchTransport final : public ember::DeliveryTransport {
 public:
     ~FetchTransport() override { Shutdown(); }
 
-    void Send(ember::DeliveryRequest request, std::function<void(ember::DeliveryReply)> done) override {
+    void Send(ember::DeliveryRequest request,
+              std::function<void(ember::DeliveryReply)> done) override {
         if (_stopped) return;
         const int id = nextId++;
         PendingFetches().emplace(id, Pending{this, std::move(done)});
@@ -95,7 +96,8 @@ private:
 // The fetch's promise, on the page's thread: its answer goes to the request's `done`, unless the
 // transport gave it up.
 extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_fetch_done(int id, int status, const char* failure,
-                                                          const char* retryAfter, const char* body) {
+                                                          const char* retryAfter,
+                                                          const char* body) {
     auto& pending = PendingFetches();
     const auto found = pending.find(id);
     if (found == pending.end()) return;
@@ -106,6 +108,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void emberpath_fetch_done(int id, int status, co
 
 namespace emberpath::frontend {
 
-std::unique_ptr<ember::DeliveryTransport> MakeFetchTransport() { return std::make_unique<FetchTransport>(); }
+std::unique_ptr<ember::DeliveryTransport> MakeFetchTransport() {
+    return std::make_unique<FetchTransport>();
+}
 
 }  // namespace emberpath::frontend

@@ -142,10 +142,10 @@ TEST_F(CollectorTest, APagesPreflightIsAllowedAndEachBatchAnswerNamesItsOrigin) 
     auto collector = Start("--throttle-rate 1 --retry-after 7 --seed 1");
     httplib::Client client("127.0.0.1", collector->Port());
     const std::string origin = "http://127.0.0.1:8080";
-    const auto preflight =
-        client.Options("/v1/events", {{"Origin", origin},
-                                      {"Access-Control-Request-Method", "POST"},
-                                      {"Access-Control-Request-Headers", "content-type,x-emberpath-key"}});
+    const httplib::Headers asked{{"Origin", origin},
+                                 {"Access-Control-Request-Method", "POST"},
+                                 {"Access-Control-Request-Headers", "content-type,x-emberpath-key"}};
+    const auto preflight = client.Options("/v1/events", asked);
     ASSERT_TRUE(preflight);
     EXPECT_EQ(preflight->status / 100, 2);
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), origin);
@@ -167,7 +167,8 @@ TEST_F(CollectorTest, APagesPreflightIsAllowedAndEachBatchAnswerNamesItsOrigin) 
     EXPECT_EQ(plain->status, 429);
     EXPECT_EQ(plain->get_header_value("Access-Control-Allow-Origin"), "*");
     // A body over the limit is refused before any draw, and the page reads that refusal too.
-    const auto tooBig = client.Post("/v1/events", headers, std::string(1048577, ' '), "application/json");
+    const auto tooBig =
+        client.Post("/v1/events", headers, std::string(1048577, ' '), "application/json");
     ASSERT_TRUE(tooBig);
     EXPECT_EQ(tooBig->status, 413);
     EXPECT_EQ(tooBig->get_header_value("Access-Control-Allow-Origin"), origin);

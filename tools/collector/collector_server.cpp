@@ -100,16 +100,18 @@ CollectorServer::CollectorServer(EventStore& store, std::map<std::string, std::s
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server_->set_payload_max_length(kMaxBodyBytes);
-    server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        closedUnanswered = false;
-        if (request.path == kEventsPath) AllowPage(request, response);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    server_->set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            closedUnanswered = false;
+            if (request.path == kEventsPath) AllowPage(request, response);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
     // A page's batch is preflighted, for its JSON type and its key header.
     server_->Options(kEventsPath, [](const httplib::Request&, httplib::Response& response) {
         response.status = 204;
         response.set_header("Access-Control-Allow-Methods", "POST");
-        response.set_header("Access-Control-Allow-Headers", std::string("Content-Type, ") + kKeyHeader);
+        response.set_header("Access-Control-Allow-Headers",
+                            std::string("Content-Type, ") + kKeyHeader);
         response.set_header("Access-Control-Max-Age", "600");
     });
     server_->Post(kEventsPath, [this](const httplib::Request& request,
