@@ -22,17 +22,28 @@ void ConnectAttribution(ember::World& world) {
     services.zentrovia = std::make_shared<ember::OutboxAttribution>("zentrovia", services.outbox, now);
 }
 
+std::unique_ptr<ember::DeliveryTransport> BuildTransport() {
+#ifdef EMBERPATH_NO_THREADS
+    return nullptr;
+#else
+    return ember::MakeCurlTransport();
+#endif
+}
+
 // With an endpoint set, the outbox is delivered off the main loop.
-void StartDelivery(ember::World& world) {
+void StartDelivery(ember::World& world, const LaunchOptions& options) {
     std::vector<ember::AnalyticsSender::Route> routes = ember::AnalyticsSender::RoutesFrom(world.settings);
     if (routes.empty()) return;
-#ifdef EMBERPATH_NO_THREADS
-    ember::log::Warning("analytics: this build does not deliver events yet; they stay in the outbox");
-#else
+    std::unique_ptr<ember::DeliveryTransport> transport =
+        options.deliveryTransport ? options.deliveryTransport() : BuildTransport();
+    if (!transport) {
+        ember::log::Warning(
+            "analytics: this build does not deliver events; they stay in the outbox");
+        return;
+    }
     world.services.sender = std::make_shared<ember::AnalyticsSender>(
-        world, world.services.outbox, std::move(routes), ember::MakeCurlTransport(),
+        world, world.services.outbox, std::move(routes), std::move(transport),
         ember::AnalyticsSender::TimingFrom(world.settings));
-#endif
 }
 
 }  // namespace
@@ -78,7 +89,7 @@ std::unique_ptr<ember::World> CreateGameWorld(const LaunchOptions& options) {
         options.seed);
     if (options.clockStart) world->StartClockAt(*options.clockStart);
     ConnectAttribution(*world);
-    StartDelivery(*world);
+    StartDelivery(*world, options);
     if (options.beforeScenes) options.beforeScenes(*world);
     RegisterGameStatics();
     InstallScenes(*world, data);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/local_ads.hpp"
+#include "engine/services/delivery.hpp"
 #include "engine/sqlite_prefs.hpp"
 #include "engine/world.hpp"
 
@@ -37,6 +38,9 @@ struct LaunchOptions {
     // Who answers the local ad provider; default: the build's own (see DefaultAdRunner). Tests
     // play a game with each to hold them to the same play.
     std::optional<ember::LocalAdRunner> adRunner;
+    // How the analytics batches travel when an endpoint is set; default: libcurl natively, none
+    // in a build with no threads (the page gives the browser's fetch).
+    std::function<std::unique_ptr<ember::DeliveryTransport>()> deliveryTransport;
 };
 
 // The main loop in a build with no threads (EMBERPATH_NO_THREADS, the web build), else a worker.

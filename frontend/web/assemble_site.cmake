@@ -105,6 +105,12 @@ ${icon_entries}
 }
 ")
 
+# The page's settings (the collectors' endpoints and keys, docs/web.md): the host's own file is
+# kept; a site without one gets one that sets nothing, so the page's look for it always finds it.
+if(NOT EXISTS "${SITE}/settings.json")
+  file(WRITE "${SITE}/settings.json" "{}\n")
+endif()
+
 # The service worker last: every other file, in a fixed order, with its digest.
 file(REMOVE "${SITE}/sw.js")
 file(GLOB_RECURSE files RELATIVE "${SITE}" LIST_DIRECTORIES false "${SITE}/*")

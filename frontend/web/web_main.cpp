@@ -19,7 +19,9 @@
 #include "frontend/sdl/letterbox.hpp"
 #include "frontend/sdl/player_input.hpp"
 #include "frontend/web/canvas_renderer.hpp"
+#include "frontend/web/fetch_transport.hpp"
 #include "frontend/web/frame_probe.hpp"
+#include "frontend/web/page_settings.hpp"
 #include "frontend/web/web_audio.hpp"
 #include "frontend/web/web_store.hpp"
 #include "frontend/window_module.hpp"
@@ -229,6 +231,8 @@ int main() {
     page = new Page;
     scenes::LaunchOptions launch;
     launch.openPrefs = frontend::OpenPageStore;
+    launch.settings = frontend::PageSettings();
+    launch.deliveryTransport = frontend::MakeFetchTransport;
     try {
         page->world = scenes::CreateGameWorld(launch);
     } catch (const std::exception& error) {

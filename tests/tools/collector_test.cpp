@@ -135,6 +135,49 @@ TEST_F(CollectorTest, StoresEachIdOnceEvenAcrossARestart) {
     EXPECT_EQ(stats["held"]["zentrovia"]["events"], 1);
 }
 
+// A page on another origin (the game's site) must be let post and read the answers: its browser
+// preflights each batch for the JSON type and the key header, and hides an answer, Retry-After
+// included, that does not allow its origin.
+TEST_F(CollectorTest, APagesPreflightIsAllowedAndEachBatchAnswerNamesItsOrigin) {
+    auto collector = Start("--throttle-rate 1 --retry-after 7 --seed 1");
+    httplib::Client client("127.0.0.1", collector->Port());
+    const std::string origin = "http://127.0.0.1:8080";
+    const httplib::Headers asked{{"Origin", origin},
+                                 {"Access-Control-Request-Method", "POST"},
+                                 {"Access-Control-Request-Headers", "content-type,x-emberpath-key"}};
+    const auto preflight = client.Options("/v1/events", asked);
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status / 100, 2);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), origin);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "POST");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"),
+              "Content-Type, X-Emberpath-Key");
+    EXPECT_FALSE(preflight->get_header_value("Access-Control-Max-Age").empty());
+
+    httplib::Headers headers{{"Origin", origin}, {"X-Emberpath-Key", kKavrinKey}};
+    const auto throttled =
+        client.Post("/v1/events", headers, Batch("kavrin", {Event(1)}), "application/json");
+    ASSERT_TRUE(throttled);
+    EXPECT_EQ(throttled->status, 429);
+    EXPECT_EQ(throttled->get_header_value("Access-Control-Allow-Origin"), origin);
+    EXPECT_EQ(throttled->get_header_value("Access-Control-Expose-Headers"), "Retry-After");
+    // Without an Origin (not a page), any.
+    const auto plain = Post(client, "{", kKavrinKey);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->status, 429);
+    EXPECT_EQ(plain->get_header_value("Access-Control-Allow-Origin"), "*");
+    // A body over the limit is refused before any draw, and the page reads that refusal too.
+    const auto tooBig =
+        client.Post("/v1/events", headers, std::string(1048577, ' '), "application/json");
+    ASSERT_TRUE(tooBig);
+    EXPECT_EQ(tooBig->status, 413);
+    EXPECT_EQ(tooBig->get_header_value("Access-Control-Allow-Origin"), origin);
+    // A preflight is not a batch: only the posts are counted and logged.
+    EXPECT_EQ(GetJson(client, "/v1/stats")["requests"], json({{"429", 2}, {"413", 1}}));
+    EXPECT_EQ(collector->Stop(SIGTERM), 0);
+    EXPECT_EQ(ErrorText().find("OPTIONS"), std::string::npos);
+}
+
 TEST_F(CollectorTest, AMissingOrWrongKeyIsRefusedAndNoKeyIsEverEchoedOrLogged) {
     auto collector = Start();
     httplib::Client client("127.0.0.1", collector->Port());

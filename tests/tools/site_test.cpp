@@ -201,6 +201,21 @@ TEST_F(SiteTest, TheSameSiteKeepsItsCacheNameAndOneByteChangedAnywhereRenamesIt)
     EXPECT_NE(after, before);
 }
 
+// The page reads its settings from the site: a site without any gets a file that sets nothing
+// (so the page's look for it never meets a 404), and a host's own is kept, and taken by the worker.
+TEST_F(SiteTest, ASiteWithoutSettingsGetsAnEmptyOneAndAHostsOwnIsKept) {
+    EXPECT_EQ(Bytes(Site() / "settings.json"), "{}\n");
+    EXPECT_TRUE(ReadWorker(Site()).files.contains("settings.json"));
+    const std::string before = ReadWorker(Site()).cache;
+    const std::string own = R"({"kavrinEndpoint":"https://collector.example.com"})";
+    std::ofstream(Site() / "settings.json", std::ios::binary) << own;
+    ASSERT_EQ(Assemble(Site()).status, 0);
+    EXPECT_EQ(Bytes(Site() / "settings.json"), own);
+    EXPECT_NE(ReadWorker(Site()).cache, before);
+    fs::remove(Site() / "settings.json");
+    ASSERT_EQ(Assemble(Site()).status, 0);
+}
+
 TEST(SiteAssembly, WhatItCannotDoWithoutIsNamed) {
     const fs::path site = ember::testing::MakeTempFolder("site-refused");
     struct Case {

@@ -36,6 +36,15 @@ void SetError(httplib::Response& response, int status, const std::string& reason
     response.set_content(Dump({{"error", reason}}), "application/json");
 }
 
+// A page of any origin may post batches and read the answers, Retry-After included: the key, not
+// the origin, says who may store events.
+void AllowPage(const httplib::Request& request, httplib::Response& response) {
+    const std::string origin = request.get_header_value("Origin");
+    response.set_header("Access-Control-Allow-Origin", origin.empty() ? "*" : origin);
+    response.set_header("Access-Control-Expose-Headers", "Retry-After");
+    response.set_header("Vary", "Origin");
+}
+
 // Compares every byte whatever the first difference, so that the time taken tells nothing of
 // how much of a guessed key was right.
 bool SameKey(const std::string& given, const std::string& key) {
@@ -91,9 +100,19 @@ CollectorServer::CollectorServer(EventStore& store, std::map<std::string, std::s
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server_->set_payload_max_length(kMaxBodyBytes);
-    server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        closedUnanswered = false;
-        return httplib::Server::HandlerResponse::Unhandled;
+    server_->set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            closedUnanswered = false;
+            if (request.path == kEventsPath) AllowPage(request, response);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    // A page's batch is preflighted, for its JSON type and its key header.
+    server_->Options(kEventsPath, [](const httplib::Request&, httplib::Response& response) {
+        response.status = 204;
+        response.set_header("Access-Control-Allow-Methods", "POST");
+        response.set_header("Access-Control-Allow-Headers",
+                            std::string("Content-Type, ") + kKeyHeader);
+        response.set_header("Access-Control-Max-Age", "600");
     });
     server_->Post(kEventsPath, [this](const httplib::Request& request,
                                       httplib::Response& response) { Receive(request, response); });

@@ -86,11 +86,11 @@ class GamePage {
 }
 
 // Runs a test body with the served site and a fresh profile, cleaning both up whatever happens:
-//   run(async ({address, profile, serveBinary, site, work, native}) => {...})
-// with the command line SITE_FOLDER SERVE_BINARY WORK_FOLDER NATIVE_BINARY (the native game, to
-// hold the page to).
+//   run(async ({address, profile, serveBinary, site, work, native, collector}) => {...})
+// with the command line SITE_FOLDER SERVE_BINARY WORK_FOLDER NATIVE_BINARY [COLLECTOR_BINARY]
+// (the native game, to hold the page to; the analytics collector, to deliver to).
 function run(name, body) {
-  const [site, serveBinary, work, native] = process.argv.slice(2);
+  const [site, serveBinary, work, native, collector] = process.argv.slice(2);
   if (!site || !serveBinary || !work || !native) {
     console.error("usage: node " + name + "_test.js SITE_FOLDER SERVE_BINARY WORK_FOLDER NATIVE_BINARY");
     process.exit(2);
@@ -99,7 +99,7 @@ function run(name, body) {
     const {server, address} = await serve(serveBinary, site);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "emberpath-chromium-"));
     try {
-      await body({address, profile, serveBinary, site, work, native});
+      await body({address, profile, serveBinary, site, work, native, collector});
     } finally {
       server.kill("SIGTERM");
       fs.rmSync(profile, {recursive: true, force: true});
