@@ -19,11 +19,11 @@ constexpr int kFirstChannels = 32;
 constexpr std::size_t kPitchedCapacity = 96;
 constexpr int kOwnPitch = 100;
 // A file this big or bigger (a theme: a minute of music, 10-12 MB once at the device's format) is
-// loaded when it first plays and let go when it has stopped, keeping the last one idle (the boss's
-// theme comes back within the stage): six themes held at once would be 70 MB. Loading one takes
-// some 10 ms, once, in the frame a theme starts.
+// loaded when it starts and let go once it has stopped: six themes held at once would be 70 MB,
+// two (a land's and the boss's) 23 MB. Loading one takes some 10 ms, in the frame a theme starts,
+// which stays within a frame at 60 Hz.
 constexpr std::uintmax_t kLongClipBytes = 1u << 20;
-constexpr std::size_t kIdleLongClipsKept = 1;
+constexpr std::size_t kIdleLongClipsKept = 0;
 
 int Hundredths(float pitch) {
     // A pitch of 0 or below would never end; keep to what still sounds like the clip.

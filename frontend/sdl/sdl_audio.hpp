@@ -59,7 +59,7 @@ private:
         std::vector<std::int16_t> samples;
         Mix_Chunk* chunk = nullptr;
         std::uint64_t lastUse = 0;
-        bool longClip = false;  // a theme's: loaded as it plays, let go once it stopped
+        bool longClip = false;  // a theme's: loaded as it starts, let go once it stopped
     };
     using Key = std::pair<std::string, int>;  // clip name, pitch in hundredths
     struct Playing {

@@ -290,9 +290,8 @@ TEST_F(SdlAudioTest, ACrowdOfPitchesKeepsWhatPlays) {
     }
 }
 
-// The themes are long: each is loaded as it first plays (at the device's rate, from a file at half
-// of it) and let go once it stopped, but for the last one idle, so that six minutes of music never
-// sit in memory at once.
+// The themes are long: each is loaded as it starts (at the device's rate, from a file at half of
+// it) and let go once it stopped, so that six minutes of music never sit in memory at once.
 TEST_F(SdlAudioTest, ALongClipIsLoadedAsItPlaysAndLetGoOnceItStopped) {
     for (const char* theme : {"theme_a", "theme_b", "theme_c"}) WriteTone(theme, 25.0, 0.0, 22050);
     SdlAudioOutput& out = Open();
@@ -314,13 +313,13 @@ TEST_F(SdlAudioTest, ALongClipIsLoadedAsItPlaysAndLetGoOnceItStopped) {
         ASSERT_GE(out.ChannelOf(source), 0);
         EXPECT_EQ(Mix_GetChunk(out.ChannelOf(source)), chunk);
     }
-    // The first has faded out: with the second idle (kept) and the third playing, it is let go.
-    for (int i = 0; i < 100 && out.Holds("theme_a", 1.0f); ++i) {
+    // The first two have faded out and are let go; the one playing is kept.
+    for (int i = 0; i < 100 && (out.Holds("theme_a", 1.0f) || out.Holds("theme_b", 1.0f)); ++i) {
         SDL_Delay(10);
         Frame();
     }
     EXPECT_FALSE(out.Holds("theme_a", 1.0f));
-    EXPECT_TRUE(out.Holds("theme_b", 1.0f)) << "the last idle one is kept";
+    EXPECT_FALSE(out.Holds("theme_b", 1.0f));
     EXPECT_TRUE(out.Holds("theme_c", 1.0f)) << "the one playing is kept";
     // Played again, the first is loaded again, the same.
     music[0]->Play();
