@@ -38,7 +38,7 @@ int MixVolume(float volume) {
 // ramped, sample by sample, on the audio thread. Loops (the music) ramp slowly, so that one
 // theme fades into the next.
 constexpr double kCutRampSeconds = 0.006;
-constexpr double kLoopRampSeconds = 0.3;
+constexpr double kLoopRampSeconds = 1.2;
 // After its ramp a cut channel is held silent a little, then the mixer halts it.
 constexpr int kCutHoldMs = 40;
 

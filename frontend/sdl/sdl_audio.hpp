@@ -24,7 +24,7 @@ namespace emberpath::frontend {
 // plays at: a pitch of 1.1 plays 1/1.1 as long and 1.1 times as high.
 // A change of pitch or loop while a voice plays is heard from its next start; volume follows at
 // once. A voice whose clip ran out is left to finish; one that is cut fades out within a few
-// milliseconds (a loop, the music, fades in and out over 0.3 s, so themes cross-fade).
+// milliseconds (a loop, the music, fades in and out over 1.2 s, so themes cross-fade).
 class SdlAudioOutput : public ember::AudioOutput {
 public:
     // Null when there is no audio device: the game then plays silent, after one warning. The log

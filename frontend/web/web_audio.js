@@ -17,7 +17,7 @@ mergeInto(LibraryManager.library, {
 
     // Loops (the music) fade in and out over this long, so that one theme fades into the next; a
     // cut sound fades within a few milliseconds, which is not heard as a click.
-    loopFade: 0.3,
+    loopFade: 1.2,
     cutFade: 0.006,
     // A volume change glides over this long, again so that it does not click.
     changeGlide: 0.02,

@@ -42,7 +42,9 @@ protected:
         fs::create_directories(folder);
         WriteTone("tone", 1.0);
         WriteTone("other", 1.0);
-        WriteTone("swell", 1.0, 1.5707963);  // starts at its crest, as a loop may
+        // Starts at its crest, as a loop may; long enough not to come round while the music's slow
+        // fade plays out (its ends do not join, as a real theme's do).
+        WriteTone("swell", 3.0, 1.5707963);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         world.mixer->AddGroup("Effects");
         world.mixer->ExposeParameter("EffectsVolume", "Effects");
@@ -52,9 +54,15 @@ protected:
         fs::remove_all(folder);
     }
 
-    void WriteTone(const std::string& name, double seconds, double phase = 0.0, int rate = 44100) {
+    // A sine; `faded`: 10 ms in and out, as the game's effects are, so that its own end is no jump.
+    void WriteTone(const std::string& name, double seconds, double phase = 0.0, int rate = 44100, bool faded = false) {
         std::vector<float> samples(static_cast<std::size_t>(seconds * rate));
-        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.25f * float(std::sin(i * 0.05 + phase));
+        const std::size_t fade = faded ? static_cast<std::size_t>(rate / 100) : 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const std::size_t edge = std::min(i, samples.size() - 1 - i);
+            const float envelope = edge < fade ? float(edge) / float(fade) : 1.0f;
+            samples[i] = 0.25f * envelope * float(std::sin(i * 0.05 + phase));
+        }
         sound::WriteWav(folder / (name + ".wav"), samples, rate);
     }
 
@@ -172,6 +180,8 @@ TEST_F(SdlAudioTest, StartsAndCutsAreRampedNotClicked) {
     const fs::path heard = folder / "heard.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+    // The music's slow fade outlasts the effect, whose own end is heard too.
+    WriteTone("blip", 1.0, 0.0, 44100, true);
     SdlAudioOutput& out = Open();
     int rate = 0, channels = 0;
     Uint16 format = 0;
@@ -183,7 +193,7 @@ TEST_F(SdlAudioTest, StartsAndCutsAreRampedNotClicked) {
     music.Play();
     Frame();
     SDL_Delay(80);
-    ember::AudioSource& effect = Source("tone");
+    ember::AudioSource& effect = Source("blip");
     effect.Play();
     Frame();
     SDL_Delay(50);
@@ -205,11 +215,13 @@ TEST_F(SdlAudioTest, StartsAndCutsAreRampedNotClicked) {
     // Each tone moves at most 0.25 * 0.05 of full scale per sample, and at most three sound at
     // once (the loop, the cut sound and its restart). The device starts from silence.
     int jump = 0;
+    std::size_t at = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const int before = i < std::size_t(channels) ? 0 : samples[i - std::size_t(channels)];
+        if (std::abs(int(samples[i]) - before) > jump) at = i;
         jump = std::max(jump, std::abs(int(samples[i]) - before));
     }
-    EXPECT_LT(jump, 2000);
+    EXPECT_LT(jump, 2000) << "at " << double(at / std::size_t(channels)) / rate << " s";
 }
 
 TEST_F(SdlAudioTest, GroupDecibelsReachTheChannelVolume) {
@@ -314,7 +326,7 @@ TEST_F(SdlAudioTest, ALongClipIsLoadedAsItPlaysAndLetGoOnceItStopped) {
         EXPECT_EQ(Mix_GetChunk(out.ChannelOf(source)), chunk);
     }
     // The first two have faded out and are let go; the one playing is kept.
-    for (int i = 0; i < 100 && (out.Holds("theme_a", 1.0f) || out.Holds("theme_b", 1.0f)); ++i) {
+    for (int i = 0; i < 400 && (out.Holds("theme_a", 1.0f) || out.Holds("theme_b", 1.0f)); ++i) {
         SDL_Delay(10);
         Frame();
     }
