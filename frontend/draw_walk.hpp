@@ -204,6 +204,33 @@ struct PlacedStep {
     int frame = -1;  // the sprite frame its animator picks, or -1
 };
 
+// Each enabled graphic of a step, with the colour it is drawn in: `image(Image&, Color)`,
+// `raw(RawImage&, Color)` and `text(Text&, Color)`. A text takes the inherited tint and alpha
+// alone (its own colour is its label's, drawn by the text back-end).
+template <class OnImage, class OnRaw, class OnText>
+void ForEachGraphic(const DrawList::Step& step, const Inherited& inherited, OnImage&& image, OnRaw&& raw,
+                    OnText&& text) {
+    for (const DrawList::Graphic& graphic : step.graphics) {
+        if (!graphic.component->enabled()) continue;
+        switch (graphic.kind) {
+            case DrawList::Graphic::Kind::Image: {
+                const auto& picture = static_cast<const ember::Image&>(*graphic.component);
+                image(picture, InheritedColor(picture.color, inherited));
+                break;
+            }
+            case DrawList::Graphic::Kind::RawImage: {
+                const auto& picture = static_cast<const ember::RawImage&>(*graphic.component);
+                raw(picture, InheritedColor(picture.color, inherited));
+                break;
+            }
+            case DrawList::Graphic::Kind::Text:
+                text(static_cast<const ember::Text&>(*graphic.component),
+                     inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha));
+                break;
+        }
+    }
+}
+
 // Gives `draw` each step of the canvas that is drawn, in tree order. A step left out (hidden, or
 // faded out entirely) takes the steps under it along, so each step reached has its parent drawn.
 // `passed` is the walk's own scratch, kept by the caller from frame to frame.

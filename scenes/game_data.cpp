@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/json_text.hpp"
 #include "engine/number_text.hpp"
@@ -25,44 +26,31 @@ std::string Quoted(const std::string& name) { return "\"" + ember::Prefix(name, 
 // By RelicType.
 constexpr std::array<std::string_view, 5> kRelicNames = {"Endurance", "Vampire", "Power", "Protection", "Necklace"};
 
-// The pictures the data may name: a file NAME.png in the assets' sprites folder.
-class Pictures {
+// The files of the assets the data may name: a picture NAME.png in its sprites folder, a sound
+// NAME.wav in its sounds folder (NAME.ogg in the page, which carries its sounds so).
+class AssetNames {
 public:
-    explicit Pictures(const std::filesystem::path& assetsDir) : _folder(assetsDir / "sprites") {}
+    AssetNames(std::filesystem::path folder, std::string extension, std::string kind)
+        : _folder(std::move(folder)), _extension(std::move(extension)), _kind(std::move(kind)) {}
 
-    // The picture's name at `at`; one with no file is refused, since it would be drawn magenta.
+    // The name at `at`; one with no file is refused, since it would be drawn magenta or be silent.
     std::string Name(const DataFile& file, const std::string& at) const {
         std::string name = file.Text(at);
         std::error_code ec;
         if (name.empty() || name.find('/') != std::string::npos ||
-            !std::filesystem::is_regular_file(_folder / (name + ".png"), ec))
-            file.Fail(at, "the name of a picture in " + _folder.string() + " (a file NAME.png), found " + Quoted(name));
-        return name;
-    }
-
-private:
-    std::filesystem::path _folder;
-};
-
-// The sounds the data may name: a file NAME.wav in the assets' sounds folder (NAME.ogg in the
-// page, which carries its sounds so).
-class Sounds {
-public:
-    explicit Sounds(const std::filesystem::path& assetsDir) : _folder(assetsDir / "sounds") {}
-
-    std::string Name(const DataFile& file, const std::string& at) const {
-        std::string name = file.Text(at);
-        std::error_code ec;
-        if (name.empty() || name.find('/') != std::string::npos ||
-            !std::filesystem::is_regular_file(_folder / (name + std::string(kSoundExtension)), ec))
-            file.Fail(at, "the name of a sound in " + _folder.string() + " (a file NAME" + std::string(kSoundExtension) +
+            !std::filesystem::is_regular_file(_folder / (name + _extension), ec))
+            file.Fail(at, "the name of a " + _kind + " in " + _folder.string() + " (a file NAME" + _extension +
                               "), found " + Quoted(name));
         return name;
     }
 
 private:
     std::filesystem::path _folder;
+    std::string _extension, _kind;
 };
+
+using Pictures = AssetNames;
+using Sounds = AssetNames;
 
 StrikeTiming LoadStrike(const DataFile& file, const std::string& at) {
     return {file.Number(at + ".seconds", 0.05f, 5.0f), file.Number(at + ".strikeAt", 0.0f, 1.0f)};
@@ -508,9 +496,9 @@ GameData LoadGameData(const std::filesystem::path& dataDir, const DataSource& op
     GameData data;
     ReadFile(open, "game.json", [&](const DataFile& file) { LoadRun(file, data); });
     ReadFile(open, "hero.json", [&](const DataFile& file) { data.hero = LoadHero(file); });
-    const Pictures pictures(assetsDir);
+    const Pictures pictures(assetsDir / "sprites", ".png", "picture");
     ReadFile(open, "enemies.json", [&](const DataFile& file) { LoadEnemies(file, data, pictures); });
-    const Sounds sounds(assetsDir);
+    const Sounds sounds(assetsDir / "sounds", std::string(kSoundExtension), "sound");
     ReadFile(open, "world.json", [&](const DataFile& file) { data.world = LoadWorld(file, pictures, sounds); });
     ReadFile(open, "stages.json", [&](const DataFile& file) { data.stages = LoadStages(file, data, pictures); });
     ReadFile(open, "shop.json", [&](const DataFile& file) { data.shop = LoadShop(file, pictures); });

@@ -150,8 +150,8 @@ std::size_t SdlAudioOutput::Frames(const Mix_Chunk& chunk) const {
 // A mono 16-bit clip at half the device's rate (the themes), made the device's by doubling each
 // sample's neighbourhood linearly and copying it to every channel: a tenth of the time SDL's own
 // converter takes over a minute of music. The last sample leans on the first, so a loop still joins.
-bool HalfRateMono(const SDL_AudioSpec& spec, int rate) {
-    return spec.format == AUDIO_S16LSB && spec.channels == 1 && spec.freq * 2 == rate;
+bool HalfRateMono(const SDL_AudioSpec& layout, int rate) {
+    return layout.format == AUDIO_S16LSB && layout.channels == 1 && layout.freq * 2 == rate;
 }
 
 std::vector<std::int16_t> DoubledToChannels(const std::int16_t* in, std::size_t count, int channels) {
@@ -173,10 +173,10 @@ SdlAudioOutput::Loaded* SdlAudioOutput::LoadFile(const std::string& clip) {
     std::error_code ec;
     const bool longClip = std::filesystem::file_size(path, ec) >= kLongClipBytes && !ec;
     if (longClip) {
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec layout{};
         Uint8* buffer = nullptr;
         Uint32 bytes = 0;
-        if (SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &bytes) && HalfRateMono(spec, _rate) && bytes >= 2) {
+        if (SDL_LoadWAV(path.string().c_str(), &layout, &buffer, &bytes) && HalfRateMono(layout, _rate) && bytes >= 2) {
             Loaded& loaded = _cache[{clip, kOwnPitch}];
             loaded.samples = DoubledToChannels(reinterpret_cast<const std::int16_t*>(buffer), bytes / 2, _channels);
             loaded.longClip = true;

@@ -137,35 +137,23 @@ void SceneRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canva
         const ember::Rect& rect = placed.rect;
         const SDL_FRect dest = map.ToOutput(rect);
         const float unitPixels = map.sx * inherited.scale;
-        for (const DrawList::Graphic& graphic : step.graphics) {
-            if (!graphic.component->enabled()) continue;
-            switch (graphic.kind) {
-                case DrawList::Graphic::Kind::Image: {
-                    const auto& image = static_cast<const ember::Image&>(*graphic.component);
-                    const Color color = InheritedColor(image.color, inherited);
-                    DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
-                    break;
+        ForEachGraphic(
+            step, inherited,
+            [&](const ember::Image& image, Color color) {
+                DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
+            },
+            [&](const ember::RawImage& raw, Color color) {
+                if (auto whole = _sprites.Whole(raw.texture)) {
+                    SetModulation(whole->texture, color);
+                    const SDL_FRect snapped = Snapped(dest);
+                    SDL_RenderCopyF(_renderer, whole->texture, &whole->source, &snapped);
+                } else if (raw.texture.empty()) {
+                    FillRect(dest, color);
+                } else {
+                    Missing(dest, color.a);
                 }
-                case DrawList::Graphic::Kind::RawImage: {
-                    const auto& raw = static_cast<const ember::RawImage&>(*graphic.component);
-                    const Color color = InheritedColor(raw.color, inherited);
-                    if (auto whole = _sprites.Whole(raw.texture)) {
-                        SetModulation(whole->texture, color);
-                        const SDL_FRect snapped = Snapped(dest);
-                        SDL_RenderCopyF(_renderer, whole->texture, &whole->source, &snapped);
-                    } else if (raw.texture.empty()) {
-                        FillRect(dest, color);
-                    } else {
-                        Missing(dest, color.a);
-                    }
-                    break;
-                }
-                case DrawList::Graphic::Kind::Text:
-                    DrawText(static_cast<const ember::Text&>(*graphic.component), dest,
-                             inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx, inherited.scale);
-                    break;
-            }
-        }
+            },
+            [&](const ember::Text& text, Color color) { DrawText(text, dest, color, map.sx, inherited.scale); });
         if (const auto* field = Enabled(step.field); field && field->focused()) _caretLabel = field->textComponent.Get();
     });
 }

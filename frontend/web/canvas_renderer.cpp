@@ -543,35 +543,24 @@ void CanvasRenderer::DrawCanvasTree(const DrawList::CanvasTree& tree, const Canv
         const int frame = placed.frame;
         const Box dest = map.ToOutput(rect);
         const float unitPixels = map.sx * inherited.scale;
-        for (const DrawList::Graphic& graphic : step.graphics) {
-            if (!graphic.component->enabled()) continue;
-            switch (graphic.kind) {
-                case DrawList::Graphic::Kind::Image: {
-                    const auto& image = static_cast<const ember::Image&>(*graphic.component);
-                    const Color color = InheritedColor(image.color, inherited);
-                    DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
-                    break;
+        ForEachGraphic(
+            step, inherited,
+            [&](const ember::Image& image, Color color) {
+                DrawImage(image, step.control, dest, color, rotation, frame, unitPixels);
+            },
+            [&](const ember::RawImage& raw, Color color) {
+                if (raw.texture.empty()) {
+                    Fill(dest, color);
+                } else if (const std::optional<Frame> whole = Resolve(raw.texture, 0);
+                           whole && whole->missing) {
+                    Missing(dest, color.a);
+                } else if (whole) {
+                    Picture(whole->id, 0, 0, whole->wholeWidth, whole->height, dest, color);
                 }
-                case DrawList::Graphic::Kind::RawImage: {
-                    const auto& raw = static_cast<const ember::RawImage&>(*graphic.component);
-                    const Color color = InheritedColor(raw.color, inherited);
-                    if (raw.texture.empty()) {
-                        Fill(dest, color);
-                    } else if (const std::optional<Frame> whole = Resolve(raw.texture, 0);
-                               whole && whole->missing) {
-                        Missing(dest, color.a);
-                    } else if (whole) {
-                        Picture(whole->id, 0, 0, whole->wholeWidth, whole->height, dest, color);
-                    }
-                    break;
-                }
-                case DrawList::Graphic::Kind::Text:
-                    DrawText(static_cast<const ember::Text&>(*graphic.component), dest,
-                             inherited.tint.WithAlpha(inherited.tint.a * inherited.alpha), map.sx,
-                             inherited.scale);
-                    break;
-            }
-        }
+            },
+            [&](const ember::Text& text, Color color) {
+                DrawText(text, dest, color, map.sx, inherited.scale);
+            });
         if (const auto* field = Enabled(step.field); field && field->focused())
             _caretLabel = field->textComponent.Get();
     });

@@ -2,22 +2,19 @@
 // in its own SQLite file, to test the game's sender against; it can misbehave on purpose (answer
 // 500 or 429, answer late, close the connection). Protocol and options: docs/analytics-delivery.md.
 // Stops on SIGINT or SIGTERM.
-#include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
-#include <chrono>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tools/collector/collector_server.hpp"
 #include "tools/collector/event_store.hpp"
 #include "tools/collector/options.hpp"
+#include "tools/run_until_stopped.hpp"
 
 namespace {
 
@@ -51,35 +48,12 @@ int main(int argc, char** argv) {
     // A connection closed on purpose is still written to by the HTTP library: that must not kill
     // the program.
     signal(SIGPIPE, SIG_IGN);
-    // The signals wait for one thread, which stops the server: nothing runs in a signal handler.
-    // A shell starts a background job with SIGINT ignored, and sigwait never sees an ignored
-    // signal.
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGINT);
-    sigaddset(&stopping, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    const sigset_t stopping = emberpath::tools::HoldStopSignals();
     try {
         EventStore store(options.db);
         CollectorServer server(store, options.keys, options.misbehaviour);
         const int bound = server.Bind(options.port);
-        std::atomic<bool> finished{false};
-        std::thread waiter([&] {
-            int received = 0;
-            sigwait(&stopping, &received);
-            // A stop that comes before the server listens is lost: ask until it has stopped.
-            while (!finished) {
-                server.Stop();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        std::cout << "listening on http://127.0.0.1:" << bound << "/" << std::endl;
-        server.Run();
-        finished = true;
-        pthread_kill(waiter.native_handle(), SIGTERM);  // it stopped by itself: the waiter is done
-        waiter.join();
+        emberpath::tools::RunUntilStopped(server, stopping, [&] { std::cout << "listening on http://127.0.0.1:" << bound << "/" << std::endl; });
     } catch (const std::exception& error) {
         std::cerr << "emberpath-collector: " << error.what() << "\n";
         return 1;

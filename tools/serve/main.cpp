@@ -1,19 +1,16 @@
 // emberpath-serve: serves the web version's site (build-web/site) on 127.0.0.1 for a browser on
 // this machine, and prints the one address it serves on standard output. Stops on SIGINT or
 // SIGTERM.
-#include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "tools/run_until_stopped.hpp"
 #include "tools/serve/site_server.hpp"
 
 namespace {
@@ -58,34 +55,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The signals wait for one thread, which stops the server: nothing runs in a signal handler.
-    // A shell starts a background job with SIGINT ignored, and sigwait never sees an ignored
-    // signal.
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    sigaddset(&stopping, SIGINT);
-    sigaddset(&stopping, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+    const sigset_t stopping = emberpath::tools::HoldStopSignals();
     try {
         emberpath::serve::SiteServer server(folder);
         const int bound = server.Bind(port);
-        std::atomic<bool> finished{false};
-        std::thread waiter([&] {
-            int received = 0;
-            sigwait(&stopping, &received);
-            // A stop that comes before the server listens is lost: ask until it has stopped.
-            while (!finished) {
-                server.Stop();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        std::cout << "http://127.0.0.1:" << bound << "/" << std::endl;
-        server.Run();
-        finished = true;
-        pthread_kill(waiter.native_handle(), SIGTERM);  // it stopped by itself: the waiter is done
-        waiter.join();
+        emberpath::tools::RunUntilStopped(server, stopping, [&] { std::cout << "http://127.0.0.1:" << bound << "/" << std::endl; });
     } catch (const std::exception& error) {
         std::cerr << "emberpath-serve: " << error.what() << "\n";
         return 1;
