@@ -263,7 +263,7 @@ void SdlAudioOutput::TrimCache() {
 }
 
 void SdlAudioOutput::TrimLongClips() {
-    const auto idleLong = [this](const auto& entry) {
+    const auto idleLong = [](const auto& entry) {
         return entry.first.second == kOwnPitch && entry.second.longClip && !IsOnAnyChannel(entry.second.chunk);
     };
     std::size_t idle = static_cast<std::size_t>(std::count_if(_cache.begin(), _cache.end(), idleLong));
