@@ -1,11 +1,9 @@
 // The real game, headless with its auto player on a store file, delivering its analytics outbox
 // to a real emberpath-collector on a loopback port: every event arrives once and in order per
 // service, through the collector's misbehaviours, its absence for a while and kills of the game.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,12 +24,11 @@
 #include "engine/log.hpp"
 #include "engine/services/outbox.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "tests/support/game_process.hpp"
 #include "tests/support/server_process.hpp"
 #include "tests/support/shell.hpp"
 #include "tests/support/store_files.hpp"
 #include "tests/support/temp_folder.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -170,36 +167,15 @@ protected:
                                          commitLog.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::string endpoint = "http://127.0.0.1:" + std::to_string(_port);
-        std::vector<std::string> env = {"XDG_DATA_HOME=" + _home.string(),
-                                        "XDG_CONFIG_HOME=" + _home.string(),
-                                        "EMBERPATH_KAVRIN_ENDPOINT=" + endpoint,
-                                        "EMBERPATH_ZENTROVIA_ENDPOINT=" + endpoint + "/",
-                                        std::string("EMBERPATH_KAVRIN_API_KEY=") + kKavrinKey,
-                                        std::string("EMBERPATH_ZENTROVIA_API_KEY=") + kZentroviaKey,
-                                        "EMBERPATH_ANALYTICS_RETRY_SECONDS=0.05",
-                                        "EMBERPATH_ANALYTICS_RETRY_CAP_SECONDS=0.5"};
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string entry = *variable;
-            if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
-                !entry.starts_with("EMBERPATH_"))
-                env.push_back(entry);
-        }
-        const auto pointers = [](std::vector<std::string>& texts) {
-            std::vector<char*> list;
-            for (std::string& text : texts) list.push_back(text.data());
-            list.push_back(nullptr);
-            return list;
-        };
-        std::vector<char*> argv = pointers(args), envp = pointers(env);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string errors = (_home / "stderr.txt").string();
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
-        ASSERT_EQ(posix_spawn(&_game, argv[0], &files, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&files);
+        _game = ember::testing::SpawnGame(args, _home,
+                                          {"EMBERPATH_KAVRIN_ENDPOINT=" + endpoint,
+                                           "EMBERPATH_ZENTROVIA_ENDPOINT=" + endpoint + "/",
+                                           std::string("EMBERPATH_KAVRIN_API_KEY=") + kKavrinKey,
+                                           std::string("EMBERPATH_ZENTROVIA_API_KEY=") + kZentroviaKey,
+                                           "EMBERPATH_ANALYTICS_RETRY_SECONDS=0.05",
+                                           "EMBERPATH_ANALYTICS_RETRY_CAP_SECONDS=0.5"},
+                                          _home / "stderr.txt");
+        ASSERT_GE(_game, 0) << "cannot start " << args[0];
     }
 
     void StopGame() {

@@ -1,8 +1,6 @@
 // The real game, headless on a store file, killed with SIGKILL at moments spread over its runs:
 // whatever the store had committed before the kill is there when the store is opened again.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -29,10 +27,9 @@
 #include "engine/log.hpp"
 #include "engine/services/outbox.hpp"
 #include "engine/sqlite_prefs.hpp"
+#include "tests/support/game_process.hpp"
 #include "tests/support/store_files.hpp"
 #include "tests/support/temp_folder.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -231,33 +228,9 @@ pid_t StartGame(const fs::path& home, const fs::path& store, const fs::path& com
     std::vector<std::string> args = {EMBERPATH_BINARY, "--headless", "--fast", "--prefs", store.string(),
                                      "--seed", std::to_string(seed), "--data", EMBERPATH_SOURCE_DIR "/data",
                                      "--commit-log", commitLog.string()};
-    // The machine's own settings must not reach the game.
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + home.string(), "XDG_CONFIG_HOME=" + home.string()};
-    for (char** variable = environ; *variable; ++variable) {
-        const std::string entry = *variable;
-        if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
-            !entry.starts_with("EMBERPATH_"))
-            env.push_back(entry);
-    }
-    const auto pointers = [](std::vector<std::string>& texts) {
-        std::vector<char*> list;
-        for (std::string& text : texts) list.push_back(text.data());
-        list.push_back(nullptr);
-        return list;
-    };
-    std::vector<char*> argv = pointers(args), envp = pointers(env);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string errors = (home / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t child = -1;
-    const int error = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    EXPECT_EQ(error, 0) << "cannot start " << argv[0];
-    return error == 0 ? child : -1;
+    const pid_t child = ember::testing::SpawnGame(args, home, {}, home / "stderr.txt");
+    EXPECT_GE(child, 0) << "cannot start " << args[0];
+    return child;
 }
 
 // Lets the game play until the moment, then kills it; false when it never got there.
